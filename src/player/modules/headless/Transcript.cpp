@@ -1,0 +1,22 @@
+#include "player/modules/headless/Transcript.h"
+
+namespace Scenara::Player {
+
+void Transcript::Add(const nlohmann::ordered_json& fields) {
+  nlohmann::ordered_json line;
+  line["ms"] = clock_ ? clock_() : 0;
+  for (const auto& [key, value] : fields.items()) line[key] = value;
+  lines_.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  if (listener_) listener_(lines_.back());
+}
+
+std::string Transcript::Text() const {
+  std::string out;
+  for (const auto& l : lines_) {
+    out += l;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace Scenara::Player

@@ -115,7 +115,8 @@ TEST(ImageFixtures, EveryTruncatedFixtureGivesNoImage) {
     const std::vector<uint8_t> bytes = ReadFixture(std::string("images/") + file);
     ASSERT_FALSE(bytes.empty()) << file;
     for (size_t length = 0; length < bytes.size(); ++length) {
-      const std::span<const uint8_t> prefix(bytes.data(), length);
+      // A copy of exactly the prefix, so that any read past it is caught by the address checker.
+      const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + ptrdiff_t(length));
       EXPECT_FALSE(TextureImageDecoder::Decode(prefix, file).has_value()) << file << " cut to " << length;
     }
   }

@@ -1,0 +1,33 @@
+#pragma once
+// Record: the polymorphic base of every stored record class (chapter scripts, story index, scene
+// descriptions, service records). A record class names its RecordType (full type name, members in
+// stored order, constructor) through SCENARA_RECORD; the serializer reads and writes members only
+// through that description.
+//
+// Ownership: records are held by std::shared_ptr; lists and maps own their elements.
+// Thread: records are plain data; the registry behind them is filled once and then only read.
+
+namespace Scenara::Player {
+
+class RecordType;
+
+class Record {
+ public:
+  virtual ~Record() = default;
+  virtual const RecordType& GetRecordType() const = 0;
+
+ protected:
+  Record() = default;
+  Record(const Record&) = default;
+  Record& operator=(const Record&) = default;
+};
+
+}  // namespace Scenara::Player
+
+// Declares the class's RecordType accessor. Place it in the public part of every concrete or
+// abstract record class; define `const RecordType& Class::StaticType()` in a .cpp with
+// RecordDefinition (see RecordType.h).
+#define SCENARA_RECORD(Class)                                                                  \
+ public:                                                                                       \
+  static const ::Scenara::Player::RecordType& StaticType();                                    \
+  const ::Scenara::Player::RecordType& GetRecordType() const override { return StaticType(); }

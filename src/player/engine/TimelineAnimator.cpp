@@ -32,7 +32,7 @@ void WalkEntries(const std::shared_ptr<TimelineSegment>& segment, size_t count, 
     const uint64_t before = segment->modifications;
     fn(entry);
     if (segment->modifications != before) {
-      throw Engine::Error("timeline: an entry was added to the segment that is being played");
+      throw Scenara::Engine::Error("timeline: an entry was added to the segment that is being played");
     }
   }
 }
@@ -51,9 +51,9 @@ void TimelineEvent::Invoke(float value) {
   try {
     keep(value);
   } catch (const std::exception& e) {
-    Engine::Log::Debug(std::string("timeline callback failed: ") + e.what());
+    Scenara::Engine::Log::Debug(std::string("timeline callback failed: ") + e.what());
   } catch (...) {
-    Engine::Log::Debug("timeline callback failed");
+    Scenara::Engine::Log::Debug("timeline callback failed");
   }
 }
 
@@ -270,7 +270,7 @@ void TimelineAnimator::JumpImpl(const TimelineId& commandID, bool isPlaying) {
   try {
     JumpBody(commandID, isPlaying);
   } catch (const std::exception& e) {
-    Engine::Log::Debug(std::string("timeline jump failed: ") + e.what());
+    Scenara::Engine::Log::Debug(std::string("timeline jump failed: ") + e.what());
     inJump = false;
   } catch (...) {
     inJump = false;

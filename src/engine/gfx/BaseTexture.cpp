@@ -1,14 +1,8 @@
 #include "engine/gfx/BaseTexture.h"
 
-#include <utility>
+#include "engine/gfx/GpuResources.h"
 
 namespace Scenara::Engine {
-namespace {
-std::vector<std::pair<uint32_t, uint32_t>>& ReleasedNames() {
-  static std::vector<std::pair<uint32_t, uint32_t>> names;
-  return names;
-}
-}  // namespace
 
 BaseTexture::~BaseTexture() { ReleaseGpu(); }
 
@@ -19,14 +13,8 @@ bool BaseTexture::Destroy() {
 }
 
 void BaseTexture::ReleaseGpu() {
-  if (gpu_.id != 0) ReleasedNames().emplace_back(gpu_.id, gpu_.generation);
+  if (gpu_.id != 0) Gpu::DeleteTexture(gpu_.id, gpu_.generation);
   gpu_ = GpuTextureSlot{};
-}
-
-std::vector<std::pair<uint32_t, uint32_t>> BaseTexture::TakeReleasedGpuTextures() {
-  std::vector<std::pair<uint32_t, uint32_t>> out;
-  out.swap(ReleasedNames());
-  return out;
 }
 
 }  // namespace Scenara::Engine

@@ -5,7 +5,6 @@
 // std::shared_ptr<BaseTexture>. Main thread only.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace Scenara::Engine {
 
@@ -45,8 +44,6 @@ class BaseTexture {
 
   // For the GL device only.
   GpuTextureSlot& Gpu() const { return gpu_; }
-  // GL names of destroyed textures waiting for the device to delete them on its thread.
-  static std::vector<std::pair<uint32_t, uint32_t>> TakeReleasedGpuTextures();
 
  protected:
   BaseTexture(int width, int height) : width_(width), height_(height) {}

@@ -1,0 +1,47 @@
+#pragma once
+// Encode and decode one game-server document (a batch request or a reply) with the record's wire
+// table. Decoding applies WireLimits before anything is read, fails with Engine::Error (a message
+// naming the record and the path of the bad value) and never returns a partly filled record.
+// Stateless; any thread.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "server/records/WireDocument.h"
+#include "server/records/WireTraits.h"
+
+namespace Scenara::Player::DramaApp {
+
+class ApiCodec {
+ public:
+  template <class R>
+  static std::vector<uint8_t> Encode(const std::optional<R>& record) {
+    msgpack::sbuffer buffer(256);
+    WireWriter writer(buffer);
+    WireValue<std::optional<R>>::Write(writer, record);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+    return std::vector<uint8_t>(bytes, bytes + buffer.size());
+  }
+  template <WireRecordType R>
+  static std::vector<uint8_t> Encode(const R& record) {
+    msgpack::sbuffer buffer(256);
+    WireWriter writer(buffer);
+    WriteRecord(writer, record);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+    return std::vector<uint8_t>(bytes, bytes + buffer.size());
+  }
+
+  // None when the document is nil.
+  template <WireRecordType R>
+  static std::optional<R> Decode(std::span<const uint8_t> bytes, const WireLimits& limits = WireLimits()) {
+    WireDocument doc = WireDocument::Parse(bytes.data(), bytes.size(), limits);
+    WireReadContext ctx(WireRecord<R>::kName);
+    return WireValue<std::optional<R>>::Read(doc.Root(), ctx);
+  }
+
+  template <WireRecordType R>
+  static Json ToJson(const R& record) { return RecordToJson(record); }
+};
+
+}  // namespace Scenara::Player::DramaApp

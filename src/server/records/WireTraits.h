@@ -1,0 +1,551 @@
+#pragma once
+// The wire rules shared by every game-server record, as templates over per-record field tables.
+//
+// A record type R declares `template <> struct WireRecord<R>` with its form (map, array, batch or
+// opaque), its name and a tuple of fields in wire order. From that table one generic writer and
+// one strict reader serve every record:
+//  - writing: fixmap/fixarray header with the declared member count, every key written (also for
+//    none values, as nil), integers and string/array/map headers in their shortest forms;
+//  - reading: nil gives none; every member starts at its zero value (constructor defaults play no
+//    part); map keys are compared as raw bytes, unknown keys are skipped whole, a repeated key keeps
+//    the later value, a call's received "id" is dropped; extra array elements are skipped, missing
+//    ones stay zero; a value of the wrong MessagePack type fails the whole read with a message
+//    naming the path of the value.
+// The same tables give a JSON form of every record (for the wire tool and for logs).
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <msgpack.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Error.h"
+#include "server/records/WireDocument.h"
+
+namespace Scenara::Player::DramaApp {
+
+using Json = nlohmann::ordered_json;
+
+// A list on the wire: none (nil) differs from empty, and an element may itself be nil.
+template <class T>
+using WireList = std::optional<std::vector<std::optional<T>>>;
+using TextList = WireList<std::string>;
+
+// A dictionary on the wire, kept in the order its entries were added or read. Setting a key that
+// is present replaces the value and keeps the entry at its first position.
+template <class V>
+class WireDict {
+ public:
+  std::vector<std::pair<std::string, V>> entries;
+
+  const V* Find(std::string_view key) const {
+    for (const auto& e : entries) {
+      if (e.first == key) return &e.second;
+    }
+    return nullptr;
+  }
+  bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+  void Set(std::string key, V value) {
+    for (auto& e : entries) {
+      if (e.first == key) {
+        e.second = std::move(value);
+        return;
+      }
+    }
+    entries.emplace_back(std::move(key), std::move(value));
+  }
+  size_t Size() const { return entries.size(); }
+  bool operator==(const WireDict&) const = default;
+};
+using TextDict = std::optional<WireDict<std::optional<std::string>>>;
+using IntDict = std::optional<WireDict<int32_t>>;
+
+enum class WireForm {
+  Map,     // map of fixed keys in a fixed order
+  Array,   // member i is element i (JSON: an object of member names)
+  Batch,   // array form whose members are calls (JSON: an array)
+  Opaque,  // written as an empty array; reading accepts any value and keeps nothing
+};
+
+template <class R>
+struct WireRecord;  // specialised per record type
+
+template <class R>
+concept WireRecordType = requires {
+  WireRecord<R>::kForm;
+  WireRecord<R>::kName;
+  WireRecord<R>::kFields;
+};
+
+// A fixstr key encoded once: header byte then UTF-8 bytes.
+struct WireKey {
+  char bytes[32] = {};
+  uint8_t size = 0;
+  consteval WireKey(const char* text) {
+    size_t n = 0;
+    while (text[n] != '\0') ++n;
+    if (n >= 32) throw "keys are fixstr: shorter than 32 bytes";
+    bytes[0] = static_cast<char>(0xa0 | n);
+    for (size_t i = 0; i < n; ++i) bytes[i + 1] = text[i];
+    size = static_cast<uint8_t>(n + 1);
+  }
+  constexpr std::string_view Name() const { return {bytes + 1, static_cast<size_t>(size - 1)}; }
+};
+
+template <class C, class M>
+struct WireField {
+  WireKey key;
+  M C::*member;
+};
+
+template <class C, class M>
+consteval WireField<C, M> Field(const char* key, M C::*member) {
+  return WireField<C, M>{WireKey(key), member};
+}
+
+// The "id" of a call record: written from the record's kCallCode, dropped when read.
+struct WireCallId {
+  WireKey key{"id"};
+};
+inline constexpr WireCallId CallId{};
+
+// Writes MessagePack through msgpack-cxx's packer.
+class WireWriter {
+ public:
+  explicit WireWriter(msgpack::sbuffer& buffer) : buffer_(buffer), packer_(buffer) {}
+  void Nil() { packer_.pack_nil(); }
+  void Bool(bool v) { v ? packer_.pack_true() : packer_.pack_false(); }
+  void Int32(int32_t v) { packer_.pack_int32(v); }
+  void Text(std::string_view v) {
+    packer_.pack_str(static_cast<uint32_t>(v.size()));
+    packer_.pack_str_body(v.data(), static_cast<uint32_t>(v.size()));
+  }
+  void ArrayHeader(size_t n) { packer_.pack_array(static_cast<uint32_t>(n)); }
+  void MapHeader(size_t n) { packer_.pack_map(static_cast<uint32_t>(n)); }
+  void Key(const WireKey& key) { buffer_.write(key.bytes, key.size); }
+
+ private:
+  msgpack::sbuffer& buffer_;
+  msgpack::packer<msgpack::sbuffer> packer_;
+};
+
+// Where the reader is, for error messages ("LoginResponse at 050001.point: ...").
+class WireReadContext {
+ public:
+  explicit WireReadContext(std::string_view root) : root_(root) {}
+  void PushKey(std::string_view key) { path_.push_back({key, -1}); }
+  void PushIndex(size_t index) { path_.push_back({{}, static_cast<int64_t>(index)}); }
+  void Pop() { path_.pop_back(); }
+  std::string Path() const {
+    std::string p;
+    for (const auto& s : path_) {
+      if (s.index >= 0) {
+        p += "[" + std::to_string(s.index) + "]";
+      } else {
+        if (!p.empty()) p += ".";
+        p.append(s.key.data(), s.key.size());
+      }
+    }
+    return p;
+  }
+  [[noreturn]] void Fail(const std::string& what) const {
+    std::string where = path_.empty() ? std::string() : " at " + Path();
+    throw Engine::Error(std::string(root_) + where + ": " + what);
+  }
+  [[noreturn]] void WrongType(const char* expected, const msgpack::object& found) const {
+    Fail(std::string("expected ") + expected + ", found " + WireTypeName(found));
+  }
+
+ private:
+  struct Segment {
+    std::string_view key;
+    int64_t index;
+  };
+  std::string root_;
+  std::vector<Segment> path_;
+};
+
+// Same shape for JSON input.
+[[noreturn]] inline void WireJsonFail(WireReadContext& ctx, const char* expected, const Json& found) {
+  ctx.Fail(std::string("expected ") + expected + ", found JSON " + found.type_name());
+}
+
+// ---- value codecs -------------------------------------------------------------------------------
+
+template <class T>
+struct WireValue;
+
+template <>
+struct WireValue<int32_t> {
+  static int32_t Zero() { return 0; }
+  static void Write(WireWriter& w, int32_t v) { w.Int32(v); }
+  static int32_t Read(const msgpack::object& o, WireReadContext& ctx) {
+    if (o.type == msgpack::type::POSITIVE_INTEGER) {
+      if (o.via.u64 > static_cast<uint64_t>(INT32_MAX)) ctx.Fail("integer " + std::to_string(o.via.u64) + " does not fit 32 bits");
+      return static_cast<int32_t>(o.via.u64);
+    }
+    if (o.type == msgpack::type::NEGATIVE_INTEGER) {
+      if (o.via.i64 < static_cast<int64_t>(INT32_MIN)) ctx.Fail("integer " + std::to_string(o.via.i64) + " does not fit 32 bits");
+      return static_cast<int32_t>(o.via.i64);
+    }
+    ctx.WrongType("an integer", o);
+  }
+  static Json ToJson(int32_t v) { return v; }
+  static int32_t FromJson(const Json& j, WireReadContext& ctx) {
+    if (!j.is_number_integer()) WireJsonFail(ctx, "an integer", j);
+    int64_t v = j.get<int64_t>();
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) ctx.Fail("integer does not fit 32 bits");
+    if (v < INT32_MIN || v > INT32_MAX) ctx.Fail("integer does not fit 32 bits");
+    return static_cast<int32_t>(v);
+  }
+};
+
+template <>
+struct WireValue<bool> {
+  static bool Zero() { return false; }
+  static void Write(WireWriter& w, bool v) { w.Bool(v); }
+  static bool Read(const msgpack::object& o, WireReadContext& ctx) {
+    if (o.type != msgpack::type::BOOLEAN) ctx.WrongType("true or false", o);
+    return o.via.boolean;
+  }
+  static Json ToJson(bool v) { return v; }
+  static bool FromJson(const Json& j, WireReadContext& ctx) {
+    if (!j.is_boolean()) WireJsonFail(ctx, "true or false", j);
+    return j.get<bool>();
+  }
+};
+
+template <class E>
+  requires std::is_enum_v<E>
+struct WireValue<E> {
+  static E Zero() { return static_cast<E>(0); }
+  static void Write(WireWriter& w, E v) { w.Int32(static_cast<int32_t>(v)); }
+  // Any 32-bit value is kept: the enumerations are not range-checked.
+  static E Read(const msgpack::object& o, WireReadContext& ctx) { return static_cast<E>(WireValue<int32_t>::Read(o, ctx)); }
+  static Json ToJson(E v) { return static_cast<int32_t>(v); }
+  static E FromJson(const Json& j, WireReadContext& ctx) { return static_cast<E>(WireValue<int32_t>::FromJson(j, ctx)); }
+};
+
+template <>
+struct WireValue<std::optional<std::string>> {
+  static std::optional<std::string> Zero() { return std::nullopt; }
+  static void Write(WireWriter& w, const std::optional<std::string>& v) {
+    if (v) w.Text(*v); else w.Nil();
+  }
+  static std::optional<std::string> Read(const msgpack::object& o, WireReadContext& ctx) {
+    if (o.type == msgpack::type::NIL) return std::nullopt;
+    if (o.type != msgpack::type::STR) ctx.WrongType("text", o);
+    return std::string(o.via.str.ptr, o.via.str.size);
+  }
+  static Json ToJson(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+  // JSON input may give a number for a text value: it travels as its decimal digits.
+  static std::optional<std::string> FromJson(const Json& j, WireReadContext& ctx) {
+    if (j.is_null()) return std::nullopt;
+    if (j.is_string()) return j.get<std::string>();
+    if (j.is_number_integer()) return j.dump();
+    WireJsonFail(ctx, "text", j);
+  }
+};
+
+template <class R>
+void WriteRecord(WireWriter& w, const R& record);
+template <class R>
+void ReadRecordInto(const msgpack::object& o, R& record, WireReadContext& ctx);
+template <class R>
+Json RecordToJson(const R& record);
+template <class R>
+void RecordFromJson(const Json& j, R& record, WireReadContext& ctx);
+
+template <WireRecordType R>
+struct WireValue<std::optional<R>> {
+  static std::optional<R> Zero() { return std::nullopt; }
+  static void Write(WireWriter& w, const std::optional<R>& v) {
+    if (v) WriteRecord(w, *v); else w.Nil();
+  }
+  static std::optional<R> Read(const msgpack::object& o, WireReadContext& ctx) {
+    if (o.type == msgpack::type::NIL) return std::nullopt;
+    std::optional<R> r(std::in_place);
+    ReadRecordInto(o, *r, ctx);
+    return r;
+  }
+  static Json ToJson(const std::optional<R>& v) { return v ? RecordToJson(*v) : Json(nullptr); }
+  static std::optional<R> FromJson(const Json& j, WireReadContext& ctx) {
+    if (j.is_null()) return std::nullopt;
+    std::optional<R> r(std::in_place);
+    RecordFromJson(j, *r, ctx);
+    return r;
+  }
+};
+
+template <class E>
+struct WireValue<std::optional<std::vector<E>>> {
+  using List = std::optional<std::vector<E>>;
+  static List Zero() { return std::nullopt; }
+  static void Write(WireWriter& w, const List& v) {
+    if (!v) return w.Nil();
+    w.ArrayHeader(v->size());
+    for (const auto& e : *v) WireValue<E>::Write(w, e);
+  }
+  static List Read(const msgpack::object& o, WireReadContext& ctx) {
+    if (o.type == msgpack::type::NIL) return std::nullopt;
+    if (o.type != msgpack::type::ARRAY) ctx.WrongType("an array", o);
+    List list(std::in_place);
+    list->reserve(o.via.array.size);
+    for (uint32_t i = 0; i < o.via.array.size; ++i) {
+      ctx.PushIndex(i);
+      list->push_back(WireValue<E>::Read(o.via.array.ptr[i], ctx));
+      ctx.Pop();
+    }
+    return list;
+  }
+  static Json ToJson(const List& v) {
+    if (!v) return nullptr;
+    Json a = Json::array();
+    for (const auto& e : *v) a.push_back(WireValue<E>::ToJson(e));
+    return a;
+  }
+  static List FromJson(const Json& j, WireReadContext& ctx) {
+    if (j.is_null()) return std::nullopt;
+    if (!j.is_array()) WireJsonFail(ctx, "an array", j);
+    List list(std::in_place);
+    for (size_t i = 0; i < j.size(); ++i) {
+      ctx.PushIndex(i);
+      list->push_back(WireValue<E>::FromJson(j[i], ctx));
+      ctx.Pop();
+    }
+    return list;
+  }
+};
+
+template <class V>
+struct WireValue<std::optional<WireDict<V>>> {
+  using Dict = std::optional<WireDict<V>>;
+  static Dict Zero() { return std::nullopt; }
+  static void Write(WireWriter& w, const Dict& v) {
+    if (!v) return w.Nil();
+    w.MapHeader(v->entries.size());
+    for (const auto& [key, value] : v->entries) {
+      w.Text(key);
+      WireValue<V>::Write(w, value);
+    }
+  }
+  static Dict Read(const msgpack::object& o, WireReadContext& ctx) {
+    if (o.type == msgpack::type::NIL) return std::nullopt;
+    if (o.type != msgpack::type::MAP) ctx.WrongType("a map", o);
+    Dict dict(std::in_place);
+    dict->entries.reserve(o.via.map.size);
+    for (uint32_t i = 0; i < o.via.map.size; ++i) {
+      const auto& kv = o.via.map.ptr[i];
+      if (kv.key.type != msgpack::type::STR) ctx.WrongType("a text key", kv.key);
+      std::string_view key(kv.key.via.str.ptr, kv.key.via.str.size);
+      ctx.PushKey(key);
+      dict->Set(std::string(key), WireValue<V>::Read(kv.val, ctx));
+      ctx.Pop();
+    }
+    return dict;
+  }
+  static Json ToJson(const Dict& v) {
+    if (!v) return nullptr;
+    Json o = Json::object();
+    for (const auto& [key, value] : v->entries) o[key] = WireValue<V>::ToJson(value);
+    return o;
+  }
+  static Dict FromJson(const Json& j, WireReadContext& ctx) {
+    if (j.is_null()) return std::nullopt;
+    if (!j.is_object()) WireJsonFail(ctx, "an object", j);
+    Dict dict(std::in_place);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      ctx.PushKey(it.key());
+      dict->Set(it.key(), WireValue<V>::FromJson(it.value(), ctx));
+      ctx.Pop();
+    }
+    return dict;
+  }
+};
+
+// ---- record codec -------------------------------------------------------------------------------
+
+namespace WireDetail {
+
+template <class R, class C, class M>
+void WriteMember(WireWriter& w, const R& r, const WireField<C, M>& f, bool withKey) {
+  if (withKey) w.Key(f.key);
+  WireValue<M>::Write(w, r.*(f.member));
+}
+template <class R>
+void WriteMember(WireWriter& w, const R&, const WireCallId& f, bool withKey) {
+  if (withKey) w.Key(f.key);
+  w.Text(R::kCallCode);
+}
+
+template <class R, class C, class M>
+void ZeroMember(R& r, const WireField<C, M>& f) { r.*(f.member) = WireValue<M>::Zero(); }
+template <class R>
+void ZeroMember(R&, const WireCallId&) {}
+
+template <class R, class C, class M>
+void ReadMember(R& r, const WireField<C, M>& f, const msgpack::object& value, WireReadContext& ctx) {
+  r.*(f.member) = WireValue<M>::Read(value, ctx);
+}
+template <class R>
+void ReadMember(R&, const WireCallId&, const msgpack::object&, WireReadContext&) {}  // dropped
+
+template <class R, class C, class M>
+void MemberToJson(Json& out, const R& r, const WireField<C, M>& f, bool asArray) {
+  if (asArray) out.push_back(WireValue<M>::ToJson(r.*(f.member)));
+  else out[std::string(f.key.Name())] = WireValue<M>::ToJson(r.*(f.member));
+}
+template <class R>
+void MemberToJson(Json& out, const R&, const WireCallId& f, bool asArray) {
+  if (asArray) out.push_back(R::kCallCode);
+  else out[std::string(f.key.Name())] = R::kCallCode;
+}
+
+template <class R, class C, class M>
+void MemberFromJson(R& r, const WireField<C, M>& f, const Json& value, WireReadContext& ctx) {
+  r.*(f.member) = WireValue<M>::FromJson(value, ctx);
+}
+template <class R>
+void MemberFromJson(R&, const WireCallId&, const Json& value, WireReadContext& ctx) {
+  if (!value.is_string() && !value.is_null()) WireJsonFail(ctx, "a call code", value);
+}
+
+template <class F>
+std::string_view FieldName(const F& f) { return f.key.Name(); }
+
+inline bool KeyEquals(const WireKey& key, const msgpack::object& k) {
+  return k.via.str.size + 1 == key.size && std::memcmp(k.via.str.ptr, key.bytes + 1, k.via.str.size) == 0;
+}
+
+template <class R>
+constexpr size_t FieldCount() { return std::tuple_size_v<std::decay_t<decltype(WireRecord<R>::kFields)>>; }
+
+}  // namespace WireDetail
+
+template <class R>
+void WriteRecord(WireWriter& w, const R& r) {
+  using T = WireRecord<R>;
+  constexpr size_t n = WireDetail::FieldCount<R>();
+  if constexpr (T::kForm == WireForm::Opaque) {
+    w.ArrayHeader(0);
+  } else {
+    constexpr bool isMap = T::kForm == WireForm::Map;
+    static_assert(n <= 15, "records use the one-byte fixmap and fixarray headers");
+    if constexpr (isMap) w.MapHeader(n); else w.ArrayHeader(n);
+    std::apply([&](const auto&... f) { (WireDetail::WriteMember(w, r, f, isMap), ...); }, T::kFields);
+  }
+}
+
+template <class R>
+void ReadRecordInto(const msgpack::object& o, R& r, WireReadContext& ctx) {
+  using T = WireRecord<R>;
+  if constexpr (T::kForm == WireForm::Opaque) {
+    (void)o;
+    (void)r;
+    (void)ctx;
+  } else if constexpr (T::kForm == WireForm::Map) {
+    if (o.type != msgpack::type::MAP) ctx.WrongType("a map", o);
+    std::apply([&](const auto&... f) { (WireDetail::ZeroMember(r, f), ...); }, T::kFields);
+    for (uint32_t i = 0; i < o.via.map.size; ++i) {
+      const auto& kv = o.via.map.ptr[i];
+      if (kv.key.type != msgpack::type::STR) ctx.WrongType("a text key", kv.key);
+      ctx.PushKey(std::string_view(kv.key.via.str.ptr, kv.key.via.str.size));
+      // Unknown keys match no field: their value is skipped whole.
+      std::apply([&](const auto&... f) {
+        (void)((WireDetail::KeyEquals(f.key, kv.key) && (WireDetail::ReadMember(r, f, kv.val, ctx), true)) || ...);
+      }, T::kFields);
+      ctx.Pop();
+    }
+  } else {
+    if (o.type != msgpack::type::ARRAY) ctx.WrongType("an array", o);
+    std::apply([&](const auto&... f) { (WireDetail::ZeroMember(r, f), ...); }, T::kFields);
+    const uint32_t count = o.via.array.size;
+    std::apply([&](const auto&... f) {
+      size_t i = 0;
+      auto readAt = [&](const auto& field) {
+        if (i < count) {
+          ctx.PushKey(WireDetail::FieldName(field));
+          WireDetail::ReadMember(r, field, o.via.array.ptr[i], ctx);
+          ctx.Pop();
+        }
+        ++i;
+      };
+      (readAt(f), ...);
+      (void)readAt;
+    }, T::kFields);
+  }
+}
+
+template <class R>
+Json RecordToJson(const R& r) {
+  using T = WireRecord<R>;
+  if constexpr (T::kForm == WireForm::Opaque) {
+    return Json::array();
+  } else {
+    constexpr bool asArray = T::kForm == WireForm::Batch;
+    Json out = asArray ? Json::array() : Json::object();
+    std::apply([&](const auto&... f) { (WireDetail::MemberToJson(out, r, f, asArray), ...); }, T::kFields);
+    return out;
+  }
+}
+
+// JSON input: map and array records from an object of keys (member names for array form, which
+// also accepts a positional array); batches from an array. Keys the record lacks are an error, so
+// that a misspelt parameter is not silently dropped.
+template <class R>
+void RecordFromJson(const Json& j, R& r, WireReadContext& ctx) {
+  using T = WireRecord<R>;
+  if constexpr (T::kForm == WireForm::Opaque) {
+    (void)j;
+    (void)r;
+    (void)ctx;
+  } else {
+    std::apply([&](const auto&... f) { (WireDetail::ZeroMember(r, f), ...); }, T::kFields);
+    if (j.is_array() && T::kForm != WireForm::Map) {
+      std::apply([&](const auto&... f) {
+        size_t i = 0;
+        auto readAt = [&](const auto& field) {
+          if (i < j.size()) {
+            ctx.PushIndex(i);
+            WireDetail::MemberFromJson(r, field, j[i], ctx);
+            ctx.Pop();
+          }
+          ++i;
+        };
+        (readAt(f), ...);
+        (void)readAt;
+      (void)readAt;
+      }, T::kFields);
+      if (j.size() > WireDetail::FieldCount<R>()) ctx.Fail("more elements than " + std::string(T::kName) + " has members");
+      return;
+    }
+    if (!j.is_object() || T::kForm == WireForm::Batch) {
+      WireJsonFail(ctx, T::kForm == WireForm::Batch ? "an array" : "an object", j);
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      ctx.PushKey(it.key());
+      bool found = false;
+      std::apply([&](const auto&... f) {
+        (void)((WireDetail::FieldName(f) == it.key() && (WireDetail::MemberFromJson(r, f, it.value(), ctx), found = true)) || ...);
+      }, T::kFields);
+      if (!found) ctx.Fail(std::string(T::kName) + " has no member with this key");
+      ctx.Pop();
+    }
+  }
+}
+
+// Decimal text of an integer, as the request setters store numbers ("-5", "12").
+inline std::string DecimalText(int64_t value) { return std::to_string(value); }
+
+// A float as invariant-culture general text: "." separator, no trailing zeros (1.0 -> "1").
+std::string InvariantFloatText(float value);
+
+}  // namespace Scenara::Player::DramaApp

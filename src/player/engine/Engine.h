@@ -106,6 +106,8 @@ class Engine {
   }
   // The live registered modules in registry order.
   static std::vector<std::shared_ptr<IEngineModule>> Modules();
+  // Empties the registry, drops the engine-owned modules and unfreezes it (tests, teardown).
+  static void ResetRegistry();
   // Registers handlers for one command type T without a module (replacing earlier handlers for T).
   // Defined in ExtraCommandModule.h.
   template <class T>

@@ -1,0 +1,705 @@
+#include "player/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "content/ResourceProvider.h"
+#include "content/ResourceSet.h"
+#include "engine/core/Log.h"
+#include "player/data/Chapter.h"
+#include "player/data/Command.h"
+#include "player/data/commands/UICommands.h"
+#include "player/engine/CommandFilter.h"
+#include "player/engine/IContentFlagsReceiver.h"
+#include "player/engine/IInputHandler.h"
+#include "player/engine/ISettingsListener.h"
+#include "player/engine/IStoppable.h"
+#include "player/engine/IVariablesListener.h"
+#include "player/engine/TimelineAnimator.h"
+
+namespace Scenara::Player {
+
+using Log = ::Scenara::Engine::Log;
+
+struct Engine::Slot {
+  std::weak_ptr<IEngineModule> module;
+  const IEngineModule* identity = nullptr;
+  bool removed = false;
+};
+
+// One state preparation while its resources load: owned by the engine (inFlight) so that the
+// completion callback stored in the set holds no owning reference back to the set.
+struct Engine::Preparation {
+  std::shared_ptr<PrepareRequest> request;
+  CommandList commands;
+  std::shared_ptr<TimelineAnimator> timeline;
+  std::shared_ptr<ResourceSet> previous;  // to release once the new set is ready
+};
+
+namespace {
+
+Engine* gInstance = nullptr;
+bool gRegistryFrozen = false;
+Engine::InputSource gInputSource;
+
+// Modules that the engine itself owns (extra command modules), so that the weak registry keeps them.
+std::vector<std::shared_ptr<IEngineModule>>& OwnedModules() {
+  static std::vector<std::shared_ptr<IEngineModule>> owned;
+  return owned;
+}
+
+template <typename Fn>
+void Guarded(const char* what, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("story engine: a module failed in ") + what + ": " + e.what());
+  } catch (...) {
+    Log::Error(std::string("story engine: a module failed in ") + what);
+  }
+}
+
+bool SameId(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
+
+}  // namespace
+
+// ---- lifetime ---------------------------------------------------------------------------------
+
+Engine::Engine()
+    : currentAnimator(std::make_shared<TimelineAnimator>()), stateAnimator(std::make_shared<TimelineAnimator>()) {
+  if (gInstance == nullptr) {
+    gInstance = this;
+    TimelineAnimator::SetConditionEvaluator([](const std::string& condition) {
+      return Engine::EvaluateCondition(condition);
+    });
+  }
+}
+
+Engine::~Engine() {
+  *alive = false;
+  if (gInstance == this) {
+    gInstance = nullptr;
+    // A registry frozen by this engine's disabling would otherwise stay frozen for the next engine.
+    gRegistryFrozen = false;
+  }
+  if (pendingPrepare) pendingPrepare->onAnimator = nullptr;
+  // In-flight sets are destroyed with their preparations: their completions never run.
+  for (const auto& p : inFlight) {
+    if (p->request && p->request->resources) p->request->resources->Cancel();
+  }
+}
+
+Engine* Engine::Instance() { return gInstance; }
+
+// ---- registry ---------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<Engine::Slot>>& Engine::Registry() {
+  static std::vector<std::shared_ptr<Slot>> registry;
+  return registry;
+}
+
+void Engine::PruneRegistry() {
+  auto& registry = Registry();
+  registry.erase(std::remove_if(registry.begin(), registry.end(),
+                                [](const std::shared_ptr<Slot>& s) {
+                                  if (s->module.expired()) {
+                                    s->removed = true;
+                                    return true;
+                                  }
+                                  return false;
+                                }),
+                 registry.end());
+}
+
+void Engine::RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std::type_index type, bool replace,
+                                int order) {
+  if (gRegistryFrozen || !module) return;
+  PruneRegistry();
+  auto& registry = Registry();
+  for (auto it = registry.begin(); it != registry.end(); ++it) {
+    auto existing = (*it)->module.lock();
+    if (!existing || std::type_index(typeid(*existing)) != type) continue;
+    if (!replace) return;
+    (*it)->removed = true;
+    registry.erase(it);
+    break;
+  }
+  auto slot = std::make_shared<Slot>();
+  slot->identity = module.get();
+  slot->module = module;
+  if (order < 0) {
+    registry.insert(registry.begin(), std::move(slot));
+  } else {
+    registry.push_back(std::move(slot));
+  }
+}
+
+void Engine::UnregisterModule(const IEngineModule* module) {
+  if (gRegistryFrozen || module == nullptr) return;
+  PruneRegistry();
+  auto& registry = Registry();
+  for (auto it = registry.begin(); it != registry.end(); ++it) {
+    if ((*it)->identity == module) {
+      (*it)->removed = true;
+      registry.erase(it);
+      break;
+    }
+  }
+  auto& owned = OwnedModules();
+  owned.erase(std::remove_if(owned.begin(), owned.end(), [&](const auto& m) { return m.get() == module; }),
+              owned.end());
+}
+
+void Engine::RemoveExtraModule(std::type_index type) {
+  PruneRegistry();
+  auto& registry = Registry();
+  for (auto it = registry.begin(); it != registry.end(); ++it) {
+    auto existing = (*it)->module.lock();
+    if (!existing || std::type_index(typeid(*existing)) != type) continue;
+    (*it)->removed = true;
+    registry.erase(it);
+    auto& owned = OwnedModules();
+    owned.erase(std::remove(owned.begin(), owned.end(), existing), owned.end());
+    return;
+  }
+}
+
+void Engine::AdoptModule(std::shared_ptr<IEngineModule> module) {
+  // Only a registered module is kept (registration is ignored while the registry is frozen).
+  for (const auto& slot : Registry()) {
+    if (slot->identity == module.get() && !slot->removed) {
+      OwnedModules().push_back(std::move(module));
+      return;
+    }
+  }
+}
+
+std::vector<std::shared_ptr<IEngineModule>> Engine::Modules() {
+  std::vector<std::shared_ptr<IEngineModule>> out;
+  for (const auto& slot : Registry()) {
+    if (slot->removed) continue;
+    if (auto m = slot->module.lock()) out.push_back(std::move(m));
+  }
+  return out;
+}
+
+void Engine::ForEachModule(const ModuleFn& fn) {
+  const std::vector<std::shared_ptr<Slot>> snapshot = Registry();
+  for (const auto& slot : snapshot) {
+    if (slot->removed) continue;
+    std::shared_ptr<IEngineModule> module = slot->module.lock();
+    if (!module) continue;
+    fn(module);
+  }
+}
+
+bool Engine::IsRegistryFrozen() { return gRegistryFrozen; }
+
+void Engine::ResetRegistry() {
+  for (const auto& slot : Registry()) slot->removed = true;
+  Registry().clear();
+  OwnedModules().clear();
+  gRegistryFrozen = false;
+}
+
+// ---- static operations ------------------------------------------------------------------------
+
+void Engine::SetChapter(std::shared_ptr<Chapter> chapter_, Callback onReady) {
+  Engine* e = gInstance;
+  if (e == nullptr) return;
+  if (chapter_ && chapter_->states) {
+    // Choice ids: "choice_<chapter>_<n>_<i>", counting only states and choices that got one.
+    int n = 0;
+    const std::string chapterId = chapter_->id.value_or("");
+    for (const auto& state : *chapter_->states) {
+      if (!state || !state->commands) continue;
+      int i = 0;
+      for (const auto& command : *state->commands) {
+        auto* choice = dynamic_cast<Commands::UI::Choice*>(command.get());
+        if (choice == nullptr || (choice->purchaseID && !choice->purchaseID->empty())) continue;
+        choice->purchaseID = "choice_" + chapterId + "_" + std::to_string(n) + "_" + std::to_string(i);
+        ++i;
+      }
+      if (i > 0) ++n;
+    }
+  }
+  auto life = std::weak_ptr<bool>(e->alive);
+  e->ResetImpl();
+  if (life.expired()) return;
+  e->chapter = std::move(chapter_);
+  if (onReady) onReady();
+}
+
+void Engine::Reset() {
+  if (gInstance) gInstance->ResetImpl();
+}
+
+void Engine::StartAtStateOrCommand(const Id& id, Callback onReady) {
+  Engine* e = gInstance;
+  if (e == nullptr) return;
+  bool isState = false;
+  if (id && e->chapter && e->chapter->states) {
+    for (const auto& state : *e->chapter->states) {
+      if (state && state->id == id) {
+        isState = true;
+        break;
+      }
+    }
+  }
+  if (isState) {
+    e->LoadImpl(id, std::nullopt, std::move(onReady));
+  } else {
+    e->LoadImpl(std::nullopt, id, std::move(onReady));
+  }
+}
+
+void Engine::Load(const Id& stateId, const Id& commandId, Callback onReady) {
+  if (gInstance) gInstance->LoadImpl(stateId, commandId, std::move(onReady));
+}
+
+void Engine::JumpWhenIdle(const Id& target, bool playing_, Callback onReady) {
+  Engine* e = gInstance;
+  if (e == nullptr) return;
+  if (e->pendingPrepare) {
+    if (onReady) onReady();
+    return;
+  }
+  e->JumpImpl(target, playing_, false, std::move(onReady));
+}
+
+void Engine::SetCommands(CommandList commands, Callback onReady) {
+  Engine* e = gInstance;
+  if (e == nullptr) return;
+  if (e->pendingPrepare) {
+    if (onReady) onReady();
+    return;
+  }
+  e->chapter = nullptr;
+  auto request = std::make_shared<PrepareRequest>();
+  request->onAnimator = [e](const std::shared_ptr<TimelineAnimator>& timeline) { e->stateAnimator = timeline; };
+  request->onReady = std::move(onReady);
+  e->PrepareCommands(std::optional<CommandList>(std::move(commands)), std::nullopt, request);
+}
+
+void Engine::SetSpan(float start, float end, bool loop, Callback onReady) {
+  Engine* e = gInstance;
+  if (e == nullptr) return;
+  if (e->pendingPrepare) {
+    if (onReady) onReady();
+    return;
+  }
+  JumpWhenIdle(std::nullopt, false, [start, end, loop, onReady = std::move(onReady)] {
+    if (Engine* live = gInstance) {
+      auto timeline = live->currentAnimator;
+      timeline->SetSpan(start, end, loop);
+    }
+    if (onReady) onReady();
+  });
+}
+
+void Engine::RenderCommandsToTexture(int, int, const CommandList&, float, const TextureCallback& onTexture) {
+  if (onTexture) onTexture(nullptr);
+}
+
+void Engine::SetPaused(bool paused) {
+  if (gInstance) gInstance->playing = !paused;
+}
+
+bool Engine::IsPaused() { return gInstance ? !gInstance->playing : true; }
+
+bool Engine::IsRunning() { return gInstance && gInstance->playing && !gInstance->pendingPrepare; }
+
+bool Engine::IsPreparing() { return gInstance && gInstance->pendingPrepare != nullptr; }
+
+bool Engine::SkipToSegmentEnd() {
+  Engine* e = gInstance;
+  if (e == nullptr || !e->playing) return false;
+  auto timeline = e->currentAnimator;
+  return timeline->SkipToEnd();
+}
+
+void Engine::SetEnabled(bool enabled_) {
+  Engine* e = gInstance;
+  if (e == nullptr) return;
+  if (!enabled_) gRegistryFrozen = true;
+  e->enabled = enabled_;
+  ForEachModule([enabled_](const std::shared_ptr<IEngineModule>& m) { m->SetActive(enabled_); });
+  if (enabled_) gRegistryFrozen = false;
+}
+
+bool Engine::IsEnabled() { return gInstance && gInstance->enabled; }
+
+void Engine::SetContentFlags(bool autoMode, bool tapCancelsAuto, bool keepAutoOff) {
+  ForEach<IContentFlagsReceiver>(
+      [&](IContentFlagsReceiver& m) { m.ApplyContentFlags(autoMode, tapCancelsAuto, keepAutoOff); });
+}
+
+void Engine::ApplySettings(const PlayerSettings* settings) {
+  if (settings == nullptr || gInstance == nullptr) return;
+  ForEach<ISettingsListener>([&](ISettingsListener& m) { m.ApplySettings(*settings); });
+}
+
+VariableMap& Engine::GetVariables() {
+  static VariableMap detached;  // without an engine: a scratch map nobody reads
+  if (gInstance == nullptr) {
+    detached.clear();
+    return detached;
+  }
+  gInstance->variablesDirty = true;
+  return gInstance->evaluator.Variables();
+}
+
+bool Engine::EvaluateCondition(const std::string& condition) {
+  return gInstance ? gInstance->evaluator.Compare(condition) : false;
+}
+
+void Engine::AssignOnce(const std::shared_ptr<Command>& command, const std::string& statement) {
+  Engine* e = gInstance;
+  if (e == nullptr || !command) return;
+  if (!e->assignedCommands.insert(command).second) return;
+  e->evaluator.Assign(statement);
+}
+
+std::optional<std::string> Engine::SubstituteTextVariables(const std::optional<std::string>& text) {
+  if (!text) return text;
+  return SubstituteTextVariables(*text);
+}
+
+std::string Engine::SubstituteTextVariables(const std::string& input) {
+  static const std::string kTag = "<variable";
+  static const std::string kClose = "/>";
+  if (input.empty() || input.find(kTag) == std::string::npos) return input;
+  std::string text = input;
+  const VariableMap* variables = gInstance ? &gInstance->evaluator.Variables() : nullptr;
+  size_t start = text.rfind(kTag);
+  while (start != std::string::npos) {
+    const size_t end = text.find(kClose, start);
+    if (end == std::string::npos) break;
+    std::string_view name(text.data() + start + kTag.size(), end - start - kTag.size());
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.front() == '=') name.remove_prefix(1);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    std::string value;
+    if (variables) {
+      auto it = variables->find(std::string(name));
+      if (it != variables->end()) value = it->second;
+    }
+    text.erase(start, end + kClose.size() - start);
+    if (!value.empty()) text.insert(start, value);
+    // The previous tag must end before `start`, so nothing inside the inserted value is a tag.
+    if (start < kTag.size()) break;
+    start = text.rfind(kTag, start - kTag.size());
+  }
+  return text;
+}
+
+bool Engine::HasCommandId(const std::string& id) {
+  Engine* e = gInstance;
+  if (e == nullptr) return false;
+  if (!e->chapter) return e->currentAnimator->HasEvent(id);
+  if (!e->chapter->states) return false;
+  for (const auto& state : *e->chapter->states) {
+    if (!state) continue;
+    if (state->id && *state->id == id) return true;
+    if (!state->commands) continue;
+    for (const auto& command : *state->commands) {
+      if (command && command->id && *command->id == id) return true;
+    }
+  }
+  return false;
+}
+
+void Engine::SetInputSource(InputSource source) { gInputSource = std::move(source); }
+
+std::shared_ptr<TimelineAnimator> Engine::CurrentAnimator() { return gInstance ? gInstance->currentAnimator : nullptr; }
+std::shared_ptr<TimelineAnimator> Engine::StateAnimator() { return gInstance ? gInstance->stateAnimator : nullptr; }
+std::shared_ptr<Chapter> Engine::CurrentChapter() { return gInstance ? gInstance->chapter : nullptr; }
+std::shared_ptr<ResourceSet> Engine::Resources() { return gInstance ? gInstance->resources : nullptr; }
+ExpressionEvaluator* Engine::Evaluator() { return gInstance ? &gInstance->evaluator : nullptr; }
+int Engine::FrozenFrames() { return gInstance ? gInstance->frozenFrames : 0; }
+
+// ---- internals --------------------------------------------------------------------------------
+
+void Engine::StopModules() {
+  ForEach<IStoppable>([](IStoppable& m) { m.Stop(); });
+}
+
+void Engine::ResetImpl() {
+  auto life = std::weak_ptr<bool>(alive);
+  StopModules();
+  if (life.expired()) return;
+  if (pendingPrepare) {
+    pendingPrepare->onAnimator = nullptr;
+    pendingPrepare = nullptr;
+  }
+  chapter = nullptr;
+  evaluator.Variables().clear();
+  currentAnimator = std::make_shared<TimelineAnimator>();
+  playing = false;
+  stateAnimator = nullptr;
+  auto request = std::make_shared<PrepareRequest>();
+  request->onAnimator = [this](const std::shared_ptr<TimelineAnimator>& timeline) {
+    // Runs the start event so that every module clears itself, then plays nothing.
+    currentAnimator = timeline;
+    timeline->JumpImpl(std::nullopt, false);
+    currentAnimator = std::make_shared<TimelineAnimator>();
+  };
+  PrepareCommands(CommandList{}, std::nullopt, request);
+}
+
+void Engine::LoadImpl(Id stateId, Id commandId, Callback onReady) {
+  if (pendingPrepare) {
+    if (onReady) onReady();
+    return;
+  }
+  auto life = std::weak_ptr<bool>(alive);
+  StopModules();
+  if (life.expired()) return;
+  if (!chapter) {
+    if (onReady) onReady();
+    return;
+  }
+  if (!stateId) {
+    if (!commandId) {
+      JumpImpl(std::nullopt, true, true, std::move(onReady));
+      return;
+    }
+    if (chapter->states) {
+      for (const auto& state : *chapter->states) {
+        if (!state || !state->commands) continue;
+        const bool holds = std::any_of(state->commands->begin(), state->commands->end(),
+                                       [&](const auto& c) { return c && SameId(c->id, commandId); });
+        if (holds) {
+          stateId = state->id;
+          break;
+        }
+      }
+    }
+    if (!stateId) {
+      if (onReady) onReady();
+      return;
+    }
+  }
+  if (commandId) {
+    JumpImpl(stateId, true, false, [commandId, onReady = std::move(onReady)]() mutable {
+      if (Engine* e = gInstance) {
+        e->JumpImpl(commandId, true, true, std::move(onReady));
+      } else if (onReady) {
+        onReady();
+      }
+    });
+    return;
+  }
+  JumpImpl(stateId, true, true, std::move(onReady));
+}
+
+void Engine::JumpImpl(const Id& target, bool playing_, bool updateBeforeReady, Callback onReady) {
+  playing = playing_;
+  if (chapter && chapter->states) {
+    const auto& states = *chapter->states;
+    for (size_t k = 0; k < states.size(); ++k) {
+      const auto& state = states[k];
+      if (!state) continue;
+      if (target && !SameId(state->id, target)) continue;
+      // Keep the state alive while its preparation reads it (a callback may drop the chapter).
+      std::shared_ptr<CommandState> held = state;
+      Id nextStateId;
+      if (k + 1 < states.size() && states[k + 1]) nextStateId = states[k + 1]->id;
+      auto running = currentAnimator;  // may be the timeline whose callback is jumping
+      running->Reset();
+      auto request = std::make_shared<PrepareRequest>();
+      request->onAnimator = [this](const std::shared_ptr<TimelineAnimator>& timeline) { Install(timeline); };
+      request->onReady = std::move(onReady);
+      request->updateBeforeReady = updateBeforeReady;
+      PrepareCommands(held->commands ? held->commands : std::optional<CommandList>(CommandList{}), nextStateId,
+                      request);
+      return;
+    }
+  }
+  if (currentAnimator != stateAnimator) {
+    auto running = currentAnimator;
+    running->Reset();
+  }
+  if (stateAnimator) {
+    currentAnimator = stateAnimator;
+    auto timeline = stateAnimator;
+    timeline->JumpImpl(target, playing_);
+  }
+  frozenFrames = 2;
+  if (onReady) onReady();
+}
+
+void Engine::Install(const std::shared_ptr<TimelineAnimator>& timeline) {
+  assignedCommands.clear();
+  currentAnimator = timeline;
+  stateAnimator = timeline;
+  timeline->JumpImpl(std::nullopt, false);
+  frozenFrames = 2;
+}
+
+void Engine::PrepareCommands(const std::optional<CommandList>& commands, const Id& nextStateId,
+                             std::shared_ptr<PrepareRequest> request) {
+  auto life = std::weak_ptr<bool>(alive);
+  pendingPrepare = request;
+
+  auto preparation = std::make_shared<Preparation>();
+  preparation->request = request;
+  const std::optional<CommandList> filtered = CommandFilter::Filter(commands, nextStateId);
+  if (filtered) {
+    for (const auto& command : *filtered) {
+      if (command) preparation->commands.push_back(command);  // modules never see absent entries
+    }
+  }
+  auto set = std::make_shared<ResourceSet>();
+  request->resources = set;
+  preparation->timeline = std::make_shared<TimelineAnimator>();
+
+  ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
+    Guarded("CollectResources", [&] { m->CollectResources(preparation->commands, *set); });
+  });
+  if (life.expired()) return;
+
+  // Carry over what both states need while the provider is unchanged; otherwise drop everything.
+  const std::shared_ptr<ResourceProvider> provider = ResourceProvider::provider;
+  const std::shared_ptr<ResourceProvider> recorded = providerRef.lock();
+  if (recorded && recorded == provider) {
+    if (resources) {
+      set->MoveEntriesFrom(resources.get(), true);
+      preparation->previous = resources;
+    }
+  } else {
+    providerRef = provider;
+    if (resources) {
+      auto old = std::move(resources);
+      resources = nullptr;
+      old->UnloadAll();
+    }
+  }
+
+  inFlight.push_back(preparation);
+  std::weak_ptr<Preparation> weakPreparation = preparation;
+  set->Load([this, life, weakPreparation] {
+    if (life.expired()) return;
+    if (auto p = weakPreparation.lock()) CompletePreparation(p);
+  });
+}
+
+void Engine::CompletePreparation(const std::shared_ptr<Preparation>& preparation) {
+  auto life = std::weak_ptr<bool>(alive);
+  // Pin everything this completion touches: callbacks below may reset the engine or jump.
+  const std::shared_ptr<PrepareRequest> request = preparation->request;
+  const std::shared_ptr<TimelineAnimator> timeline = preparation->timeline;
+  const std::shared_ptr<ResourceSet> set = request->resources;
+  const std::shared_ptr<ResourceSet> previous = preparation->previous;
+  const CommandList commands = preparation->commands;
+  inFlight.erase(std::remove(inFlight.begin(), inFlight.end(), preparation), inFlight.end());
+
+  // Only the most recent preparation is installed; an older one finishing late is dropped.
+  const bool wanted = request->onAnimator && request == pendingPrepare;
+  if (wanted) {
+    std::weak_ptr<TimelineAnimator> weakTimeline = timeline;
+    timeline->AddEvent(std::nullopt, 0.0f, [weakTimeline, commands, set](float) {
+      auto t = weakTimeline.lock();
+      if (!t) return;
+      ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
+        Guarded("OnTimelineStart", [&] { m->OnTimelineStart(*t, commands, *set); });
+      });
+    });
+    for (const auto& command : commands) {
+      bool taken = false;
+      ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
+        bool result = false;
+        Guarded("Apply", [&] { result = m->Apply(*timeline, command, *set); });
+        taken = taken || result;
+      });
+      if (life.expired()) return;
+      if (!taken && command->id && !command->id->empty()) timeline->AddEvent(command->id, command->startTime, nullptr);
+    }
+    auto onAnimator = request->onAnimator;
+    if (onAnimator) onAnimator(timeline);
+    if (life.expired()) return;
+    resources = set;
+  } else {
+    set->UnloadAll();
+  }
+  if (pendingPrepare == request) pendingPrepare = nullptr;
+  if (previous && previous != resources) previous->UnloadAll();
+
+  if (request->updateBeforeReady && timeline == currentAnimator) timeline->TimelineUpdate(0.0f);
+  if (life.expired()) return;
+  if (auto onReady = request->onReady) onReady();
+  if (life.expired()) return;
+  if (!request->updateBeforeReady && timeline == currentAnimator) timeline->TimelineUpdate(0.0f);
+}
+
+bool Engine::ProcessInput() {
+  if (!gInputSource) return false;
+  const EnginePointerInput input = gInputSource();
+  if (!input.pressed) return false;
+  if (!(input.x >= 0.0f && input.x < static_cast<float>(input.screenWidth) && input.y >= 0.0f &&
+        input.y < static_cast<float>(input.screenHeight))) {
+    return false;
+  }
+  if (input.overUi) return false;
+  bool blocked = false;
+  ForEach<IInputHandler>([&](IInputHandler& h) {
+    if (!blocked && h.IsBlocking()) blocked = true;
+  });
+  if (blocked) return false;
+  const int x = static_cast<int>(input.x);
+  const int y = static_cast<int>(input.y);
+  bool consumed = false;
+  ForEach<IInputHandler>([&](IInputHandler& h) {
+    if (!consumed && h.OnInput(x, y, input.screenWidth, input.screenHeight)) consumed = true;
+  });
+  return consumed;
+}
+
+void Engine::NotifyVariables() {
+  if (!variablesDirty) return;
+  variablesDirty = false;
+  VariableMap& variables = evaluator.Variables();
+  if (variables == lastVariables) return;
+  lastVariables = variables;
+  ForEach<IVariablesListener>([&](IVariablesListener& l) { l.OnVariablesChanged(variables); });
+}
+
+void Engine::Frame(float dt) {
+  if (gInstance && gInstance->enabled) gInstance->Update(dt);
+}
+
+void Engine::Update(float dt) {
+  auto life = std::weak_ptr<bool>(alive);
+  try {
+    if (frozenFrames >= 1) dt = 0.0f;
+    if (frozenFrames > 0) --frozenFrames;  // only "1 or more" matters; stop at 0
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    if (playing) {
+      const std::shared_ptr<TimelineAnimator> timeline = currentAnimator;
+      timeline->TimelineUpdate(dt);
+      if (life.expired()) return;
+      if (currentAnimator != timeline) {
+        const std::shared_ptr<TimelineAnimator> installed = currentAnimator;
+        installed->TimelineUpdate(0.0f);
+        if (life.expired()) return;
+      }
+    }
+    NotifyVariables();
+    if (life.expired()) return;
+    ProcessInput();
+    if (life.expired()) return;
+    ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
+      if (life.expired()) return;
+      const std::shared_ptr<TimelineAnimator> timeline = currentAnimator;
+      m->UpdateModule(*timeline, dt);
+    });
+  } catch (const std::exception& e) {
+    Log::Error(std::string("story engine: frame update failed: ") + e.what());
+  } catch (...) {
+    Log::Error("story engine: frame update failed");
+  }
+}
+
+}  // namespace Scenara::Player

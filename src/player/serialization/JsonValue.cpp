@@ -1,0 +1,123 @@
+#include "player/serialization/JsonValue.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/Error.h"
+#include "player/serialization/RecordType.h"
+#include "player/serialization/TypeRegistry.h"
+
+namespace Scenara::Player {
+
+namespace {
+
+// The shortest decimal form of the float, as a double (so 0.1f shows as 0.1).
+double FloatToDouble(float f) {
+  if (!std::isfinite(f)) return static_cast<double>(f);
+  char buf[32];
+  auto result = std::to_chars(buf, buf + sizeof buf, f);
+  *result.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
+
+std::string KeyToText(const Value& key) {
+  if (auto* s = key.Get<std::string>()) return *s;
+  OrderedJson j = ValueToJson(key);
+  return j.dump();
+}
+
+constexpr int kMaxJsonDepth = 200;
+
+Value Convert(const OrderedJson& json, bool enumsAsEnums, int depth) {
+  if (depth > kMaxJsonDepth) throw Engine::Error("JSON nested too deeply");
+  switch (json.type()) {
+    case OrderedJson::value_t::null:
+      return Value();
+    case OrderedJson::value_t::boolean:
+      return Value(json.get<bool>() ? int32_t{1} : int32_t{0});
+    case OrderedJson::value_t::number_integer:
+    case OrderedJson::value_t::number_unsigned: {
+      if (json.is_number_unsigned() ? json.get<uint64_t>() > 2147483647u
+                                    : (json.get<int64_t>() > 2147483647LL || json.get<int64_t>() < -2147483648LL)) {
+        throw Engine::Error("integer " + json.dump() + " does not fit in 32 bits");
+      }
+      return Value(static_cast<int32_t>(json.get<int64_t>()));
+    }
+    case OrderedJson::value_t::number_float:
+      return Value(static_cast<float>(json.get<double>()));
+    case OrderedJson::value_t::string:
+      return Value(json.get<std::string>());
+    case OrderedJson::value_t::array: {
+      Value::List list;
+      list.reserve(json.size());
+      for (const auto& item : json) list.push_back(Convert(item, enumsAsEnums, depth + 1));
+      return Value(std::move(list));
+    }
+    case OrderedJson::value_t::object: {
+      auto type = json.find("$type");
+      if (type == json.end()) {
+        Value::Dict dict;
+        for (const auto& [key, item] : json.items()) dict.emplace_back(Value(key), Convert(item, enumsAsEnums, depth + 1));
+        return Value(std::move(dict));
+      }
+      if (!type->is_string()) throw Engine::Error("\"$type\" must be a text");
+      auto record = std::make_shared<UntypedRecord>();
+      record->typeName = type->get<std::string>();
+      const RecordType* registered = enumsAsEnums ? TypeRegistry::Instance().Find(record->typeName) : nullptr;
+      for (const auto& [key, item] : json.items()) {
+        if (key == "$type") continue;
+        Value v = Convert(item, enumsAsEnums, depth + 1);
+        if (registered) {
+          const MemberInfo* m = registered->FindMember(key);
+          if (m && m->Kind().category == TypeKind::Category::Enum && v.Is<int32_t>()) {
+            v = Value(EnumValue{*v.Get<int32_t>(), m->Kind().enumInfo});
+          }
+        }
+        record->members.emplace_back(key, std::move(v));
+      }
+      return Value(std::move(record));
+    }
+    default:
+      throw Engine::Error("unsupported JSON value");
+  }
+}
+
+}  // namespace
+
+OrderedJson ValueToJson(const Value& value) {
+  if (value.IsNull()) return nullptr;
+  if (auto* b = value.Get<bool>()) return *b ? 1 : 0;
+  if (auto* i = value.Get<int32_t>()) return *i;
+  if (auto* f = value.Get<float>()) return FloatToDouble(*f);
+  if (auto* s = value.Get<std::string>()) return *s;
+  if (auto* e = value.Get<EnumValue>()) return e->value;
+  if (auto* list = value.Get<Value::List>()) {
+    OrderedJson out = OrderedJson::array();
+    for (const auto& item : *list) out.push_back(ValueToJson(item));
+    return out;
+  }
+  if (auto* dict = value.Get<Value::Dict>()) {
+    OrderedJson out = OrderedJson::object();
+    for (const auto& [key, item] : *dict) out[KeyToText(key)] = ValueToJson(item);
+    return out;
+  }
+  if (auto* rec = value.Get<std::shared_ptr<UntypedRecord>>()) {
+    OrderedJson out = OrderedJson::object();
+    out["$type"] = (*rec)->typeName;
+    for (const auto& [name, item] : (*rec)->members) out[name] = ValueToJson(item);
+    return out;
+  }
+  if (auto* rec = value.Get<std::shared_ptr<Record>>()) {
+    const RecordType& type = (*rec)->GetRecordType();
+    OrderedJson out = OrderedJson::object();
+    out["$type"] = type.FullName();
+    for (const MemberInfo* m : type.StoredMembers()) out[m->name] = ValueToJson(m->get(**rec));
+    return out;
+  }
+  return nullptr;
+}
+
+Value JsonToValue(const OrderedJson& json, bool enumsAsEnums) { return Convert(json, enumsAsEnums, 0); }
+
+}  // namespace Scenara::Player

@@ -113,7 +113,6 @@ class HttpClient {
 
  private:
   struct Transfer;
-  void Finish(Transfer& t, HttpResponse response);
   void* multi_ = nullptr;
   std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
   struct Refused {

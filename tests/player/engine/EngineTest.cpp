@@ -330,7 +330,7 @@ TEST_F(EngineTest, SettingsAndStop) {
 TEST_F(EngineTest, JumpWhileAStateIsPreparingOnlyCallsBack) {
   Trace trace;
   auto m = Make<FakeModuleN<1>>("m", &trace);
-  m->resourcePaths = {"async/bg.png"};
+  m->uniqueAsync = true;
   Engine::RegisterModule(m);
   Engine::SetChapter(MakeChapter("ch", {{"S1", {TextCmd("a", 0.0f, "A")}}, {"S2", {TextCmd("c", 0.0f, "C")}}}));
   FakeResource::CompleteAll();  // the reset's own preparation
@@ -346,7 +346,7 @@ TEST_F(EngineTest, JumpWhileAStateIsPreparingOnlyCallsBack) {
   EXPECT_FALSE(Engine::IsPreparing());
   EXPECT_EQ(Engine::CurrentChapter()->states->at(0)->id, "S1");
   ASSERT_NE(Engine::Resources(), nullptr);
-  EXPECT_EQ(*Engine::Resources()->Get<FakeResource>("async/bg.png"), "async/bg.png");
+  EXPECT_EQ(*Engine::Resources()->Get<FakeResource>("async/unique-m2"), "async/unique-m2");
   EXPECT_TRUE(Engine::CurrentAnimator()->HasEvent("a"));
   EXPECT_EQ(calls, 3);
 }
@@ -354,7 +354,7 @@ TEST_F(EngineTest, JumpWhileAStateIsPreparingOnlyCallsBack) {
 TEST_F(EngineTest, AnOlderPreparationFinishingLateIsDropped) {
   Trace trace;
   auto m = Make<FakeModuleN<1>>("m", &trace);
-  m->resourcePaths = {"async/one.png"};
+  m->uniqueAsync = true;
   Engine::RegisterModule(m);
   Engine::SetChapter(MakeChapter("ch", {{"S1", {TextCmd("a", 0.0f, "A")}}, {"S2", {TextCmd("c", 0.0f, "C")}}}));
   FakeResource::CompleteAll();

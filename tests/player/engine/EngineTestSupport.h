@@ -127,6 +127,9 @@ class FakeModule : public IEngineModule,
     Log("collect:" + std::to_string(commands.size()));
     if (throwInCollect) throw std::runtime_error("collect failed");
     for (const auto& path : resourcePaths) collector.Add<FakeResource>(path);
+    ++collects;
+    if (uniqueAsync) collector.Add<FakeResource>("async/unique-" + name + std::to_string(collects));
+    if (onCollect) onCollect(commands, collector);
   }
   bool Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) override {
     if (throwInApply) throw std::runtime_error("apply failed");
@@ -197,7 +200,18 @@ class FakeModule : public IEngineModule,
   std::optional<std::string> waitingFor;
   int timelineStarts = 0;
   std::vector<std::string> resourcePaths;
+  bool uniqueAsync = false;  // adds a new asynchronous resource at every collection
+  int collects = 0;
+  std::function<void(const CommandList&, IResourceCollector&)> onCollect;
   std::vector<float> dts;
+};
+
+// A provider that has nothing; it only gives the engine a current provider to compare with.
+class EmptyProvider : public ResourceProvider {
+ public:
+  void LoadDataImplementation(const std::string&, DataLoadedCallback onLoaded) override {
+    if (onLoaded) onLoaded(std::nullopt);
+  }
 };
 
 // Distinct classes for exact-type registration.
@@ -211,7 +225,9 @@ class FakeModuleN : public FakeModule {
 struct EngineFixture {
   EnginePointerInput input;
   std::unique_ptr<Engine> engine;
+  std::shared_ptr<ResourceProvider> savedProvider = ResourceProvider::provider;
   EngineFixture() {
+    ResourceProvider::provider = std::make_shared<EmptyProvider>();
     Engine::ResetRegistry();
     FakeResource::Pending().clear();
     FakeResource::Unloaded().clear();
@@ -227,6 +243,7 @@ struct EngineFixture {
     engine.reset();
     FakeResource::Pending().clear();
     Engine::ResetRegistry();
+    ResourceProvider::provider = savedProvider;
   }
   void Tap(float x, float y, int w = 800, int h = 600) {
     input.pressed = true;

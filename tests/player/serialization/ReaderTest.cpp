@@ -1,0 +1,390 @@
+// The typed and untyped reader: conversions, messages, and what it does with damaged data.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "player/data/Commands.h"
+#include "player/data/DramaData.h"
+#include "player/serialization/BinarySerializer.h"
+#include "player/serialization/RecordType.h"
+#include "player/serialization/SerializerTestUtil.h"
+
+namespace Scenara::Player {
+namespace {
+
+using namespace TestUtil;
+using OT = Commands::Scene2D::ObjectTransition;
+
+// A record with one member of each kind.
+class Probe : public Record {
+  SCENARA_RECORD(Probe)
+ public:
+  bool flag = false;
+  int32_t count = 5;
+  float ratio = 0.5f;
+  std::optional<std::set<std::string>> names;
+  OT::Type kind = OT::Type::Fade;
+  std::optional<std::string> text = "default";
+  std::shared_ptr<Commands::Jump> jump;
+  std::optional<std::vector<int32_t>> numbers;
+  std::optional<std::map<std::string, std::string>> vars;
+};
+const RecordType& Probe::StaticType() {
+  static const RecordType& t = RecordDefinition<Probe>("Tests.Probe")
+                                   .Member("flag", &Probe::flag)
+                                   .Member("count", &Probe::count)
+                                   .Member("ratio", &Probe::ratio)
+                                   .Member("names", &Probe::names)
+                                   .Member("kind", &Probe::kind)
+                                   .Member("text", &Probe::text)
+                                   .Member("jump", &Probe::jump)
+                                   .Member("numbers", &Probe::numbers)
+                                   .Member("vars", &Probe::vars)
+                                   .Register();
+  return t;
+}
+
+Value Untyped(const std::string& type, std::vector<std::pair<std::string, Value>> members) {
+  auto r = std::make_shared<UntypedRecord>();
+  r->typeName = type;
+  r->members = std::move(members);
+  return Value(r);
+}
+
+Bytes Write(const Value& v, uint8_t compression = 0) {
+  SerializeOptions o;
+  o.compression = static_cast<SerializerCompression>(compression);
+  auto bytes = BinarySerializer::Serialize(v, o);
+  EXPECT_TRUE(bytes);
+  return bytes ? *bytes : Bytes{};
+}
+
+std::shared_ptr<Probe> ReadProbe(const std::vector<std::pair<std::string, Value>>& members, Messages& messages) {
+  Probe::StaticType();
+  return BinarySerializer::Deserialize<Probe>(Write(Untyped("Tests.Probe", members)), messages.Options());
+}
+
+TEST(Reader, ConversionsOnAssignment) {
+  Messages m;
+  auto p = ReadProbe({{"flag", Value(2)}}, m);
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->flag);
+  p = ReadProbe({{"flag", Value(-1)}}, m);
+  EXPECT_FALSE(p->flag);
+  p = ReadProbe({{"count", Value(2.9f)}}, m);
+  EXPECT_EQ(p->count, 2);
+  p = ReadProbe({{"count", Value(-2.9f)}}, m);
+  EXPECT_EQ(p->count, -2);
+  p = ReadProbe({{"count", Value(1e20f)}}, m);
+  EXPECT_EQ(p->count, 2147483647);
+  p = ReadProbe({{"kind", Value("fade")}}, m);
+  EXPECT_EQ(p->kind, OT::Type::Fade);
+  p = ReadProbe({{"kind", Value("WIPELEFT")}}, m);
+  EXPECT_EQ(p->kind, OT::Type::WipeLeft);
+  p = ReadProbe({{"kind", Value("4")}}, m);
+  EXPECT_EQ(p->kind, OT::Type::Flip);
+  p = ReadProbe({{"kind", Value(3)}}, m);
+  EXPECT_EQ(p->kind, OT::Type::Blur);
+  p = ReadProbe({{"names", Value(Value::List{Value("b"), Value("a"), Value("b")})}}, m);
+  ASSERT_TRUE(p->names);
+  EXPECT_EQ(*p->names, (std::set<std::string>{"a", "b"}));
+  p = ReadProbe({{"ratio", Value(3)}}, m);
+  EXPECT_EQ(p->ratio, 3.0f);
+  p = ReadProbe({{"text", Value()}}, m);
+  EXPECT_FALSE(p->text.has_value());
+  EXPECT_TRUE(m.list.empty()) << m.All();
+}
+
+TEST(Reader, MissingMembersKeepDefaultsAndUnknownOnesAreSkipped) {
+  Messages m;
+  auto p = ReadProbe({{"other", Value(Value::List{Value(1)})}, {"count", Value(9)}, {"more", Value(Value::Dict{})}}, m);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->count, 9);
+  EXPECT_EQ(p->ratio, 0.5f);
+  EXPECT_EQ(p->text, "default");
+  EXPECT_EQ(m.list, (std::vector<std::string>{"Array deserialisation failed:  is not an array nor list",
+                                              "Dictionary deserialisation failed:  is not a dictionary"}));
+}
+
+TEST(Reader, MessagesForValuesThatDoNotFit) {
+  struct Case {
+    const char* member;
+    Value value;
+    const char* message;
+  };
+  auto jumpRecord = Untyped("Scenara.Player.Commands.Condition", {});
+  const Case cases[] = {
+      {"count", Value("x"), "Invalid cast: String to Int32 in count"},
+      {"ratio", Value("x"), "Invalid cast: String to Single in ratio"},
+      {"flag", Value(1.5f), "Invalid cast: Single to Boolean in flag"},
+      {"text", Value(4), "Invalid cast: Int32 to String in text"},
+      {"jump", jumpRecord, "Invalid cast: Condition to Jump in jump"},
+      {"numbers", Value(Value::List{Value(1), Value("two")}), "Invalid cast: String to Int32 in list"},
+      {"vars", Value(Value::Dict{{Value("a"), Value("1")}, {Value("a"), Value("2")}}),
+       "Invalid cast: String to String in dictionary"},
+      {"vars", Value(Value::Dict{{Value(7), Value("1")}}), "Invalid cast: String to String in dictionary"},
+      {"numbers", Value(3), "Invalid cast: Int32 to List`1 in numbers"},
+      {"count", Value(Value::List{}), "Array deserialisation failed: Int32 is not an array nor list"},
+      {"count", Value(Value::Dict{}), "Dictionary deserialisation failed: Int32 is not a dictionary"},
+  };
+  for (const auto& c : cases) {
+    Messages m;
+    auto p = ReadProbe({{c.member, c.value}}, m);
+    ASSERT_TRUE(p) << c.message;
+    EXPECT_TRUE(m.Has(c.message)) << c.message << " got " << m.All();
+    EXPECT_EQ(p->count, 5);
+  }
+}
+
+TEST(Reader, ArrayMembersNameTheirElementInMessages) {
+  Messages m;
+  auto drama = BinarySerializer::Deserialize<Drama::DramaData>(
+      Write(Untyped("Scenara.Player.Drama.DramaData",
+                    {{"episodes", Value(Value::List{Untyped("Scenara.Player.Commands.Jump", {})})}})),
+      m.Options());
+  ASSERT_TRUE(drama);
+  EXPECT_TRUE(m.Has("Invalid cast: Jump to Episode in array")) << m.All();
+  ASSERT_TRUE(drama->episodes);
+  ASSERT_EQ(drama->episodes->size(), 1u);
+  EXPECT_EQ((*drama->episodes)[0], nullptr);
+}
+
+TEST(Reader, UnknownClassesBecomeAbsentAndReadingGoesOn) {
+  Messages m;
+  Value state = Untyped("Scenara.Player.Chapter+CommandState",
+                        {{"commands", Value(Value::List{Untyped("Tests.Nobody", {{"x", Value(Value::List{Value(1)})}}),
+                                                        Untyped("Scenara.Player.Commands.Jump", {{"nextID", Value("n")}})})},
+                         {"id", Value("s")}});
+  auto read = BinarySerializer::Deserialize<CommandState>(Write(state), m.Options());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->id, "s");
+  ASSERT_EQ(read->commands->size(), 2u);
+  EXPECT_EQ((*read->commands)[0], nullptr);
+  auto jump = std::dynamic_pointer_cast<Commands::Jump>((*read->commands)[1]);
+  ASSERT_TRUE(jump);
+  EXPECT_EQ(jump->nextID, "n");
+  // The unknown record's members are read and dropped; its list reports that it has no target.
+  EXPECT_EQ(m.list, (std::vector<std::string>{"type not found: Tests.Nobody",
+                                              "Array deserialisation failed:  is not an array nor list"}));
+
+  // Abstract classes cannot be made either.
+  Messages m2;
+  auto abstract = BinarySerializer::Deserialize<CommandState>(
+      Write(Untyped("Scenara.Player.Chapter+CommandState",
+                    {{"commands", Value(Value::List{Untyped("Scenara.Player.Commands.Scene2D.MoveObject", {})})}})),
+      m2.Options());
+  ASSERT_TRUE(abstract);
+  EXPECT_EQ(m2.list, (std::vector<std::string>{"type not found: Scenara.Player.Commands.Scene2D.MoveObject"}));
+}
+
+TEST(Reader, TypeFactoryServesUnknownNamesOnly) {
+  DeserializeOptions o;
+  std::vector<std::string> asked;
+  o.typeFactory = [&](const std::string& name) -> std::shared_ptr<Record> {
+    asked.push_back(name);
+    return name == "Old.Jump" ? std::make_shared<Commands::Jump>() : nullptr;
+  };
+  Value state = Untyped("Scenara.Player.Chapter+CommandState",
+                        {{"commands", Value(Value::List{Untyped("Old.Jump", {{"nextID", Value("x")}}),
+                                                        Untyped("Old.Gone", {})})}});
+  auto read = BinarySerializer::Deserialize<CommandState>(Write(state), o);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Old.Jump", "Old.Gone"}));
+  auto jump = std::dynamic_pointer_cast<Commands::Jump>((*read->commands)[0]);
+  ASSERT_TRUE(jump);
+  EXPECT_EQ(jump->nextID, "x");
+  EXPECT_EQ((*read->commands)[1], nullptr);
+}
+
+TEST(Reader, RootOfAnotherClass) {
+  Messages m;
+  Commands::Jump jump;
+  auto bytes = BinarySerializer::Serialize(jump);
+  ASSERT_TRUE(bytes);
+  EXPECT_FALSE(BinarySerializer::Deserialize<Chapter>(*bytes, m.Options()));
+  EXPECT_EQ(m.list, (std::vector<std::string>{"Invalid cast: Jump to Chapter"}));
+  // An absent root is no result and no message.
+  Messages m2;
+  EXPECT_FALSE(BinarySerializer::Deserialize<Chapter>(Write(Value()), m2.Options()));
+  EXPECT_TRUE(m2.list.empty());
+}
+
+TEST(Reader, ContainerMessages) {
+  Bytes good = Write(Value(1));
+  Bytes badCrc = good;
+  badCrc[10] ^= 0xFF;
+  Bytes badLength = good;
+  badLength[6] += 1;
+  Bytes badZlib = Container(Bytes{1, 2, 3}, 1);
+  badZlib.resize(16);
+  badZlib[14] = 0x12;
+  badZlib[15] = 0x34;
+  Bytes tooManyTypes;
+  AppendInt32(tooManyTypes, 128);
+  for (int i = 0; i < 128; ++i) {
+    AppendText(tooManyTypes, "T" + std::to_string(i));
+    tooManyTypes.push_back(0);
+  }
+  AppendInt32(tooManyTypes, 0);
+  tooManyTypes.push_back(0xFF);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"seven bytes", {0x54, 0x42, 0x53, 0x44, 2, 0, 0}, "unsupported format"},
+      {"wrong magic", {0x54, 0x42, 0x53, 0x45, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}, "unsupported format"},
+      {"version 3", {0x54, 0x42, 0x53, 0x44, 3, 0, 0, 0}, "unsupported version 3"},
+      {"version 0", {0x54, 0x42, 0x53, 0x44, 0, 0, 0, 0}, "unsupported version 0"},
+      {"compression 3", {0x54, 0x42, 0x53, 0x44, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0}, "unsupported compression 3"},
+      {"damaged zlib", badZlib, "unable to decompress data"},
+      {"wrong crc", badCrc, "payload checksum does not match the container"},
+      {"wrong length", badLength, "payload length does not match the container (stored 14)"},
+      {"128 types", Container(tooManyTypes), "unimplemented extended types 128 > 127\n"},
+  };
+  for (const auto& c : cases) {
+    Messages m;
+    EXPECT_FALSE(BinarySerializer::DeserializeValue<int32_t>(c.bytes, m.Options())) << c.what;
+    EXPECT_EQ(m.list, (std::vector<std::string>{c.message})) << c.what << " got " << m.All();
+  }
+}
+
+TEST(Reader, ThreeCompressionsAndVersionOneReadBack) {
+  Commands::Jump jump;
+  jump.nextID = "next";
+  for (uint8_t c : {0, 1, 2}) {
+    SerializeOptions o;
+    o.compression = static_cast<SerializerCompression>(c);
+    auto bytes = BinarySerializer::Serialize(jump, o);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ((*bytes)[5], c);
+    auto back = BinarySerializer::Deserialize<Commands::Jump>(*bytes);
+    ASSERT_TRUE(back) << int(c);
+    EXPECT_EQ(back->id, jump.id);
+    EXPECT_EQ(back->nextID, "next");
+  }
+  auto v2 = BinarySerializer::Serialize(jump, Uncompressed());
+  Bytes v1 = {0x54, 0x42, 0x53, 0x44, 1};
+  Bytes payload = PayloadOf(*v2);
+  v1.insert(v1.end(), payload.begin(), payload.end());
+  auto back = BinarySerializer::Deserialize<Commands::Jump>(v1);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->nextID, "next");
+}
+
+TEST(Reader, UntypedReadingKeepsStoredOrder) {
+  Commands::Jump jump;
+  jump.id = "j1";
+  jump.nextID = "s2";
+  jump.startTime = 1.5f;
+  auto root = BinarySerializer::Deserialize(*BinarySerializer::Serialize(jump));
+  ASSERT_TRUE(root);
+  auto* rec = root->Get<std::shared_ptr<UntypedRecord>>();
+  ASSERT_TRUE(rec);
+  EXPECT_EQ((*rec)->typeName, "Scenara.Player.Commands.Jump");
+  ASSERT_EQ((*rec)->members.size(), 3u);
+  EXPECT_EQ((*rec)->members[0].first, "id");
+  EXPECT_EQ((*rec)->members[1].first, "nextID");
+  EXPECT_EQ((*rec)->members[2].first, "startTime");
+  EXPECT_EQ((*rec)->members[2].second, Value(1.5f));
+
+  // A repeated dictionary key keeps the later element, in the first key's place.
+  auto dict = BinarySerializer::Deserialize(Write(Value(Value::Dict{{Value("a"), Value(1)}, {Value("b"), Value(2)},
+                                                                     {Value("a"), Value(3)}})));
+  ASSERT_TRUE(dict);
+  EXPECT_EQ(*dict, Value(Value::Dict{{Value("a"), Value(3)}, {Value("b"), Value(2)}}));
+}
+
+// Payloads that are damaged but carry a correct length and CRC: the reader must stop with a
+// message, no result, and no crash.
+TEST(Reader, DamagedPayloadsGiveAMessageAndNoResult) {
+  auto payload = [](std::initializer_list<uint8_t> tail) {
+    Bytes p = {0, 0, 0, 0, 0, 0, 0, 0};
+    p.insert(p.end(), tail);
+    return p;
+  };
+  Bytes deep = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 100000; ++i) Append(deep, {0xFC, 1, 0, 0, 0});
+  Bytes hugeTypeCount = {0xFF, 0xFF, 0xFF, 0x7F};
+  Bytes negativePool = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  struct Case {
+    const char* what;
+    Bytes payload;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty payload", {}, "unexpected end of data"},
+      {"huge type count", hugeTypeCount, "invalid count 2147483647 at offset 0"},
+      {"negative pool count", negativePool, "invalid count -1 at offset 4"},
+      {"list count beyond the data", payload({0xFC, 0x00, 0x00, 0x00, 0x40}), "invalid count 1073741824 at offset 9"},
+      {"dictionary count beyond the data", payload({0xFD, 3, 0, 0, 0, 0xFF, 0xFF}), "invalid count 3 at offset 9"},
+      {"text longer than the data", payload({0xFA, 0x10, 'a'}), "unexpected end of data"},
+      {"six-byte length", payload({0xFA, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), "invalid text length at offset 14"},
+      {"pool index out of range", payload({0xFB, 0x00}), "string pool index 0 out of range"},
+      {"truncated int", payload({0xF8, 1, 2}), "unexpected end of data"},
+      {"deep nesting", deep, "data nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    Messages typed, untyped;
+    EXPECT_FALSE(BinarySerializer::Deserialize<Chapter>(Container(c.payload), typed.Options())) << c.what;
+    // The typed reader may report skipped values first; the damage is always the last message.
+    ASSERT_FALSE(typed.list.empty()) << c.what;
+    EXPECT_EQ(typed.list.back(), c.message) << c.what;
+    EXPECT_FALSE(BinarySerializer::Deserialize(Container(c.payload), untyped.Options())) << c.what;
+    EXPECT_EQ(untyped.list, (std::vector<std::string>{c.message})) << c.what << " got " << untyped.All();
+  }
+}
+
+TEST(Reader, EveryTruncationOfAChapterFailsCleanly) {
+  Chapter chapter;
+  auto state = std::make_shared<CommandState>();
+  auto text = std::make_shared<Commands::UI::Text>();
+  text->text = "hello";
+  auto choice = std::make_shared<Commands::UI::Choice>();
+  choice->text = "hello";
+  state->commands = std::vector<std::shared_ptr<Command>>{text, choice, std::make_shared<Commands::QTE::Rythm>()};
+  chapter.states = std::vector<std::shared_ptr<CommandState>>{state};
+  Bytes payload = PayloadOf(*BinarySerializer::Serialize(chapter, Uncompressed()));
+  for (size_t n = 0; n < payload.size(); ++n) {
+    Messages m;
+    Bytes cut(payload.begin(), payload.begin() + static_cast<long>(n));
+    EXPECT_FALSE(BinarySerializer::Deserialize<Chapter>(Container(cut), m.Options())) << n;
+    EXPECT_EQ(m.list.size(), 1u) << n;
+  }
+  EXPECT_TRUE(BinarySerializer::Deserialize<Chapter>(Container(payload)));
+}
+
+TEST(Reader, UnknownEnumerationNameEndsTheRead) {
+  Messages m;
+  EXPECT_FALSE(ReadProbe({{"kind", Value("Sparkle")}}, m));
+  EXPECT_EQ(m.list, (std::vector<std::string>{"'Sparkle' is not a member of Type"}));
+}
+
+TEST(Reader, InflatedSizeIsCapped) {
+  Bytes big(1 << 20, 0);
+  big[0] = 0;  // a valid payload would not matter: the size check comes first
+  Bytes container = Container(big, 1);
+  Messages m;
+  DeserializeOptions o = m.Options();
+  o.maxPayloadSize = 1000;
+  EXPECT_FALSE(BinarySerializer::Deserialize(container, o));
+  EXPECT_EQ(m.list, (std::vector<std::string>{"payload length 1048576 is out of range"}));
+
+  // A stream that inflates to more than its stored length stops one byte past it.
+  Bytes lying = container;
+  lying[6] = 0x10;  // stored length 16
+  lying[7] = lying[8] = lying[9] = 0;
+  Messages m2;
+  EXPECT_FALSE(BinarySerializer::Deserialize(lying, m2.Options()));
+  EXPECT_EQ(m2.list, (std::vector<std::string>{"payload length does not match the container (stored 16)"}));
+}
+
+TEST(Reader, HasValidHeader) {
+  EXPECT_FALSE(BinarySerializer::HasValidHeader({}));
+  EXPECT_FALSE(BinarySerializer::HasValidHeader(Bytes{0x54, 0x42, 0x53, 0x44, 2, 0, 0}));
+  EXPECT_TRUE(BinarySerializer::HasValidHeader(Bytes{0x54, 0x42, 0x53, 0x44, 2, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace Scenara::Player

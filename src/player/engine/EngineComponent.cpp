@@ -1,0 +1,50 @@
+#include "player/engine/EngineComponent.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+
+namespace Scenara::Player {
+
+EngineComponent::EngineComponent() : engine_(std::make_unique<Engine>()) {
+  if (Engine::Instance() == engine_.get()) Engine::SetInputSource(&EngineComponent::ReadPointer);
+}
+
+EngineComponent::~EngineComponent() { OnDestroy(); }
+
+void EngineComponent::OnDestroy() {
+  if (!engine_) return;
+  if (Engine::Instance() == engine_.get()) Engine::SetInputSource(nullptr);
+  engine_.reset();
+}
+
+EnginePointerInput EngineComponent::ReadPointer() {
+  using ::Scenara::Engine::Input;
+  using ::Scenara::Engine::TouchPhase;
+  EnginePointerInput pointer;
+  pointer.pressed = Input::PointerPressed();
+  const auto position = Input::PointerPosition();
+  pointer.x = position.x;
+  pointer.y = position.y;
+  pointer.screenWidth = Input::ScreenWidth();
+  pointer.screenHeight = Input::ScreenHeight();
+  if (pointer.pressed) {
+    pointer.overUi = Input::IsPointerOverUi(-1);
+    if (!pointer.overUi) {
+      for (const auto& touch : Input::Touches()) {
+        if (touch.phase == TouchPhase::Began && Input::IsPointerOverUi(touch.fingerId)) {
+          pointer.overUi = true;
+          break;
+        }
+      }
+    }
+  }
+  return pointer;
+}
+
+void EngineComponent::Update() {
+  if (engine_ && Engine::Instance() == engine_.get() && Engine::IsEnabled()) {
+    engine_->Update(::Scenara::Engine::Time::DeltaTime());
+  }
+}
+
+}  // namespace Scenara::Player

@@ -1,6 +1,6 @@
 #include "content/AppDataFolder.h"
 
-#include <cstdlib>
+#include "engine/core/Paths.h"
 
 namespace Scenara::Player::AppDataFolder {
 
@@ -11,19 +11,11 @@ std::string& Override() {
   return path;
 }
 
-std::string FromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string(value) : std::string();
-}
-
 }  // namespace
 
 std::string Get() {
   if (!Override().empty()) return Override();
-  if (std::string dir = FromEnvironment("SCENARA_DATA_DIR"); !dir.empty()) return dir;
-  if (std::string xdg = FromEnvironment("XDG_DATA_HOME"); !xdg.empty()) return xdg + "/scenara";
-  if (std::string home = FromEnvironment("HOME"); !home.empty()) return home + "/.local/share/scenara";
-  return "scenara-data";
+  return Engine::Paths::ResolveDataDir().string();
 }
 
 void Set(const std::string& path) { Override() = path; }

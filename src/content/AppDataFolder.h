@@ -1,15 +1,15 @@
 #pragma once
 // The application's persistent data folder as the content layer sees it: the folder below which
 // the directory provider serves files by default and the user data files live ("usrdata").
-// Set explicitly by the app (or a test); otherwise SCENARA_DATA_DIR, then
-// $XDG_DATA_HOME/scenara, then $HOME/.local/share/scenara, then ./scenara-data.
-// Main thread (read and written at start-up and by tests).
+// An explicit Set wins (tests); otherwise the engine's data folder (Engine::Paths: --data-dir,
+// SCENARA_DATA_DIR, $XDG_DATA_HOME/scenara, ~/.local/share/scenara), resolved without creating it.
+// Main thread (set at start-up and by tests).
 #include <string>
 
 namespace Scenara::Player::AppDataFolder {
 
 std::string Get();
-// An empty path goes back to the default.
+// An empty path goes back to the engine's data folder.
 void Set(const std::string& path);
 
 }  // namespace Scenara::Player::AppDataFolder

@@ -1,0 +1,159 @@
+#include "content/assets/TextureResource.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "content/decoders/TextureImageDecoder.h"
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+
+namespace Scenara::Player {
+
+namespace {
+
+Engine::TextureFormat EngineFormat(ImageFormat format) {
+  // The two enumerations list the same formats in the same order.
+  return static_cast<Engine::TextureFormat>(static_cast<uint8_t>(format));
+}
+
+static_assert(uint8_t(ImageFormat::ETC2_RGBA8) == uint8_t(Engine::TextureFormat::ETC2_RGBA8));
+static_assert(uint8_t(ImageFormat::DXT1) == uint8_t(Engine::TextureFormat::DXT1));
+static_assert(uint8_t(ImageFormat::BGRA32) == uint8_t(Engine::TextureFormat::BGRA32));
+
+// Sets the global texture limit for the lifetime of the guard, then puts the old one back.
+class GlobalLimitOverride {
+ public:
+  explicit GlobalLimitOverride(int levels) : saved_(Engine::Texture::GlobalTextureLimit()) {
+    Engine::Texture::SetGlobalTextureLimit(levels);
+  }
+  ~GlobalLimitOverride() { Engine::Texture::SetGlobalTextureLimit(saved_); }
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+ImageLimits TextureResource::Limits() {
+  ImageLimits limits;
+  limits.maxDimension = Engine::Texture::kMaxDimension;
+  return limits;
+}
+
+std::shared_ptr<Engine::Texture> TextureResource::CreateTexture(const DecodedImage& image, bool keepReadable) {
+  const Engine::TextureFormat format = EngineFormat(image.format);
+  // A partial chain of compressed levels cannot be completed here: the top level alone is used.
+  bool mipChain = image.mipLevels > 1;
+  if (mipChain && IsCompressedFormat(image.format) && image.mipLevels < FullMipChainLength(image.width, image.height)) {
+    mipChain = false;
+  }
+  std::optional<GlobalLimitOverride> limitOverride;
+  const int limit = Engine::Texture::GlobalTextureLimit();
+  // A compressed texture whose top level after the global level drop would not be whole 4 x 4
+  // blocks in either direction is made at full size.
+  if (image.fullSizeWhenBlocksWouldSplit && IsCompressedFormat(image.format) && limit >= 1 &&
+      ((image.width >> limit) % 4 != 0) && ((image.height >> limit) % 4 != 0)) {
+    limitOverride.emplace(0);
+  }
+  std::shared_ptr<Engine::Texture> texture = Engine::Texture::Create(image.width, image.height, format, mipChain);
+  limitOverride.reset();
+  texture->LoadRawTextureData(image.bytes);
+  texture->Apply(false, !keepReadable);
+  return texture;
+}
+
+std::shared_ptr<Engine::Texture> TextureResource::Decode(std::span<const uint8_t> bytes, const std::string& name) {
+  std::optional<DecodedImage> image = TextureImageDecoder::Decode(bytes, name, Limits());
+  if (!image) return nullptr;
+  std::shared_ptr<Engine::Texture> texture;
+  try {
+    // Kept readable until the size limiter has had its say (resampling reads the pixels).
+    texture = CreateTexture(*image, sizeLimiter != nullptr);
+    image.reset();
+    if (sizeLimiter) {
+      int width = texture->Width(), height = texture->Height();
+      sizeLimiter(name, width, height);
+      width = std::max(width, 1);
+      height = std::max(height, 1);
+      if (width < texture->Width() || height < texture->Height()) texture = Downscale(texture, width, height);
+      texture->Apply(false, true);
+    }
+  } catch (const std::exception& e) {
+    Engine::Log::Warning("TextureResource: " + name + ": " + e.what());
+    return nullptr;
+  }
+  texture->SetName(name);
+  return texture;
+}
+
+void TextureResource::Load(const std::string& name, TextureLoadedCallback onLoaded,
+                           std::shared_ptr<ResourceProvider> provider) {
+  auto deliver = [name, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) {
+    std::shared_ptr<Engine::Texture> texture;
+    if (bytes) texture = Decode(*bytes, name);
+    if (onLoaded) onLoaded(std::move(texture));
+  };
+  if (provider) {
+    ResourceProvider::LoadData(provider, name, DataLoadedCallback(std::move(deliver)));
+  } else {
+    ResourceProvider::LoadData(name, DataLoadedCallback(std::move(deliver)));
+  }
+}
+
+void TextureResource::Load(const std::vector<std::string>& paths, std::function<void()> onComplete) {
+  if (paths.empty()) {
+    if (onComplete) onComplete();
+    return;
+  }
+  loadToken_ = std::make_shared<int>(0);
+  std::weak_ptr<int> token = loadToken_;
+  Load(paths.front(), [this, token, onComplete = std::move(onComplete)](std::shared_ptr<Engine::Texture> texture) {
+    if (token.expired()) {
+      // Unloaded meanwhile: the late texture is not kept.
+      DestroyTexture(texture);
+      return;
+    }
+    Value = std::move(texture);
+    if (onComplete) onComplete();
+  });
+}
+
+void TextureResource::Unload() {
+  loadToken_.reset();
+  DestroyTexture(Value);
+  // Not kept: a destroyed texture is no value.
+  Value.reset();
+}
+
+void TextureResource::DestroyTexture(const std::shared_ptr<Engine::Texture>& texture) {
+  if (!texture) return;
+  if (texture->IsBuiltin() || texture == Engine::Texture::White() || texture == Engine::Texture::Black()) {
+    Engine::Log::Error("Tried to destroy built-in texture");
+    return;
+  }
+  texture->Destroy();
+}
+
+bool TextureResource::GetResolution(std::span<const uint8_t> bytes, int& width, int& height) {
+  return TextureImageDecoder::GetResolution(bytes, width, height);
+}
+
+std::shared_ptr<Engine::Texture> TextureResource::Downscale(const std::shared_ptr<Engine::Texture>& texture, int width,
+                                                            int height) {
+  if (!texture) return nullptr;
+  auto result = Engine::Texture::Create(width, height, Engine::TextureFormat::RGBA32, false);
+  std::vector<Engine::Color32> pixels(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Engine::Color c = texture->GetPixelBilinear((x + 0.5f) / float(width), (y + 0.5f) / float(height));
+      pixels[size_t(y) * size_t(width) + size_t(x)] = c.ToColor32();
+    }
+  }
+  result->SetPixels32(pixels);
+  result->Apply(false, false);
+  result->SetName(texture->Name());
+  DestroyTexture(texture);
+  return result;
+}
+
+}  // namespace Scenara::Player

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "content/AppDataFolder.h"
+#include "content/TempFolder.h"
+#include "content/UserDataFiles.h"
+#include "content/storage/LocalSaveStore.h"
+#include "content/storage/LocalUserSettings.h"
+#include "engine/core/Log.h"
+#include "player/serialization/BinarySerializer.h"
+
+using namespace Scenara::Player;
+using namespace Scenara::Player::DramaApp;
+using namespace Scenara::Player::Testing;
+using Scenara::Engine::CapturingLogSink;
+using Scenara::Engine::LogLevel;
+
+namespace {
+
+class LocalStorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Scenara::Engine::Log::SetConsoleEnabled(false);
+    AppDataFolder::Set(temp.String());
+  }
+  void TearDown() override {
+    AppDataFolder::Set("");
+    Scenara::Engine::Log::SetConsoleEnabled(true);
+  }
+  std::filesystem::path File(const std::string& name) const { return temp.Path() / "usrdata" / name; }
+
+  // The position stored on disk under the name (none when the file reads as nothing).
+  std::shared_ptr<SaveData> OnDisk(const std::string& name) const {
+    auto bytes = UserDataFiles::ReadFile(name);
+    if (!bytes) return nullptr;
+    auto record = BinarySerializer::Deserialize<Scenara::Data::LocalSaveData>(*bytes);
+    return record ? std::dynamic_pointer_cast<SaveData>(record->data) : nullptr;
+  }
+
+  static std::shared_ptr<SaveData> Position(const char* episode, const char* chapter, const char* command) {
+    auto data = std::make_shared<SaveData>();
+    data->episodeId = episode;
+    data->chapterId = chapter;
+    if (command) data->commandId = command;
+    data->variables = SaveData::Variables{{"love", "3"}, {"player", "Ann"}};
+    data->variablesInit = SaveData::Variables{{"love", "0"}, {"player", "Ann"}};
+    return data;
+  }
+
+  TempFolder temp;
+  SaveData::Variables liveVariables{{"love", "5"}, {"route", "b"}, {"player", "Ann"}};
+  LocalSaveStore::VariablesSource Live() {
+    return [this] { return std::optional<SaveData::Variables>(liveVariables); };
+  }
+};
+
+TEST_F(LocalStorageTest, SettingsDefaultsAndByteExactRoundTrip) {
+  auto fresh = LocalUserSettings::Read("cfg.dat");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FLOAT_EQ(fresh->mainVolume, 1.0f);
+  EXPECT_FLOAT_EQ(fresh->textBackgroundAlpha, 0.6f);
+  EXPECT_FLOAT_EQ(fresh->autoModeSpeed, 0.5f);
+  EXPECT_TRUE(fresh->textAnimation);
+  EXPECT_FALSE(fresh->language);
+  EXPECT_EQ(fresh->lastAskedForReviewTime, 0);
+  EXPECT_FALSE(fresh->userReviewedAsPerfect);
+  EXPECT_EQ(fresh->fileName, "cfg.dat");
+
+  fresh->mainVolume = 0.25f;
+  fresh->textAnimation = false;
+  fresh->language = "日本語";
+  fresh->lastAskedForReviewTime = 1767052800;
+  fresh->userReviewedAsPerfect = true;
+  ASSERT_TRUE(fresh->Save());
+  const Bytes first = ReadAll(File("cfg.dat"));
+
+  auto again = LocalUserSettings::Read("cfg.dat");
+  EXPECT_FLOAT_EQ(again->mainVolume, 0.25f);
+  EXPECT_FALSE(again->textAnimation);
+  EXPECT_EQ(again->language, "日本語");
+  EXPECT_EQ(again->lastAskedForReviewTime, 1767052800);
+  EXPECT_TRUE(again->userReviewedAsPerfect);
+  ASSERT_TRUE(again->Save());
+  EXPECT_EQ(ReadAll(File("cfg.dat")), first);         // byte for byte
+  EXPECT_EQ(ReadAll(File("cfg.dat.backup")), first);  // the previous good copy
+
+  // A later version cut short falls back to the previous one.
+  again->mainVolume = 0.75f;
+  ASSERT_TRUE(again->Save());
+  Bytes cut = ReadAll(File("cfg.dat"));
+  cut.resize(cut.size() / 2);
+  WriteAll(File("cfg.dat"), cut);
+  CapturingLogSink log;
+  EXPECT_FLOAT_EQ(LocalUserSettings::Read("cfg.dat")->mainVolume, 0.25f);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "cfg.dat is damaged; reading its backup"));
+}
+
+TEST_F(LocalStorageTest, UnreadableSettingsGiveDefaults) {
+  ASSERT_TRUE(UserDataFiles::WriteFile("cfg.dat", Bytes{'n', 'o', 'p', 'e'}));  // valid file, no container
+  auto settings = LocalUserSettings::Read("cfg.dat");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FLOAT_EQ(settings->mainVolume, 1.0f);
+  EXPECT_EQ(settings->fileName, "cfg.dat");
+  LocalUserSettings unnamed;
+  EXPECT_FALSE(unnamed.Save());
+}
+
+TEST_F(LocalStorageTest, SaveRoundTripsPerLanguageWithoutThePlayerVariable) {
+  LocalSaveStore store;
+  store.SetVariablesSource(Live());
+  store.Load("user-1", "English");
+  EXPECT_EQ(store.Path(), "English/save.data");
+  EXPECT_EQ(store.GetSaveData(), nullptr);
+  EXPECT_FALSE(store.HasNickName());
+  auto position = Position("ep1", "ch1", "c10");
+  position->nickName = "";
+  store.SetSaveData(position);
+  EXPECT_TRUE(store.HasNickName());  // an empty name counts as set
+  const Bytes first = ReadAll(File("English/save.data"));
+
+  LocalSaveStore reader;
+  reader.SetVariablesSource(Live());
+  reader.Load("user-1", "English");
+  auto data = reader.GetSaveData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(reader.Record()->userId, "user-1");
+  EXPECT_EQ(data->episodeId, "ep1");
+  EXPECT_EQ(data->commandId, "c10");
+  EXPECT_EQ(data->variables, (SaveData::Variables{{"love", "5"}, {"route", "b"}}));
+  EXPECT_EQ(data->variablesInit, (SaveData::Variables{{"love", "0"}}));
+  reader.Save();
+  EXPECT_EQ(ReadAll(File("English/save.data")), first);  // byte for byte
+
+  // Another language has its own file; the legacy top-level file serves when it has none.
+  LocalSaveStore other;
+  other.SetVariablesSource(Live());
+  other.Load("user-1", "Русский");
+  EXPECT_EQ(other.GetSaveData(), nullptr);
+  WriteAll(File("save.data"), first);
+  other.Load("user-2", "Русский");
+  ASSERT_NE(other.GetSaveData(), nullptr);
+  EXPECT_EQ(other.GetSaveData()->chapterId, "ch1");
+  EXPECT_EQ(other.Record()->userId, "user-2");
+}
+
+TEST_F(LocalStorageTest, DamagedSaveFallsBackThenStartsEmpty) {
+  LocalSaveStore store;
+  store.SetVariablesSource(Live());
+  store.Load("u", "English");
+  store.SetSaveData(Position("ep1", "ch1", "c1"));
+  store.SetCommandId(std::string("c2"), false);
+  Bytes bytes = ReadAll(File("English/save.data"));
+  bytes[bytes.size() / 2] ^= 0x10;  // one byte flipped
+  WriteAll(File("English/save.data"), bytes);
+  LocalSaveStore reader;
+  reader.Load("u", "English");
+  ASSERT_NE(reader.GetSaveData(), nullptr);
+  EXPECT_EQ(reader.GetSaveData()->commandId, "c1");  // the backup: the version before
+
+  // Both copies readable files but neither a save: a new empty record for the user.
+  ASSERT_TRUE(UserDataFiles::WriteFile("English/save.data", Bytes{1, 2, 3}));
+  ASSERT_TRUE(UserDataFiles::WriteFile("English/save.data", Bytes{4, 5, 6}));
+  LocalSaveStore empty;
+  empty.Load("u", "English");
+  EXPECT_EQ(empty.GetSaveData(), nullptr);
+  EXPECT_EQ(empty.Record()->userId, "u");
+  empty.Save();                        // no position: nothing written
+  empty.SetCommandId("x", false, [] { FAIL() << "no position to update"; });
+}
+
+TEST_F(LocalStorageTest, ThrottledCommandIdsWriteOnTheSixthChange) {
+  LocalSaveStore store;
+  store.SetVariablesSource(Live());
+  store.Load("u", "English");
+  store.SetSaveData(Position("ep1", "ch1", "c0"));
+  std::vector<int> done;
+  for (int i = 1; i <= 6; ++i) {
+    store.SetCommandId("c" + std::to_string(i), true, [&done, i] { done.push_back(i); });
+    EXPECT_EQ(OnDisk("English/save.data")->commandId, i < 6 ? "c0" : "c6") << i;
+  }
+  EXPECT_EQ(done, std::vector<int>{6});
+  EXPECT_FALSE(store.IsPending());
+
+  // The same id again: nothing when throttled; unthrottled it writes and calls back.
+  store.SetCommandId("c7", true);
+  int calls = 0;
+  store.SetCommandId("c7", true, [&] { ++calls; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(store.IsPending());
+  store.SetCommandId("c7", false, [&] { ++calls; });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(OnDisk("English/save.data")->commandId, "c7");
+}
+
+TEST_F(LocalStorageTest, LoadFlushesDeferredChangesToThePreviousFile) {
+  LocalSaveStore store;
+  store.SetVariablesSource(Live());
+  store.Load("u", "English");
+  store.SetSaveData(Position("ep1", "ch1", "c0"));
+  for (const char* id : {"c1", "c2", "c3"}) store.SetCommandId(std::string(id), true);
+  EXPECT_EQ(OnDisk("English/save.data")->commandId, "c0");
+  store.Load("u", "Deutsch");
+  EXPECT_EQ(OnDisk("English/save.data")->commandId, "c3");
+  EXPECT_EQ(store.Path(), "Deutsch/save.data");
+}
+
+TEST_F(LocalStorageTest, SetPositionKeepsALocalPositionInTheSameChapter) {
+  LocalSaveStore store;
+  store.SetVariablesSource(Live());
+  store.Load("u", "English");
+  store.SetPosition(Position("ep1", "ch1", "c1"));  // none yet: taken
+  store.SetCommandId(std::string("c9"), false);
+  store.SetPosition(Position("ep1", "ch1", "c2"));  // same chapter: the local c9 stays
+  EXPECT_EQ(store.GetSaveData()->commandId, "c9");
+  store.SetPosition(Position("ep1", "ch2", nullptr));  // another chapter: replaced and written
+  EXPECT_EQ(store.GetSaveData()->chapterId, "ch2");
+  EXPECT_EQ(OnDisk("English/save.data")->chapterId, "ch2");
+  EXPECT_FALSE(OnDisk("English/save.data")->commandId);
+}
+
+TEST_F(LocalStorageTest, SaveKeepsItsVariablesWithoutALiveEngine) {
+  LocalSaveStore store;
+  store.SetVariablesSource([] { return std::optional<SaveData::Variables>(); });
+  store.Load("u", "English");
+  store.SetSaveData(Position("ep1", "ch1", "c1"));
+  EXPECT_EQ(OnDisk("English/save.data")->variables, (SaveData::Variables{{"love", "3"}}));
+}
+
+TEST_F(LocalStorageTest, LanguageFolderMustBeAPlainName) {
+  for (const char* folder : {"../outside", "en/../..", "/abs", "", "..", "%2e%2e"}) {
+    CapturingLogSink log;
+    LocalSaveStore store;
+    store.SetVariablesSource(Live());
+    store.Load("u", folder);
+    EXPECT_FALSE(store.Path()) << folder;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "LocalSaveStore: refused the save folder")) << folder;
+    store.SetSaveData(Position("ep1", "ch1", "c1"));  // kept in memory only
+    EXPECT_NE(store.GetSaveData(), nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "outside"));
+  EXPECT_FALSE(std::filesystem::exists(File("save.data")));
+}
+
+TEST(SaveDataTest, CompareIgnoresCaseAndVariables) {
+  SaveData a;
+  a.episodeId = "EP1";
+  a.chapterId = "Chapter-A";
+  a.commandId = "cmd";
+  a.variables = SaveData::Variables{{"x", "1"}};
+  SaveData b = a;
+  b.chapterId = "chapter-a";
+  b.variables = SaveData::Variables{{"x", "2"}};
+  EXPECT_TRUE(a.Compare(&b));
+  b.nickName = "Ann";
+  EXPECT_FALSE(a.Compare(&b));
+  EXPECT_FALSE(a.Compare(nullptr));
+  b.nickName.reset();
+  b.commandId.reset();
+  EXPECT_FALSE(a.Compare(&b));
+}
+
+}  // namespace

@@ -19,11 +19,7 @@ Application::Application(std::unique_ptr<IHost> host) : host_(std::move(host)) {
 }
 
 Application::~Application() {
-  if (!quitNotified_) {
-    quitNotified_ = true;
-    world_->NotifyQuit();
-  }
-  Preferences::FlushDefault();
+  FinishQuit();
   if (renderer_ && rendererAttached_) renderer_->Detach();
   world_.reset();
   if (gCurrent == this) gCurrent = previous_;
@@ -77,12 +73,8 @@ void Application::StepFrame() {
     if (renderer_) renderer_->Present();
     ++framesRun_;
   }
-  if (quitRequested_ && !quitNotified_) {
-    quitNotified_ = true;
-    world_->NotifyQuit();
-    Preferences::FlushDefault();
-  }
-  if (!quitRequested_) host_->WaitForNextFrame(target);
+  if (quitRequested_) FinishQuit();
+  else host_->WaitForNextFrame(target);
 }
 
 int64_t Application::RunFrames(int64_t count) {
@@ -91,8 +83,16 @@ int64_t Application::RunFrames(int64_t count) {
   return framesRun_ - before;
 }
 
+void Application::FinishQuit() {
+  if (quitNotified_) return;
+  quitNotified_ = true;
+  world_->NotifyQuit();
+  Preferences::FlushDefault();
+}
+
 int Application::Run() {
   while (!quitRequested_) StepFrame();
+  FinishQuit();
   if (renderer_ && rendererAttached_) {
     renderer_->Detach();
     rendererAttached_ = false;

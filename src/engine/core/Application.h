@@ -50,6 +50,7 @@ class Application {
   int64_t FramesRun() const { return framesRun_; }
 
  private:
+  void FinishQuit();
   std::unique_ptr<IHost> host_;
   std::unique_ptr<World> world_;
   IFrameRenderer* renderer_ = nullptr;

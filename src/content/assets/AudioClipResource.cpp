@@ -1,0 +1,249 @@
+#include "content/assets/AudioClipResource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/net/HttpClient.h"
+
+namespace Scenara::Player {
+
+// What a streamed clip reads from: the decoder and, for a local file, the open file. Shared
+// between the resource (which closes it on Unload) and the clip's stream adapter (which then
+// reads nothing); the mutex keeps the audio thread's reads apart from the close.
+struct AudioClipResource::StreamState {
+  std::mutex mutex;
+  std::unique_ptr<std::ifstream> file;
+  std::unique_ptr<SndfileAudioDecoder> decoder;
+  int64_t position = 0;
+
+  void Close() {
+    std::lock_guard lock(mutex);
+    decoder.reset();
+    if (file) file->close();
+    file.reset();
+  }
+};
+
+namespace {
+
+class DecoderStream : public Engine::IAudioStream {
+ public:
+  explicit DecoderStream(std::shared_ptr<AudioClipResource::StreamState> state) : state_(std::move(state)) {}
+  size_t Read(int64_t frame, float* out, size_t frameCount) override {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->decoder) return 0;
+    if (frame != state_->position) {
+      if (!state_->decoder->Seek(frame)) return 0;
+      state_->position = frame;
+    }
+    const int64_t got = state_->decoder->Read(out, int64_t(frameCount));
+    state_->position += got;
+    return size_t(got);
+  }
+
+ private:
+  std::shared_ptr<AudioClipResource::StreamState> state_;
+};
+
+std::shared_ptr<Engine::AudioClip> ClipFromState(const std::shared_ptr<AudioClipResource::StreamState>& state,
+                                                 const std::string& name) {
+  const SndfileAudioDecoder& d = *state->decoder;
+  return Engine::AudioClip::FromStream(name, d.Channels(), d.Frequency(), d.Frames(),
+                                       std::make_unique<DecoderStream>(state));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+void BuiltInFetch(const std::string& address, AudioClipResource::FetchedCallback onFetched) {
+  if (StartsWith(address, "file://")) {
+    std::ifstream in(address.substr(7), std::ios::binary);
+    if (!in) {
+      onFetched(std::nullopt);
+      return;
+    }
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    onFetched(std::move(bytes));
+    return;
+  }
+  Engine::World* world = Engine::World::Current();
+  if (world == nullptr) {
+    Engine::Log::Warning("AudioClipResource: no frame loop to fetch " + address);
+    onFetched(std::nullopt);
+    return;
+  }
+  // One client per request, polled by an update hook that removes itself once the reply came.
+  auto client = std::make_shared<Engine::HttpClient>();
+  auto done = std::make_shared<bool>(false);
+  auto hookId = std::make_shared<int>(0);
+  client->Get(address, {}, [done, onFetched = std::move(onFetched)](const Engine::HttpResponse& response) {
+    *done = true;
+    if (response.Ok()) {
+      onFetched(Bytes(response.body.begin(), response.body.end()));
+    } else {
+      onFetched(std::nullopt);
+    }
+  });
+  *hookId = world->AddUpdateHook([world, client, done, hookId] {
+    if (!*done) client->Poll();
+    if (*done) world->RemoveUpdateHook(*hookId);
+  });
+}
+
+}  // namespace
+
+AudioClipResource::~AudioClipResource() { CloseStream(); }
+
+bool AudioClipResource::IsUrl(std::string_view text) {
+  return StartsWith(text, "http://") || StartsWith(text, "https://");
+}
+
+AudioFormat AudioClipResource::SniffFormat(std::span<const uint8_t> b) {
+  auto is = [&](const char* magic) { return b.size() >= 4 && std::equal(magic, magic + 4, b.begin()); };
+  if (is("OggS")) return AudioFormat::OggVorbis;
+  if (is("RIFF")) return AudioFormat::Wav;
+  if (is("FORM")) return AudioFormat::Aiff;
+  return AudioFormat::Mp3;
+}
+
+AudioFormat AudioClipResource::WebAudioType(std::string_view address) {
+  std::string_view path = address;
+  if (IsUrl(address)) path = path.substr(0, path.find_first_of("?#"));
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  std::string extension;
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
+    for (char c : path.substr(dot)) extension.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+  }
+  if (extension == ".wav") return AudioFormat::Wav;
+  if (extension == ".aiff") return AudioFormat::Aiff;
+  if (extension == ".mp3") return AudioFormat::Mp3;
+  return AudioFormat::OggVorbis;
+}
+
+std::shared_ptr<Engine::AudioClip> AudioClipResource::DecodeClip(std::span<const uint8_t> bytes, AudioFormat format,
+                                                                 const std::string& name, bool streaming) {
+  try {
+    if (streaming) {
+      auto state = std::make_shared<StreamState>();
+      state->decoder = SndfileAudioDecoder::OpenMemory(bytes, format);
+      return ClipFromState(state, name);
+    }
+    DecodedAudio audio = SndfileAudioDecoder::DecodeAll(bytes, format);
+    return Engine::AudioClip::FromSamples(name, audio.channels, audio.frequency, std::move(audio.samples));
+  } catch (const std::exception& e) {
+    Engine::Log::Warning("AudioClipResource: " + name + ": " + e.what());
+    return nullptr;
+  }
+}
+
+void AudioClipResource::LoadWithEngineRequest(const std::string& path, ClipLoadedCallback onLoaded) {
+  const std::string address = (IsUrl(path) || StartsWith(path, "file://")) ? path : "file://" + path;
+  const AudioFormat type = WebAudioType(address);
+  FetchedCallback fetched = [address, type, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) {
+    std::shared_ptr<Engine::AudioClip> clip;
+    if (bytes && !bytes->empty()) clip = DecodeClip(*bytes, type, address, false);
+    if (onLoaded) onLoaded(std::move(clip));
+  };
+  if (webAudioFetcher) {
+    webAudioFetcher(address, std::move(fetched));
+  } else {
+    BuiltInFetch(address, std::move(fetched));
+  }
+}
+
+void AudioClipResource::LoadRuntimeAudioLoader(const std::string& name, bool streaming, ClipLoadedCallback onLoaded) {
+  std::optional<std::string> path;
+  ResourceProvider::TryGetLocalPath(name, path);
+  if (path && !path->empty()) {
+    if (IsUrl(*path)) {
+      LoadWithEngineRequest(*path, std::move(onLoaded));
+      return;
+    }
+    if (streaming) {
+      CloseStream();
+      auto state = std::make_shared<StreamState>();
+      state->file = std::make_unique<std::ifstream>(*path, std::ios::binary);
+      stream_ = state;
+      std::shared_ptr<Engine::AudioClip> clip;
+      try {
+        uint8_t head[4] = {};
+        if (!*state->file) throw Engine::Error("cannot open " + *path);
+        state->file->read(reinterpret_cast<char*>(head), 4);
+        if (state->file->gcount() < 4) throw Engine::Error("fewer than four bytes");
+        state->file->clear();
+        state->file->seekg(0);
+        state->decoder = SndfileAudioDecoder::OpenStream(*state->file, SniffFormat(head));
+        clip = ClipFromState(state, name);
+      } catch (const std::exception& e) {
+        Engine::Log::Warning("AudioClipResource: " + name + ": " + e.what());
+        // Nothing plays from a file that failed: it is closed at once.
+        CloseStream();
+        clip = nullptr;
+      }
+      if (onLoaded) onLoaded(std::move(clip));
+      return;
+    }
+  }
+  ResourceProvider::LoadData(name, DataLoadedCallback([this, name, streaming, onLoaded = std::move(onLoaded),
+                                                       token = std::weak_ptr<int>(loadToken_)](std::optional<Bytes> bytes) {
+    std::shared_ptr<Engine::AudioClip> clip;
+    if (bytes && !bytes->empty()) {
+      const AudioFormat format = SniffFormat(*bytes);
+      if (streaming) {
+        // The clip reads from its own copy of the bytes, kept with the resource's stream.
+        try {
+          auto state = std::make_shared<StreamState>();
+          state->decoder = SndfileAudioDecoder::OpenMemory(*bytes, format);
+          clip = ClipFromState(state, name);
+          if (!token.expired()) {
+            CloseStream();
+            stream_ = state;
+          }
+        } catch (const std::exception& e) {
+          Engine::Log::Warning("AudioClipResource: " + name + ": " + e.what());
+        }
+      } else {
+        clip = DecodeClip(*bytes, format, name, false);
+      }
+    }
+    if (onLoaded) onLoaded(std::move(clip));
+  }));
+}
+
+void AudioClipResource::Load(const std::vector<std::string>& paths, std::function<void()> onComplete) {
+  if (paths.empty()) {
+    if (onComplete) onComplete();
+    return;
+  }
+  loadToken_ = std::make_shared<int>(0);
+  std::weak_ptr<int> token = loadToken_;
+  LoadRuntimeAudioLoader(paths.front(), Streaming(),
+                         [this, token, onComplete = std::move(onComplete)](std::shared_ptr<Engine::AudioClip> clip) {
+                           // A late answer after Unload (or destruction) is dropped.
+                           if (token.expired()) return;
+                           Value = std::move(clip);
+                           if (onComplete) onComplete();
+                         });
+}
+
+void AudioClipResource::Unload() {
+  loadToken_.reset();
+  Value.reset();
+  CloseStream();
+}
+
+void AudioClipResource::CloseStream() {
+  if (stream_) stream_->Close();
+  stream_.reset();
+}
+
+}  // namespace Scenara::Player

@@ -304,12 +304,14 @@ void GraphicsDevice::BindTarget(const RenderTexture* target) {
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, context_->IsHeadless() ? screenFramebuffer_ : 0);
   }
+  viewport_ = {0, 0, static_cast<float>(TargetWidth()), static_cast<float>(TargetHeight())};
   glViewport(0, 0, TargetWidth(), TargetHeight());
 }
 
 void GraphicsDevice::SetRenderTarget(const RenderTexture* target) { BindTarget(target); }
 
 void GraphicsDevice::SetViewport(const Rect& pixels) {
+  viewport_ = pixels;
   glViewport(static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
              static_cast<GLsizei>(pixels.height));
 }
@@ -326,7 +328,16 @@ void GraphicsDevice::Clear(const Color& color, bool colour, bool depth) {
     glClearDepthf(1.0f);
     bits |= GL_DEPTH_BUFFER_BIT;
   }
-  if (bits) glClear(bits);
+  if (!bits) return;
+  // Only the viewport is cleared (a camera drawing into part of the target).
+  bool partial = viewport_.x > 0 || viewport_.y > 0 || viewport_.width < TargetWidth() || viewport_.height < TargetHeight();
+  if (partial) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y), static_cast<GLsizei>(viewport_.width),
+              static_cast<GLsizei>(viewport_.height));
+  }
+  glClear(bits);
+  if (partial) glDisable(GL_SCISSOR_TEST);
 }
 
 bool GraphicsDevice::SupportsTextureFormat(TextureFormat format) const {

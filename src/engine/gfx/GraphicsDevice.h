@@ -120,6 +120,7 @@ class GraphicsDevice {
   int screenWidth_ = 0, screenHeight_ = 0;
   uint32_t screenFramebuffer_ = 0, screenColor_ = 0, screenDepth_ = 0;
   const RenderTexture* target_ = nullptr;
+  Rect viewport_;
   uint32_t vertexArray_ = 0;
   Matrix4x4 viewProjection_;
   float time_ = 0.0f;

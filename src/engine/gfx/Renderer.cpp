@@ -1,0 +1,63 @@
+#include "engine/gfx/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/gfx/Shader.h"
+
+namespace Scenara::Engine {
+namespace {
+std::vector<Renderer*>& Registry() {
+  static std::vector<Renderer*> renderers;
+  return renderers;
+}
+}  // namespace
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      materials_(other.materials_),
+      block_(other.block_),
+      sortingLayer_(other.sortingLayer_),
+      sortingOrder_(other.sortingOrder_) {}
+
+Renderer::~Renderer() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void Renderer::SetMaterial(std::shared_ptr<Material> material) {
+  if (materials_.empty()) materials_.push_back(std::move(material));
+  else materials_.front() = std::move(material);
+}
+
+const std::vector<Renderer*>& Renderer::Active() { return Registry(); }
+
+std::shared_ptr<Material> Renderer::DefaultMaterial() {
+  static std::shared_ptr<Material> material = [] {
+    auto shader = Shader::Find("Sprites/Default");
+    return shader ? std::make_shared<Material>(shader) : nullptr;
+  }();
+  return material;
+}
+
+void Renderer::OnEnable() {
+  auto& r = Registry();
+  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+}
+
+void Renderer::OnDisable() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+DrawItem Renderer::BaseItem() const {
+  DrawItem item;
+  if (auto* t = GetTransform()) item.matrix = t->LocalToWorldMatrix();
+  if (auto* o = GetObject()) item.layer = o->Layer();
+  item.sortingLayer = sortingLayer_;
+  item.sortingOrder = sortingOrder_;
+  item.block = block_.IsEmpty() ? nullptr : &block_;
+  return item;
+}
+
+}  // namespace Scenara::Engine

@@ -5,15 +5,15 @@
 
 namespace Scenara::Player {
 
-EngineComponent::EngineComponent() : engine_(std::make_unique<Engine>()) {
-  if (Engine::Instance() == engine_.get()) Engine::SetInputSource(&EngineComponent::ReadPointer);
+EngineComponent::EngineComponent() : engine_(std::make_unique<StoryEngine>()) {
+  if (StoryEngine::Instance() == engine_.get()) StoryEngine::SetInputSource(&EngineComponent::ReadPointer);
 }
 
 EngineComponent::~EngineComponent() { OnDestroy(); }
 
 void EngineComponent::OnDestroy() {
   if (!engine_) return;
-  if (Engine::Instance() == engine_.get()) Engine::SetInputSource(nullptr);
+  if (StoryEngine::Instance() == engine_.get()) StoryEngine::SetInputSource(nullptr);
   engine_.reset();
 }
 
@@ -42,7 +42,7 @@ EnginePointerInput EngineComponent::ReadPointer() {
 }
 
 void EngineComponent::Update() {
-  if (engine_ && Engine::Instance() == engine_.get() && Engine::IsEnabled()) {
+  if (engine_ && StoryEngine::Instance() == engine_.get() && StoryEngine::IsEnabled()) {
     engine_->Update(::Scenara::Engine::Time::DeltaTime());
   }
 }

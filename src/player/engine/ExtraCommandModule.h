@@ -57,11 +57,18 @@ class ExtraCommandModule : public IEngineModule, public std::enable_shared_from_
 };
 
 template <class T>
-void Engine::RegisterExtraCommand(std::function<void(T&)> onCollect, std::function<void(T&)> onApply) {
+void StoryEngine::RegisterExtraCommand(std::function<void(T&)> onCollect, std::function<void(T&)> onApply) {
   RemoveExtraModule(std::type_index(typeid(ExtraCommandModule<T>)));
   auto module = std::make_shared<ExtraCommandModule<T>>(std::move(onCollect), std::move(onApply));
   RegisterModule<ExtraCommandModule<T>>(module, false, 0);
   AdoptModule(module);
 }
+
+namespace Engine {
+template <class T>
+void RegisterExtraCommand(std::function<void(T&)> onCollect, std::function<void(T&)> onApply) {
+  StoryEngine::RegisterExtraCommand<T>(std::move(onCollect), std::move(onApply));
+}
+}  // namespace Engine
 
 }  // namespace Scenara::Player

@@ -86,10 +86,10 @@ TEST_F(EngineTest, RegistrationTable) {
 }
 
 TEST_F(EngineTest, InstanceIsClearedWhenTheEngineGoes) {
-  Engine* first = Engine::Instance();
+  StoryEngine* first = Engine::Instance();
   ASSERT_NE(first, nullptr);
   {
-    Engine second;  // a second engine while one is live does not take over
+    StoryEngine second;  // a second engine while one is live does not take over
     EXPECT_EQ(Engine::Instance(), first);
   }
   EXPECT_EQ(Engine::Instance(), first);
@@ -98,7 +98,7 @@ TEST_F(EngineTest, InstanceIsClearedWhenTheEngineGoes) {
   EXPECT_FALSE(Engine::IsRunning());
   Engine::Reset();  // no engine: does nothing
   EXPECT_EQ(Engine::CurrentAnimator(), nullptr);
-  engine = std::make_unique<Engine>();
+  engine = std::make_unique<StoryEngine>();
   EXPECT_EQ(Engine::Instance(), engine.get());
 }
 

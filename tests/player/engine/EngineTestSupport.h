@@ -224,14 +224,14 @@ class FakeModuleN : public FakeModule {
 // A live engine with a clean registry and input for each test.
 struct EngineFixture {
   EnginePointerInput input;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<StoryEngine> engine;
   std::shared_ptr<ResourceProvider> savedProvider = ResourceProvider::provider;
   EngineFixture() {
     ResourceProvider::provider = std::make_shared<EmptyProvider>();
     Engine::ResetRegistry();
     FakeResource::Pending().clear();
     FakeResource::Unloaded().clear();
-    engine = std::make_unique<Engine>();
+    engine = std::make_unique<StoryEngine>();
     Engine::SetInputSource([this] {
       EnginePointerInput now = input;
       input.pressed = false;  // a press lasts one frame

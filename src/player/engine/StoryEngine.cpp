@@ -1,4 +1,4 @@
-#include "player/engine/Engine.h"
+#include "player/engine/StoryEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ namespace Scenara::Player {
 
 using Log = ::Scenara::Engine::Log;
 
-struct Engine::Slot {
+struct StoryEngine::Slot {
   std::weak_ptr<IEngineModule> module;
   const IEngineModule* identity = nullptr;
   bool removed = false;
@@ -30,7 +30,7 @@ struct Engine::Slot {
 
 // One state preparation while its resources load: owned by the engine (inFlight) so that the
 // completion callback stored in the set holds no owning reference back to the set.
-struct Engine::Preparation {
+struct StoryEngine::Preparation {
   std::shared_ptr<PrepareRequest> request;
   CommandList commands;
   std::shared_ptr<TimelineAnimator> timeline;
@@ -39,9 +39,9 @@ struct Engine::Preparation {
 
 namespace {
 
-Engine* gInstance = nullptr;
+StoryEngine* gInstance = nullptr;
 bool gRegistryFrozen = false;
-Engine::InputSource gInputSource;
+StoryEngine::InputSource gInputSource;
 
 // Modules that the engine itself owns (extra command modules), so that the weak registry keeps them.
 std::vector<std::shared_ptr<IEngineModule>>& OwnedModules() {
@@ -66,17 +66,17 @@ bool SameId(const std::optional<std::string>& a, const std::optional<std::string
 
 // ---- lifetime ---------------------------------------------------------------------------------
 
-Engine::Engine()
+StoryEngine::StoryEngine()
     : currentAnimator(std::make_shared<TimelineAnimator>()), stateAnimator(std::make_shared<TimelineAnimator>()) {
   if (gInstance == nullptr) {
     gInstance = this;
     TimelineAnimator::SetConditionEvaluator([](const std::string& condition) {
-      return Engine::EvaluateCondition(condition);
+      return StoryEngine::EvaluateCondition(condition);
     });
   }
 }
 
-Engine::~Engine() {
+StoryEngine::~StoryEngine() {
   *alive = false;
   if (gInstance == this) {
     gInstance = nullptr;
@@ -90,16 +90,16 @@ Engine::~Engine() {
   }
 }
 
-Engine* Engine::Instance() { return gInstance; }
+StoryEngine* StoryEngine::Instance() { return gInstance; }
 
 // ---- registry ---------------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<Engine::Slot>>& Engine::Registry() {
+std::vector<std::shared_ptr<StoryEngine::Slot>>& StoryEngine::Registry() {
   static std::vector<std::shared_ptr<Slot>> registry;
   return registry;
 }
 
-void Engine::PruneRegistry() {
+void StoryEngine::PruneRegistry() {
   auto& registry = Registry();
   registry.erase(std::remove_if(registry.begin(), registry.end(),
                                 [](const std::shared_ptr<Slot>& s) {
@@ -112,7 +112,7 @@ void Engine::PruneRegistry() {
                  registry.end());
 }
 
-void Engine::RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std::type_index type, bool replace,
+void StoryEngine::RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std::type_index type, bool replace,
                                 int order) {
   if (gRegistryFrozen || !module) return;
   PruneRegistry();
@@ -135,7 +135,7 @@ void Engine::RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std::type
   }
 }
 
-void Engine::UnregisterModule(const IEngineModule* module) {
+void StoryEngine::UnregisterModule(const IEngineModule* module) {
   if (gRegistryFrozen || module == nullptr) return;
   PruneRegistry();
   auto& registry = Registry();
@@ -151,7 +151,7 @@ void Engine::UnregisterModule(const IEngineModule* module) {
               owned.end());
 }
 
-void Engine::RemoveExtraModule(std::type_index type) {
+void StoryEngine::RemoveExtraModule(std::type_index type) {
   PruneRegistry();
   auto& registry = Registry();
   for (auto it = registry.begin(); it != registry.end(); ++it) {
@@ -165,7 +165,7 @@ void Engine::RemoveExtraModule(std::type_index type) {
   }
 }
 
-void Engine::AdoptModule(std::shared_ptr<IEngineModule> module) {
+void StoryEngine::AdoptModule(std::shared_ptr<IEngineModule> module) {
   // Only a registered module is kept (registration is ignored while the registry is frozen).
   for (const auto& slot : Registry()) {
     if (slot->identity == module.get() && !slot->removed) {
@@ -175,7 +175,7 @@ void Engine::AdoptModule(std::shared_ptr<IEngineModule> module) {
   }
 }
 
-std::vector<std::shared_ptr<IEngineModule>> Engine::Modules() {
+std::vector<std::shared_ptr<IEngineModule>> StoryEngine::Modules() {
   std::vector<std::shared_ptr<IEngineModule>> out;
   for (const auto& slot : Registry()) {
     if (slot->removed) continue;
@@ -184,7 +184,7 @@ std::vector<std::shared_ptr<IEngineModule>> Engine::Modules() {
   return out;
 }
 
-void Engine::ForEachModule(const ModuleFn& fn) {
+void StoryEngine::ForEachModule(const ModuleFn& fn) {
   const std::vector<std::shared_ptr<Slot>> snapshot = Registry();
   for (const auto& slot : snapshot) {
     if (slot->removed) continue;
@@ -194,9 +194,9 @@ void Engine::ForEachModule(const ModuleFn& fn) {
   }
 }
 
-bool Engine::IsRegistryFrozen() { return gRegistryFrozen; }
+bool StoryEngine::IsRegistryFrozen() { return gRegistryFrozen; }
 
-void Engine::ResetRegistry() {
+void StoryEngine::ResetRegistry() {
   for (const auto& slot : Registry()) slot->removed = true;
   Registry().clear();
   OwnedModules().clear();
@@ -205,8 +205,8 @@ void Engine::ResetRegistry() {
 
 // ---- static operations ------------------------------------------------------------------------
 
-void Engine::SetChapter(std::shared_ptr<Chapter> chapter_, Callback onReady) {
-  Engine* e = gInstance;
+void StoryEngine::SetChapter(std::shared_ptr<Chapter> chapter_, Callback onReady) {
+  StoryEngine* e = gInstance;
   if (e == nullptr) return;
   if (chapter_ && chapter_->states) {
     // Choice ids: "choice_<chapter>_<n>_<i>", counting only states and choices that got one.
@@ -231,12 +231,12 @@ void Engine::SetChapter(std::shared_ptr<Chapter> chapter_, Callback onReady) {
   if (onReady) onReady();
 }
 
-void Engine::Reset() {
+void StoryEngine::Reset() {
   if (gInstance) gInstance->ResetImpl();
 }
 
-void Engine::StartAtStateOrCommand(const Id& id, Callback onReady) {
-  Engine* e = gInstance;
+void StoryEngine::StartAtStateOrCommand(const Id& id, Callback onReady) {
+  StoryEngine* e = gInstance;
   if (e == nullptr) return;
   bool isState = false;
   if (id && e->chapter && e->chapter->states) {
@@ -254,12 +254,12 @@ void Engine::StartAtStateOrCommand(const Id& id, Callback onReady) {
   }
 }
 
-void Engine::Load(const Id& stateId, const Id& commandId, Callback onReady) {
+void StoryEngine::Load(const Id& stateId, const Id& commandId, Callback onReady) {
   if (gInstance) gInstance->LoadImpl(stateId, commandId, std::move(onReady));
 }
 
-void Engine::JumpWhenIdle(const Id& target, bool playing_, Callback onReady) {
-  Engine* e = gInstance;
+void StoryEngine::JumpWhenIdle(const Id& target, bool playing_, Callback onReady) {
+  StoryEngine* e = gInstance;
   if (e == nullptr) return;
   if (e->pendingPrepare) {
     if (onReady) onReady();
@@ -268,8 +268,8 @@ void Engine::JumpWhenIdle(const Id& target, bool playing_, Callback onReady) {
   e->JumpImpl(target, playing_, false, std::move(onReady));
 }
 
-void Engine::SetCommands(CommandList commands, Callback onReady) {
-  Engine* e = gInstance;
+void StoryEngine::SetCommands(CommandList commands, Callback onReady) {
+  StoryEngine* e = gInstance;
   if (e == nullptr) return;
   if (e->pendingPrepare) {
     if (onReady) onReady();
@@ -282,15 +282,15 @@ void Engine::SetCommands(CommandList commands, Callback onReady) {
   e->PrepareCommands(std::optional<CommandList>(std::move(commands)), std::nullopt, request);
 }
 
-void Engine::SetSpan(float start, float end, bool loop, Callback onReady) {
-  Engine* e = gInstance;
+void StoryEngine::SetSpan(float start, float end, bool loop, Callback onReady) {
+  StoryEngine* e = gInstance;
   if (e == nullptr) return;
   if (e->pendingPrepare) {
     if (onReady) onReady();
     return;
   }
   JumpWhenIdle(std::nullopt, false, [start, end, loop, onReady = std::move(onReady)] {
-    if (Engine* live = gInstance) {
+    if (StoryEngine* live = gInstance) {
       auto timeline = live->currentAnimator;
       timeline->SetSpan(start, end, loop);
     }
@@ -298,29 +298,29 @@ void Engine::SetSpan(float start, float end, bool loop, Callback onReady) {
   });
 }
 
-void Engine::RenderCommandsToTexture(int, int, const CommandList&, float, const TextureCallback& onTexture) {
+void StoryEngine::RenderCommandsToTexture(int, int, const CommandList&, float, const TextureCallback& onTexture) {
   if (onTexture) onTexture(nullptr);
 }
 
-void Engine::SetPaused(bool paused) {
+void StoryEngine::SetPaused(bool paused) {
   if (gInstance) gInstance->playing = !paused;
 }
 
-bool Engine::IsPaused() { return gInstance ? !gInstance->playing : true; }
+bool StoryEngine::IsPaused() { return gInstance ? !gInstance->playing : true; }
 
-bool Engine::IsRunning() { return gInstance && gInstance->playing && !gInstance->pendingPrepare; }
+bool StoryEngine::IsRunning() { return gInstance && gInstance->playing && !gInstance->pendingPrepare; }
 
-bool Engine::IsPreparing() { return gInstance && gInstance->pendingPrepare != nullptr; }
+bool StoryEngine::IsPreparing() { return gInstance && gInstance->pendingPrepare != nullptr; }
 
-bool Engine::SkipToSegmentEnd() {
-  Engine* e = gInstance;
+bool StoryEngine::SkipToSegmentEnd() {
+  StoryEngine* e = gInstance;
   if (e == nullptr || !e->playing) return false;
   auto timeline = e->currentAnimator;
   return timeline->SkipToEnd();
 }
 
-void Engine::SetEnabled(bool enabled_) {
-  Engine* e = gInstance;
+void StoryEngine::SetEnabled(bool enabled_) {
+  StoryEngine* e = gInstance;
   if (e == nullptr) return;
   if (!enabled_) gRegistryFrozen = true;
   e->enabled = enabled_;
@@ -328,19 +328,19 @@ void Engine::SetEnabled(bool enabled_) {
   if (enabled_) gRegistryFrozen = false;
 }
 
-bool Engine::IsEnabled() { return gInstance && gInstance->enabled; }
+bool StoryEngine::IsEnabled() { return gInstance && gInstance->enabled; }
 
-void Engine::SetContentFlags(bool autoMode, bool tapCancelsAuto, bool keepAutoOff) {
+void StoryEngine::SetContentFlags(bool autoMode, bool tapCancelsAuto, bool keepAutoOff) {
   ForEach<IContentFlagsReceiver>(
       [&](IContentFlagsReceiver& m) { m.ApplyContentFlags(autoMode, tapCancelsAuto, keepAutoOff); });
 }
 
-void Engine::ApplySettings(const PlayerSettings* settings) {
+void StoryEngine::ApplySettings(const PlayerSettings* settings) {
   if (settings == nullptr || gInstance == nullptr) return;
   ForEach<ISettingsListener>([&](ISettingsListener& m) { m.ApplySettings(*settings); });
 }
 
-VariableMap& Engine::GetVariables() {
+VariableMap& StoryEngine::GetVariables() {
   static VariableMap detached;  // without an engine: a scratch map nobody reads
   if (gInstance == nullptr) {
     detached.clear();
@@ -350,23 +350,23 @@ VariableMap& Engine::GetVariables() {
   return gInstance->evaluator.Variables();
 }
 
-bool Engine::EvaluateCondition(const std::string& condition) {
+bool StoryEngine::EvaluateCondition(const std::string& condition) {
   return gInstance ? gInstance->evaluator.Compare(condition) : false;
 }
 
-void Engine::AssignOnce(const std::shared_ptr<Command>& command, const std::string& statement) {
-  Engine* e = gInstance;
+void StoryEngine::AssignOnce(const std::shared_ptr<Command>& command, const std::string& statement) {
+  StoryEngine* e = gInstance;
   if (e == nullptr || !command) return;
   if (!e->assignedCommands.insert(command).second) return;
   e->evaluator.Assign(statement);
 }
 
-std::optional<std::string> Engine::SubstituteTextVariables(const std::optional<std::string>& text) {
+std::optional<std::string> StoryEngine::SubstituteTextVariables(const std::optional<std::string>& text) {
   if (!text) return text;
   return SubstituteTextVariables(*text);
 }
 
-std::string Engine::SubstituteTextVariables(const std::string& input) {
+std::string StoryEngine::SubstituteTextVariables(const std::string& input) {
   static const std::string kTag = "<variable";
   static const std::string kClose = "/>";
   if (input.empty() || input.find(kTag) == std::string::npos) return input;
@@ -395,8 +395,8 @@ std::string Engine::SubstituteTextVariables(const std::string& input) {
   return text;
 }
 
-bool Engine::HasCommandId(const std::string& id) {
-  Engine* e = gInstance;
+bool StoryEngine::HasCommandId(const std::string& id) {
+  StoryEngine* e = gInstance;
   if (e == nullptr) return false;
   if (!e->chapter) return e->currentAnimator->HasEvent(id);
   if (!e->chapter->states) return false;
@@ -411,22 +411,22 @@ bool Engine::HasCommandId(const std::string& id) {
   return false;
 }
 
-void Engine::SetInputSource(InputSource source) { gInputSource = std::move(source); }
+void StoryEngine::SetInputSource(InputSource source) { gInputSource = std::move(source); }
 
-std::shared_ptr<TimelineAnimator> Engine::CurrentAnimator() { return gInstance ? gInstance->currentAnimator : nullptr; }
-std::shared_ptr<TimelineAnimator> Engine::StateAnimator() { return gInstance ? gInstance->stateAnimator : nullptr; }
-std::shared_ptr<Chapter> Engine::CurrentChapter() { return gInstance ? gInstance->chapter : nullptr; }
-std::shared_ptr<ResourceSet> Engine::Resources() { return gInstance ? gInstance->resources : nullptr; }
-ExpressionEvaluator* Engine::Evaluator() { return gInstance ? &gInstance->evaluator : nullptr; }
-int Engine::FrozenFrames() { return gInstance ? gInstance->frozenFrames : 0; }
+std::shared_ptr<TimelineAnimator> StoryEngine::CurrentAnimator() { return gInstance ? gInstance->currentAnimator : nullptr; }
+std::shared_ptr<TimelineAnimator> StoryEngine::StateAnimator() { return gInstance ? gInstance->stateAnimator : nullptr; }
+std::shared_ptr<Chapter> StoryEngine::CurrentChapter() { return gInstance ? gInstance->chapter : nullptr; }
+std::shared_ptr<ResourceSet> StoryEngine::Resources() { return gInstance ? gInstance->resources : nullptr; }
+ExpressionEvaluator* StoryEngine::Evaluator() { return gInstance ? &gInstance->evaluator : nullptr; }
+int StoryEngine::FrozenFrames() { return gInstance ? gInstance->frozenFrames : 0; }
 
 // ---- internals --------------------------------------------------------------------------------
 
-void Engine::StopModules() {
+void StoryEngine::StopModules() {
   ForEach<IStoppable>([](IStoppable& m) { m.Stop(); });
 }
 
-void Engine::ResetImpl() {
+void StoryEngine::ResetImpl() {
   auto life = std::weak_ptr<bool>(alive);
   StopModules();
   if (life.expired()) return;
@@ -449,7 +449,7 @@ void Engine::ResetImpl() {
   PrepareCommands(CommandList{}, std::nullopt, request);
 }
 
-void Engine::LoadImpl(Id stateId, Id commandId, Callback onReady) {
+void StoryEngine::LoadImpl(Id stateId, Id commandId, Callback onReady) {
   if (pendingPrepare) {
     if (onReady) onReady();
     return;
@@ -484,7 +484,7 @@ void Engine::LoadImpl(Id stateId, Id commandId, Callback onReady) {
   }
   if (commandId) {
     JumpImpl(stateId, true, false, [commandId, onReady = std::move(onReady)]() mutable {
-      if (Engine* e = gInstance) {
+      if (StoryEngine* e = gInstance) {
         e->JumpImpl(commandId, true, true, std::move(onReady));
       } else if (onReady) {
         onReady();
@@ -495,7 +495,7 @@ void Engine::LoadImpl(Id stateId, Id commandId, Callback onReady) {
   JumpImpl(stateId, true, true, std::move(onReady));
 }
 
-void Engine::JumpImpl(const Id& target, bool playing_, bool updateBeforeReady, Callback onReady) {
+void StoryEngine::JumpImpl(const Id& target, bool playing_, bool updateBeforeReady, Callback onReady) {
   playing = playing_;
   if (chapter && chapter->states) {
     const auto& states = *chapter->states;
@@ -531,7 +531,7 @@ void Engine::JumpImpl(const Id& target, bool playing_, bool updateBeforeReady, C
   if (onReady) onReady();
 }
 
-void Engine::Install(const std::shared_ptr<TimelineAnimator>& timeline) {
+void StoryEngine::Install(const std::shared_ptr<TimelineAnimator>& timeline) {
   assignedCommands.clear();
   currentAnimator = timeline;
   stateAnimator = timeline;
@@ -539,7 +539,7 @@ void Engine::Install(const std::shared_ptr<TimelineAnimator>& timeline) {
   frozenFrames = 2;
 }
 
-void Engine::PrepareCommands(const std::optional<CommandList>& commands, const Id& nextStateId,
+void StoryEngine::PrepareCommands(const std::optional<CommandList>& commands, const Id& nextStateId,
                              std::shared_ptr<PrepareRequest> request) {
   auto life = std::weak_ptr<bool>(alive);
   pendingPrepare = request;
@@ -586,7 +586,7 @@ void Engine::PrepareCommands(const std::optional<CommandList>& commands, const I
   });
 }
 
-void Engine::CompletePreparation(const std::shared_ptr<Preparation>& preparation) {
+void StoryEngine::CompletePreparation(const std::shared_ptr<Preparation>& preparation) {
   auto life = std::weak_ptr<bool>(alive);
   // Pin everything this completion touches: callbacks below may reset the engine or jump.
   const std::shared_ptr<PrepareRequest> request = preparation->request;
@@ -634,7 +634,7 @@ void Engine::CompletePreparation(const std::shared_ptr<Preparation>& preparation
   if (!request->updateBeforeReady && timeline == currentAnimator) timeline->TimelineUpdate(0.0f);
 }
 
-bool Engine::ProcessInput() {
+bool StoryEngine::ProcessInput() {
   if (!gInputSource) return false;
   const EnginePointerInput input = gInputSource();
   if (!input.pressed) return false;
@@ -657,7 +657,7 @@ bool Engine::ProcessInput() {
   return consumed;
 }
 
-void Engine::NotifyVariables() {
+void StoryEngine::NotifyVariables() {
   if (!variablesDirty) return;
   variablesDirty = false;
   VariableMap& variables = evaluator.Variables();
@@ -666,11 +666,11 @@ void Engine::NotifyVariables() {
   ForEach<IVariablesListener>([&](IVariablesListener& l) { l.OnVariablesChanged(variables); });
 }
 
-void Engine::Frame(float dt) {
+void StoryEngine::Frame(float dt) {
   if (gInstance && gInstance->enabled) gInstance->Update(dt);
 }
 
-void Engine::Update(float dt) {
+void StoryEngine::Update(float dt) {
   auto life = std::weak_ptr<bool>(alive);
   try {
     if (frozenFrames >= 1) dt = 0.0f;

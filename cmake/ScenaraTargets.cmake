@@ -48,9 +48,12 @@ function(scenara_test NAME)
     SCENARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SCENARA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     SCENARA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The test environment goes through `env` as the test launcher: gtest_discover_tests (CMake 3.25)
+  # flattens a multi-value ENVIRONMENT property and keeps only its first entry.
+  set_target_properties(${NAME} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   gtest_discover_tests(${NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
 # scenara_fuzz(NAME SOURCE file DEPS t1 ...)

@@ -1,5 +1,7 @@
 #include "content/storage/SaveData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "player/serialization/RecordType.h"
 
 namespace Scenara::Player::DramaApp {
@@ -35,6 +37,50 @@ const RecordType& SaveData::StaticType() {
 namespace {
 const bool kRegistered = (SaveData::StaticType(), true);
 }  // namespace
+
+std::string SaveData::ToJson() const {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  auto text = [](const std::optional<std::string>& v) { return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(); };
+  auto map = [](const std::optional<Variables>& v) {
+    if (!v) return nlohmann::ordered_json();
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : *v) out[key] = value;
+    return out;
+  };
+  json["nickName"] = text(nickName);
+  json["episodeId"] = text(episodeId);
+  json["chapterId"] = text(chapterId);
+  json["commandId"] = text(commandId);
+  json["variables"] = map(variables);
+  json["variablesInit"] = map(variablesInit);
+  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::shared_ptr<SaveData> SaveData::FromJson(const std::string& text) {
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return nullptr;
+  auto data = std::make_shared<SaveData>();
+  auto readText = [&](const char* key, std::optional<std::string>& out) {
+    auto it = json.find(key);
+    if (it == json.end() || it->is_null()) return;
+    out = it->is_string() ? it->get<std::string>() : it->dump();
+  };
+  auto readMap = [&](const char* key, std::optional<Variables>& out) {
+    auto it = json.find(key);
+    if (it == json.end() || !it->is_object()) return;
+    out.emplace();
+    for (auto item = it->begin(); item != it->end(); ++item) {
+      (*out)[item.key()] = item->is_string() ? item->get<std::string>() : item->dump();
+    }
+  };
+  readText("nickName", data->nickName);
+  readText("episodeId", data->episodeId);
+  readText("chapterId", data->chapterId);
+  readText("commandId", data->commandId);
+  readMap("variables", data->variables);
+  readMap("variablesInit", data->variablesInit);
+  return data;
+}
 
 bool SaveData::Compare(const SaveData* other) const {
   return other != nullptr && EqualIgnoringCase(commandId, other->commandId) &&

@@ -259,3 +259,28 @@ TEST(SaveDataTest, CompareIgnoresCaseAndVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaveDataTest, JsonTextRoundTrip) {
+  SaveData a;
+  a.nickName = "Ann \"A\"";
+  a.episodeId = "e1";
+  a.chapterId = "c1";
+  a.variables = SaveData::Variables{{"love", "3"}};
+  const std::string json = a.ToJson();
+  EXPECT_EQ(json,
+            "{\"nickName\":\"Ann \\\"A\\\"\",\"episodeId\":\"e1\",\"chapterId\":\"c1\",\"commandId\":null,"
+            "\"variables\":{\"love\":\"3\"},\"variablesInit\":null}");
+  auto b = SaveData::FromJson(json);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(a.Compare(b.get()));
+  EXPECT_FALSE(b->commandId);
+  EXPECT_EQ(b->variables, a.variables);
+  EXPECT_FALSE(b->variablesInit);
+  EXPECT_EQ(SaveData::FromJson("not json"), nullptr);
+  EXPECT_EQ(SaveData::FromJson("[1,2]"), nullptr);
+  EXPECT_EQ(SaveData::FromJson("{\"variables\":{\"n\":5}}")->variables, (SaveData::Variables{{"n", "5"}}));
+}
+
+}  // namespace

@@ -24,7 +24,7 @@ void RecordingContentView::SetText(const std::string& speaker, const std::string
 }
 
 void RecordingContentView::SetBackgroundAlpha(float alpha) {
-  transcript_.Add({{"call", "SetBackgroundAlpha"}, {"alpha", std::round(alpha * 1000) / 1000}});
+  transcript_.Add({{"call", "SetBackgroundAlpha"}, {"alpha", std::round(static_cast<double>(alpha) * 1000) / 1000}});
 }
 
 void RecordingContentView::CompleteTyping() {

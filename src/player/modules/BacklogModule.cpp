@@ -1,0 +1,82 @@
+#include "player/modules/BacklogModule.h"
+
+#include <algorithm>
+
+#include "content/UserDataFiles.h"
+#include "player/data/Commands.h"
+#include "player/engine/TimelineAnimator.h"
+#include "player/modules/EngineCalls.h"
+#include "player/modules/text/TextLineBreaker.h"
+#include "player/modules/text/TypewriterText.h"
+
+namespace Scenara::Player {
+
+void BacklogModule::TrimToLimits(std::string& buffer) {
+  size_t lines = static_cast<size_t>(std::count(buffer.begin(), buffer.end(), '\n'));
+  if (!buffer.empty() && buffer.back() != '\n') ++lines;
+  size_t cut = 0;
+  while ((lines > kMaxLines || buffer.size() - cut > kMaxBytes) && cut < buffer.size()) {
+    const size_t nl = buffer.find('\n', cut);
+    cut = nl == std::string::npos ? buffer.size() : nl + 1;
+    --lines;
+  }
+  if (cut > 0) buffer.erase(0, cut);
+}
+
+void BacklogModule::LoadBuffer(const std::string& path) {
+  path_ = path;
+  history_.clear();
+  if (auto text = UserDataFiles::ReadText(path); text && !text->empty()) {
+    history_ = *text;
+    TrimToLimits(history_);
+  }
+}
+
+void BacklogModule::SaveBuffer() {
+  TrimToLimits(history_);
+  UserDataFiles::WriteText(path_, history_);
+}
+
+std::string BacklogModule::GetText() const { return history_ + pending_; }
+
+void BacklogModule::ClearBuffers() {
+  history_.clear();
+  pending_.clear();
+}
+
+void BacklogModule::CollectResources(const CommandList&, IResourceCollector&) {
+  history_ += pending_;
+  pending_.clear();
+  TrimToLimits(history_);
+}
+
+bool BacklogModule::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
+  auto text = std::dynamic_pointer_cast<Commands::UI::Text>(command);
+  if (!text) return false;
+  std::weak_ptr<BacklogModule> weak = weak_from_this();
+  timeline.AddEvent(std::nullopt, text->startTime, [weak, text](float) {
+    if (auto self = weak.lock()) self->RecordLine(*text);
+  });
+  return false;
+}
+
+void BacklogModule::OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildContext&) { pending_.clear(); }
+
+void BacklogModule::RecordLine(const Commands::UI::Text& c) {
+  const std::string raw = c.text.value_or(std::string());
+  if (c.disableTyping && raw == lastText_) return;
+  lastText_ = raw;
+  const std::string speaker = EngineCalls::SubstituteTextVariables(c.speaker).value_or(std::string());
+  std::string line = EngineCalls::SubstituteTextVariables(c.text).value_or(std::string());
+  if (!speaker.empty()) line = speaker + ": " + line;
+  if (stripMarkup && wrapWidth > 0) {
+    Scene2DNodes::TypewriterText typed{std::string_view(line)};
+    line = Scene2DNodes::TextLineBreaker::InsertLineBreaks(std::string_view(typed.GetVisibleTextUtf8()), wrapWidth);
+  }
+  pending_ += line;
+  pending_ += '\n';
+  // A single state cannot grow the buffer without bound either.
+  if (pending_.size() > kMaxBytes) TrimToLimits(pending_);
+}
+
+}  // namespace Scenara::Player

@@ -1,0 +1,407 @@
+#include "player/modules/Content.h"
+
+#include <algorithm>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "player/data/Commands.h"
+#include "player/engine/Engine.h"
+#include "player/engine/TimelineAnimator.h"
+#include "player/modules/EngineCalls.h"
+#include "player/modules/ModuleTime.h"
+#include "player/modules/text/Utf16.h"
+
+namespace Scenara::Player {
+namespace {
+
+using namespace Commands::UI;
+
+IContentView* gView = nullptr;
+IContentHost* gHost = nullptr;
+std::weak_ptr<Content> gCurrent;
+
+std::string Str(const std::optional<std::string>& s) { return s.value_or(std::string()); }
+
+}  // namespace
+
+Content::~Content() = default;
+
+void Content::SetTextView(IContentView* view) {
+  gView = view;
+  if (gView) {
+    gView->SetTextBoxVisible(false);
+    gView->SetReadyIconVisible(false);
+  }
+}
+
+IContentView* Content::View() { return gView; }
+void Content::SetHost(IContentHost* host) { gHost = host; }
+IContentHost* Content::Host() { return gHost; }
+std::shared_ptr<Content> Content::Current() { return gCurrent.lock(); }
+
+std::weak_ptr<Content> Content::Self() { return std::static_pointer_cast<Content>(shared_from_this()); }
+
+void Content::OnEnable() {
+  auto self = std::static_pointer_cast<Content>(shared_from_this());
+  gCurrent = self;
+  Engine::RegisterModule<Content>(self, false, -100);
+}
+
+void Content::OnDisable() {
+  auto self = std::static_pointer_cast<Content>(shared_from_this());
+  Engine::UnregisterModule(self);
+}
+
+void Content::SetActive(bool active) {
+  if (auto* o = GetObject()) o->SetActive(active);
+}
+
+void Content::CollectResources(const CommandList&, IResourceCollector&) {}
+
+void Content::SwitchAutoOffForInterruption() {
+  if (!autoMode) return;
+  SetAutoMode(false);
+  resumeAuto = !keepAutoOff;
+}
+
+bool Content::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
+  if (!gView || !command) return false;
+  const auto& id = command->id;
+  const float t = command->startTime;
+  auto weak = Self();
+  if (auto text = std::dynamic_pointer_cast<Text>(command)) {
+    timeline.AddEvent(id, t, [weak, text](float) {
+      if (auto self = weak.lock()) self->ShowText(*text);
+    });
+    return true;
+  }
+  if (std::dynamic_pointer_cast<HideText>(command)) {
+    timeline.AddEvent(id, t, [weak](float) {
+      if (auto self = weak.lock()) self->textShown = false;
+    });
+    return true;
+  }
+  if (auto wait = std::dynamic_pointer_cast<WaitInput>(command)) {
+    timeline.AddEvent(id, t, [weak, wait](float) {
+      if (auto self = weak.lock()) self->pendingNextId = wait->nextID;
+    });
+    timeline.AddSegment();
+    return true;
+  }
+  if (auto choice = std::dynamic_pointer_cast<Choice>(command)) {
+    timeline.AddEvent(id, t, [weak, choice](float) {
+      if (auto self = weak.lock()) self->OfferChoice(*choice);
+    });
+    return true;
+  }
+  if (auto popup = std::dynamic_pointer_cast<Popup>(command)) {
+    // Auto mode goes off as soon as a state with a popup is prepared, not when it comes up.
+    SwitchAutoOffForInterruption();
+    const std::string continueId = Command::NewId();
+    timeline.AddEvent(id, t, [weak, popup, continueId](float) {
+      if (auto self = weak.lock()) self->ShowPopup(*popup, continueId);
+    });
+    timeline.AddSegment();
+    // The continuation must lie inside the new segment, which starts at the old segment's end;
+    // that end lies later than the popup's own time whenever earlier entries extended it.
+    timeline.AddEvent(continueId, std::max(t, LastSegmentStartSeconds(timeline)), [](float) {});
+    return true;
+  }
+  if (auto yesNo = std::dynamic_pointer_cast<PopupYesNo>(command)) {
+    timeline.AddEvent(id, t, [weak, yesNo](float) {
+      if (auto self = weak.lock()) self->ShowYesNo(*yesNo);
+    });
+    timeline.AddSegment();
+    return true;
+  }
+  if (std::dynamic_pointer_cast<ChapterEnd>(command)) {
+    timeline.AddEvent(id, t, [weak, id](float) {
+      if (auto self = weak.lock()) self->SetAutoMode(false);
+      if (gHost) gHost->OnChapterEnd(Str(id));
+    });
+    timeline.AddSegment();
+    return true;
+  }
+  if (auto jump = std::dynamic_pointer_cast<JumpToChapter>(command)) {
+    timeline.AddEvent(id, t, [weak, jump](float) {
+      if (auto self = weak.lock()) self->SetAutoMode(false);
+      if (gHost) gHost->OnJumpToChapter(Str(jump->id), Str(jump->chapterId));
+    });
+    timeline.AddSegment();
+    return true;
+  }
+  if (std::dynamic_pointer_cast<EpisodeEnd>(command)) {
+    timeline.AddEvent(id, t, [weak, id](float) {
+      if (auto self = weak.lock()) self->SetAutoMode(false);
+      if (gHost) gHost->OnEpisodeEnd(Str(id));
+    });
+    timeline.AddSegment();
+    return true;
+  }
+  return false;
+}
+
+void Content::ShowText(const Text& c) {
+  textShown = true;
+  auto speaker = EngineCalls::SubstituteTextVariables(c.speaker);
+  auto text = EngineCalls::SubstituteTextVariables(c.text);
+  if (gView) gView->SetText(Str(speaker), Str(text));
+  shownSpeaker = speaker;
+  shownText = text;
+  currentText = std::static_pointer_cast<const Text>(c.shared_from_this());
+  if (gView) gView->SetTextBoxVisible(true);
+  textBoxVisible = true;
+  const float length = text ? static_cast<float>(Scene2DNodes::Utf16Length(*text)) : 0.0f;
+  autoTimer = std::max(autoDelayMin, autoDelayPerChar * length);
+  if (c.disableTyping || !EngineCalls::IsRunning() || !textAnimation) {
+    if (gView) gView->CompleteTyping();
+  }
+}
+
+void Content::ClearShownChoices() {
+  if (gView) gView->ClearChoices();
+  choicesShown = false;
+  choiceTaken = false;
+  ++choiceList_;
+}
+
+void Content::OfferChoice(const Choice& ch) {
+  if (!gView) return;
+  if (!IsEmpty(ch.condition) && !EngineCalls::EvaluateCondition(ch.condition)) return;
+  // A jump inside the state replays the offer of a list that was already taken: start afresh
+  // instead of adding the buttons a second time.
+  if (choicesShown && choiceTaken) ClearShownChoices();
+  if (!choicesShown) {
+    choiceTaken = false;
+    ++choiceList_;
+  }
+  SwitchAutoOffForInterruption();
+  auto weak = Self();
+  const std::string choiceId = Str(ch.id);
+  const std::optional<std::string> nextId = ch.nextID;
+  const std::string purchaseId = Str(ch.purchaseID);
+  gView->AddQuestion(Str(EngineCalls::SubstituteTextVariables(ch.text)), purchaseId,
+                     [weak, choiceId, nextId, purchaseId] {
+                       if (auto self = weak.lock()) self->SelectChoice(choiceId, nextId, purchaseId);
+                     });
+  choicesShown = true;
+}
+
+void Content::SelectChoice(const std::string& choiceId, const std::optional<std::string>& nextId,
+                           const std::string& purchaseId) {
+  if (!EngineCalls::IsRunning() || EngineCalls::IsPreparing() || IsEmpty(nextId)) return;
+  // One pick per list: a second pick would confirm (and charge) again and jump twice.
+  if (choiceTaken) {
+    ::Scenara::Engine::Log::Debug("Content: choice already taken: " + choiceId);
+    return;
+  }
+  if (gHost && !gHost->ConfirmChoice(choiceId, *nextId, purchaseId)) return;
+  choiceTaken = true;
+  if (EngineCalls::IsRunning()) {
+    JumpToChoiceTarget(*nextId);
+  } else {
+    deferredJumpId = nextId;
+  }
+  if (resumeAuto) {
+    resumeAuto = false;
+    if (!keepAutoOff) SetAutoMode(true);
+  }
+}
+
+void Content::JumpToChoiceTarget(const std::string& target) {
+  const uint64_t list = choiceList_;
+  EngineCalls::JumpWhenIdle(target);
+  // A jump to another state clears the buttons when that state starts. A jump inside this state
+  // starts nothing, so the taken list is removed here; otherwise it would block taps for good.
+  if (choicesShown && choiceTaken && choiceList_ == list && !EngineCalls::IsPreparing()) ClearShownChoices();
+}
+
+void Content::ShowPopup(const Popup& p, const std::string& continueId) {
+  if (!gView) return;
+  ++openPopups;
+  auto weak = Self();
+  const uint64_t epoch = popupEpoch_;
+  auto answered = std::make_shared<bool>(false);
+  gView->ShowPopup(Str(p.title), Str(p.text), [weak, epoch, answered, continueId] {
+    auto self = weak.lock();
+    if (!self || *answered || epoch != self->popupEpoch_) return;
+    *answered = true;
+    self->openPopups = std::max(0, self->openPopups - 1);
+    if (EngineCalls::IsRunning()) EngineCalls::JumpWhenIdle(continueId);
+    if (self->resumeAuto && !self->choicesShown) {
+      self->resumeAuto = false;
+      if (!self->keepAutoOff) self->SetAutoMode(true);
+    }
+  });
+}
+
+void Content::ShowYesNo(const PopupYesNo& p) {
+  if (!gView) return;
+  ++openPopups;
+  auto weak = Self();
+  const uint64_t epoch = popupEpoch_;
+  auto answered = std::make_shared<bool>(false);
+  auto answer = [weak, epoch, answered](const std::optional<std::string>& target) {
+    auto self = weak.lock();
+    if (!self || *answered || epoch != self->popupEpoch_) return;
+    *answered = true;
+    self->openPopups = std::max(0, self->openPopups - 1);
+    if (EngineCalls::IsRunning() && !IsEmpty(target)) EngineCalls::JumpWhenIdle(target);
+  };
+  const auto yes = p.nextYesID;
+  const auto no = p.nextNoID;
+  gView->ShowYesNo(Str(p.title), Str(p.text), [answer, yes] { answer(yes); }, [answer, no] { answer(no); });
+}
+
+bool Content::Continue() {
+  if (EngineCalls::IsPreparing()) return false;
+  if (paused) {
+    SetPaused(false);
+    return false;
+  }
+  if (EngineCalls::IsRunning() && !choicesShown && openPopups <= 0) {
+    const bool skipped = EngineCalls::SkipToSegmentEnd();
+    if (gView && !gView->IsTypingDone()) {
+      gView->CompleteTyping();
+    } else if (!skipped) {
+      if (!pendingNextId) return false;
+      if (gHost) gHost->OnInput(*pendingNextId);
+      auto next = pendingNextId;
+      pendingNextId.reset();
+      EngineCalls::JumpWhenIdle(next);
+    }
+    return true;
+  }
+  return false;
+}
+
+void Content::UpdateModule(TimelineAnimator& timeline, float) {
+  const bool wanted = textShown && !paused;
+  if (wanted != textBoxVisible) {
+    textBoxVisible = wanted;
+    if (gView) gView->SetTextBoxVisible(wanted);
+  }
+  if (deferredJumpId && EngineCalls::IsRunning()) {
+    auto target = *deferredJumpId;
+    deferredJumpId.reset();
+    JumpToChoiceTarget(target);
+    return;
+  }
+  bool ready = false;
+  if (timeline.GetRemainingTime() < 0.01f) ready = gView ? gView->IsTypingDone() : true;
+  if (gView && ready != readyShown) {
+    gView->SetReadyIconVisible(ready);
+    readyShown = ready;
+  }
+  if (autoMode && !EngineCalls::IsPaused()) {
+    if (autoTimer > 0) autoTimer -= ::Scenara::Engine::Time::DeltaTime();
+    if (autoTimer <= 0 && ready) Continue();
+  }
+  if (paused && ::Scenara::Engine::Input::KeyDown(::Scenara::Engine::Key::Escape)) SetPaused(false);
+}
+
+void Content::Pause() {
+  if (EngineCalls::IsRunning()) SetPaused(true);
+}
+
+void Content::SetAutoMode(bool on) {
+  if (on == autoMode) return;
+  autoMode = on;
+  if (gView) gView->ShowAutoMode(on);
+}
+
+void Content::SetPaused(bool value) {
+  EngineCalls::SetPaused(value);
+  if (gHost) gHost->OnPausedChanged(value);
+  paused = value;
+}
+
+void Content::OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildContext&) {
+  pendingNextId.reset();
+  paused = false;
+  textShown = false;
+  currentText.reset();
+  shownSpeaker.reset();
+  shownText.reset();
+  if (gView) {
+    if (choicesShown) ClearShownChoices();
+    if (openPopups > 0) {
+      openPopups = 0;
+      ++popupEpoch_;
+      gView->DismissModal();
+    }
+    deferredJumpId.reset();
+  }
+  choiceTaken = false;
+}
+
+bool Content::IsBlocking() { return choicesShown || openPopups > 0 || deferredJumpId.has_value(); }
+
+bool Content::OnInput(int, int, int, int) {
+  if (autoMode && tapCancelsAuto) {
+    SetAutoMode(false);
+    return true;
+  }
+  return Continue();
+}
+
+void Content::OnVariablesChanged(VariableMap&) {
+  if (!currentText || !textShown) return;
+  auto speaker = EngineCalls::SubstituteTextVariables(currentText->speaker);
+  auto text = EngineCalls::SubstituteTextVariables(currentText->text);
+  if (speaker == shownSpeaker && text == shownText) return;
+  shownSpeaker = speaker;
+  shownText = text;
+  if (gView) {
+    gView->SetText(Str(speaker), Str(text));
+    gView->CompleteTyping();
+  }
+}
+
+void Content::ApplySettings(const PlayerSettings& s) {
+  if (gView) gView->SetBackgroundAlpha(s.textBackgroundAlpha);
+  autoDelayMin = 3.0f - 2.0f * s.autoModeSpeed;
+  autoDelayPerChar = 0.05f - 0.04f * s.autoModeSpeed;
+  textAnimation = s.textAnimation;
+}
+
+int Content::GetDepth() {
+  auto* user = dynamic_cast<IRenderTextureUser*>(gView);
+  return user ? user->GetDepth() : 0;
+}
+
+void Content::RenderToTexture(::Scenara::Engine::RenderTexture* texture) {
+  if (auto* user = dynamic_cast<IRenderTextureUser*>(gView)) user->RenderToTexture(texture);
+}
+
+void Content::SetVisible(bool visible) {
+  if (auto* user = dynamic_cast<IRenderTextureUser*>(gView)) user->SetVisible(visible);
+}
+
+std::shared_ptr<IEngineModule> Content::CreateInstance(::Scenara::Engine::Object* parent) {
+  auto* object = GetObject();
+  if (!object) return nullptr;
+  auto copy = ::Scenara::Engine::Object::Instantiate(*object, parent);
+  return copy ? copy->GetComponent<Content>() : nullptr;
+}
+
+void Content::ApplyContentFlags(bool autoOn, bool tapCancels, bool keepOff) {
+  SetAutoMode(autoOn);
+  tapCancelsAuto = tapCancels;
+  keepAutoOff = keepOff;
+}
+
+std::shared_ptr<::Scenara::Engine::Component> Content::Clone() const {
+  // A copy carries the settings, not the page state of this one.
+  auto copy = std::make_shared<Content>();
+  copy->tapCancelsAuto = tapCancelsAuto;
+  copy->keepAutoOff = keepAutoOff;
+  copy->autoDelayMin = autoDelayMin;
+  copy->autoDelayPerChar = autoDelayPerChar;
+  copy->textAnimation = textAnimation;
+  return copy;
+}
+
+}  // namespace Scenara::Player

@@ -1,0 +1,41 @@
+#include "player/modules/Experimental.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "player/data/Commands.h"
+#include "player/engine/Engine.h"
+#include "player/engine/TimelineAnimator.h"
+
+namespace Scenara::Player {
+
+void Experimental::OnEnable() {
+  Engine::RegisterModule<Experimental>(std::static_pointer_cast<Experimental>(shared_from_this()), false, 0);
+}
+
+void Experimental::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
+
+void Experimental::SetTextBoxRect(::Scenara::Engine::Object* boxObject) {
+  textBoxRect_ = boxObject ? boxObject->shared_from_this() : nullptr;
+}
+
+void Experimental::SetActive(bool active) {
+  if (auto* o = GetObject()) o->SetActive(active);
+}
+
+bool Experimental::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
+  auto margin = std::dynamic_pointer_cast<Commands::Experimental::TextBoxLeftMargin>(command);
+  if (!margin) return false;
+  auto rect = textBoxRect_;
+  const float value = margin->value;
+  timeline.AddEvent(margin->id, margin->startTime, [rect, value](float) {
+    auto object = rect.lock();
+    if (!object) return;
+    auto& t = object->GetTransform();
+    auto p = t.LocalPosition();
+    p.x = value;
+    t.SetLocalPosition(p);
+  });
+  return true;
+}
+
+}  // namespace Scenara::Player

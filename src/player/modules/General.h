@@ -1,0 +1,25 @@
+#pragma once
+// Flow module: Jump, Condition and Expression commands. Jump and Condition close their segment
+// (play waits there) and ask the engine to jump when their event fires; Expression assigns once
+// per command within a state. Events that fire while the engine is not running (paused, or a
+// jump to another state is being prepared) do nothing. A scene component that signs in when
+// enabled (appended to the registry). Main thread.
+#include "engine/core/Component.h"
+#include "player/engine/IEngineModule.h"
+
+namespace Scenara::Player {
+
+class General : public ::Scenara::Engine::Component, public IEngineModule {
+ public:
+  void SetActive(bool active) override;
+  void CollectResources(const CommandList&, IResourceCollector&) override {}
+  bool Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext& resources) override;
+  void OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildContext&) override {}
+  void UpdateModule(TimelineAnimator&, float) override {}
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace Scenara::Player

@@ -1,0 +1,108 @@
+// The texture resource header goes before the story engine's: it names Engine::Texture from
+// inside Scenara::Player, which the class Engine would hide.
+#if __has_include("content/assets/TextureResource.h")
+#include "content/assets/TextureResource.h"
+#define SCENARA_QTE_HAS_TEXTURES 1
+#endif
+#include "player/modules/QTE.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "player/data/Commands.h"
+#include "player/engine/Engine.h"
+#include "player/engine/TimelineAnimator.h"
+#include "player/modules/EngineCalls.h"
+#include "player/modules/ModuleTime.h"
+#include "content/IResourceCollector.h"
+
+
+namespace Scenara::Player {
+
+using ::Scenara::Engine::Input;
+using ::Scenara::Engine::Key;
+
+void CountEvent::Update(float dt, bool pressed) {
+  if (pressed) ++presses;
+  remaining -= dt;
+}
+
+void QTE::OnEnable() { Engine::RegisterModule<QTE>(std::static_pointer_cast<QTE>(shared_from_this()), false, -100); }
+
+void QTE::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
+
+void QTE::SetActive(bool active) {
+  if (auto* o = GetObject()) o->SetActive(active);
+}
+
+void QTE::CollectResources(const CommandList& commands, IResourceCollector& collector) {
+#ifdef SCENARA_QTE_HAS_TEXTURES
+  for (const auto& c : commands) {
+    auto rythm = std::dynamic_pointer_cast<Commands::QTE::Rythm>(c);
+    if (!rythm || !rythm->frames) continue;
+    for (const auto& frame : *rythm->frames) collector.Add<TextureResource>(frame);
+  }
+#else
+  (void)commands;
+  (void)collector;
+#endif
+}
+
+bool QTE::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
+  std::weak_ptr<QTE> weak = std::static_pointer_cast<QTE>(shared_from_this());
+  if (auto rythm = std::dynamic_pointer_cast<Commands::QTE::Rythm>(command)) {
+    timeline.AddEvent(rythm->id, rythm->startTime, [weak, rythm](float) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->current = std::make_unique<RhythmEvent>();
+      self->successId = rythm->nextID;
+      self->failId = rythm->failID;
+      self->loggedFinish_ = false;
+    });
+    timeline.AddSegment();
+    return true;
+  }
+  if (auto count = std::dynamic_pointer_cast<Commands::QTE::Count>(command)) {
+    timeline.AddEvent(count->id, count->startTime, [weak, count](float) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->current = std::make_unique<CountEvent>(count->count, count->time);
+      self->successId = count->nextID;
+      self->failId = count->failID;
+      self->loggedFinish_ = false;
+    });
+    timeline.AddSegment();
+    return true;
+  }
+  return false;
+}
+
+void QTE::OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildContext&) {
+  current.reset();
+  successId.reset();
+  failId.reset();
+}
+
+bool QTE::PressedThisFrame() {
+  if (Input::KeyDown(Key::Space)) return true;
+  if (!Input::PointerPressed()) return false;
+  const auto p = Input::PointerPosition();
+  return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(Input::ScreenWidth()) &&
+         p.y <= static_cast<float>(Input::ScreenHeight());
+}
+
+void QTE::UpdateModule(TimelineAnimator&, float dt) {
+  if (!current) return;
+  current->Update(dt, PressedThisFrame());
+  if (!current->IsFinished()) return;
+  const bool success = current->IsSuccess();
+  // The jump is asked for every frame until the next state starts; say so once, not every frame.
+  if (!loggedFinish_) {
+    ::Scenara::Engine::Log::Debug(std::string("finished! ") + (success ? "True" : "False"));
+    loggedFinish_ = true;
+  }
+  const auto& target = success ? successId : failId;
+  if (!IsEmpty(target)) EngineCalls::JumpWhenIdle(target);
+}
+
+}  // namespace Scenara::Player

@@ -1,0 +1,39 @@
+#include "player/modules/headless/ChapterFile.h"
+
+#include <exception>
+#include <span>
+
+#include "player/data/Chapter.h"
+#include "player/data/StoryDataLoader.h"
+#include "player/serialization/BinarySerializer.h"
+#include "player/serialization/JsonValue.h"
+
+namespace Scenara::Player {
+
+std::shared_ptr<Chapter> ReadChapterFile(std::string_view bytes, std::string& error) {
+  std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!BinarySerializer::HasValidHeader(data)) {
+    // The JSON form: turn it into a container first, so both forms go through one reader.
+    try {
+      auto json = OrderedJson::parse(bytes.begin(), bytes.end());
+      SerializeOptions options;
+      options.compression = SerializerCompression::CompressionNone;
+      auto packed = BinarySerializer::Serialize(JsonToValue(json, true), options);
+      if (!packed) {
+        error = "the JSON cannot be stored as a container";
+        return nullptr;
+      }
+      auto chapter = StoryDataLoader::ParseChapter(packed->data(), packed->size());
+      if (!chapter) error = "the JSON holds no chapter";
+      return chapter;
+    } catch (const std::exception& e) {
+      error = std::string("neither a chapter container nor chapter JSON: ") + e.what();
+      return nullptr;
+    }
+  }
+  auto chapter = StoryDataLoader::ParseChapter(data.data(), data.size());
+  if (!chapter) error = "the container holds no chapter";
+  return chapter;
+}
+
+}  // namespace Scenara::Player

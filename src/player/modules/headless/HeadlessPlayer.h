@@ -1,0 +1,65 @@
+#pragma once
+// Plays one chapter without a screen: a world with a stepped clock, the story engine with the
+// command modules (content, flow, quick-time events, audio, backlog), a recording content view
+// and host, and a script of taps, choices and popup answers. Everything the view and the host are
+// told, and every audio channel change, goes into a transcript as JSON lines with the play time.
+// Play ends at a chapter end, an episode end or a chapter jump, when the script is spent and
+// nothing moves, when a script step waits too long, or at the time limit.
+// One player per play; main thread.
+#include <memory>
+#include <string>
+
+#include "player/engine/PlayerSettings.h"
+#include "player/modules/headless/PlayScript.h"
+#include "player/modules/headless/Transcript.h"
+
+namespace Scenara::Player {
+
+class Chapter;
+class ResourceProvider;
+
+struct HeadlessPlayOptions {
+  int fps = 30;
+  unsigned seed = 0;
+  float revealCharsPerSecond = 40.0f;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  int maxMs = 30 * 60 * 1000;
+  // A step that waits for something (a bare tap, a choice, a popup) gives up after this long.
+  int stepTimeoutMs = 120 * 1000;
+  PlayerSettings settings;
+  // Where the chapter's resources (audio clips) come from; none keeps the current provider.
+  std::shared_ptr<ResourceProvider> provider;
+};
+
+struct HeadlessPlayResult {
+  // "ChapterEnd", "EpisodeEnd", "JumpToChapter", "Idle", "Stuck" or "TimeLimit".
+  std::string reason;
+  int ms = 0;
+  int frames = 0;
+  // For "Stuck": what the step waited for.
+  std::string message;
+};
+
+class HeadlessPlayer {
+ public:
+  explicit HeadlessPlayer(HeadlessPlayOptions options);
+  ~HeadlessPlayer();
+  HeadlessPlayer(const HeadlessPlayer&) = delete;
+  HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
+
+  HeadlessPlayResult Play(std::shared_ptr<Chapter> chapter, const PlayScript& script);
+  Transcript& GetTranscript() { return transcript_; }
+
+  // The backlog recorded during the play (history and pending).
+  std::string BacklogText() const;
+
+ private:
+  struct Impl;
+  HeadlessPlayOptions options_;
+  int nowMs_ = 0;
+  Transcript transcript_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Scenara::Player

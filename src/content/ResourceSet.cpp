@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -16,7 +17,7 @@ struct ResourceSet::LoadRun {
   ResourceSet* set = nullptr;
   long remaining = 0;
   std::function<void()> onComplete;
-  std::vector<std::string> pending;
+  std::unordered_set<std::string> pending;
   bool finished = false;
   bool cancelled = false;
   // While Load walks the entries, a completion is held back until the walk ends, so that a
@@ -100,7 +101,7 @@ void ResourceSet::Load(std::function<void()> onComplete) {
 
   auto report = [](const std::shared_ptr<LoadRun>& r, const std::string& key) {
     if (r->finished || r->cancelled) return;
-    RemoveKey(r->pending, key);
+    r->pending.erase(key);
     if (--r->remaining > 0) return;
     r->finished = true;
     if (r->walking) {
@@ -125,7 +126,7 @@ void ResourceSet::Load(std::function<void()> onComplete) {
       continue;
     }
     entry.loadStarted = true;
-    run->pending.push_back(key);
+    run->pending.insert(key);
     auto reported = std::make_shared<bool>(false);
     std::function<void()> countdown = [run, reported, key, report]() {
       if (*reported) {
@@ -225,9 +226,12 @@ const ResourceSet::Entry* ResourceSet::FindEntry(const std::string& key) const {
 
 std::vector<std::string> ResourceSet::PendingKeys() const {
   std::vector<std::string> keys;
-  for (const auto& run : runs_) {
-    for (const auto& key : run->pending) {
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  for (const auto& key : order_) {
+    for (const auto& run : runs_) {
+      if (run->pending.count(key) != 0) {
+        keys.push_back(key);
+        break;
+      }
     }
   }
   return keys;

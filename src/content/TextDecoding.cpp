@@ -32,17 +32,49 @@ size_t RoundUp(size_t count, size_t unit, size_t limit) {
 
 }  // namespace
 
+// Length of the well-formed UTF-8 prefix of the bytes.
+static size_t ValidUtf8Prefix(const uint8_t* data, size_t length) {
+  size_t i = 0;
+  while (i < length) {
+    const uint8_t b = data[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t need;
+    uint32_t cp;
+    if ((b & 0xE0) == 0xC0) {
+      need = 1, cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      need = 2, cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      need = 3, cp = b & 0x07;
+    } else {
+      return i;
+    }
+    if (i + need >= length) return i;
+    for (size_t j = 1; j <= need; ++j) {
+      if ((data[i + j] & 0xC0) != 0x80) return i;
+      cp = (cp << 6) | (data[i + j] & 0x3F);
+    }
+    static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+    i += need + 1;
+  }
+  return i;
+}
+
 std::string FromUtf8(const uint8_t* data, size_t length) {
   std::string out;
   out.reserve(length);
   size_t i = 0;
   while (i < length) {
+    // Well-formed runs are copied as they are.
+    const size_t valid = ValidUtf8Prefix(data + i, length - i);
+    out.append(reinterpret_cast<const char*>(data + i), valid);
+    i += valid;
+    if (i >= length) break;
     const uint8_t b = data[i];
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
     size_t need = 0;
     uint32_t cp = 0;
     uint32_t min = 0;

@@ -45,28 +45,52 @@ std::optional<DecodedImage> TextureImageDecoder::LoadImageWithEngine(std::span<c
 
 std::optional<DecodedImage> TextureImageDecoder::Decode(std::span<const uint8_t> bytes, const std::string& name,
                                                         const ImageLimits& limits) {
+  const TextureFileKind kind = Classify(bytes);
+  std::optional<DecodedImage> image;
+  const char* refused = nullptr;
   try {
-    switch (Classify(bytes)) {
-      case TextureFileKind::None: return std::nullopt;
+    switch (kind) {
+      case TextureFileKind::None:
+        Engine::Log::Warning("TextureResource: " + name + ": " + std::to_string(bytes.size()) +
+                             " bytes are too few for an image");
+        return std::nullopt;
       case TextureFileKind::EngineImage:
-      case TextureFileKind::Unrecognised: {
-        std::optional<DecodedImage> image = LoadImageWithEngine(bytes, limits);
-        if (!image) Engine::Log::Warning("TextureResource: " + name + ": the image could not be read");
-        return image;
-      }
-      case TextureFileKind::Webp: return WebpTextureLoader::Decode(bytes, limits);
-      case TextureFileKind::Heic: return HeicImageProbe::Decode(bytes);
-      case TextureFileKind::Ktx: return KtxTextureLoader::Decode(bytes, limits);
-      case TextureFileKind::Dds: return DdsTextureLoader::Decode(bytes, -1, limits);
-      case TextureFileKind::Bmp: return BmpReader::Read(bytes, limits);
-      case TextureFileKind::Tga: return TgaTextureLoader::Decode(bytes, limits);
+      case TextureFileKind::Unrecognised:
+        image = LoadImageWithEngine(bytes, limits);
+        refused = kind == TextureFileKind::Unrecognised ? "the data is no image format that is read here"
+                                                        : "the image was refused by its header check";
+        break;
+      case TextureFileKind::Webp:
+        image = WebpTextureLoader::Decode(bytes, limits);
+        refused = "the WebP data is damaged or animated";
+        break;
+      case TextureFileKind::Heic:
+        return HeicImageProbe::Decode(bytes);  // logs for itself
+      case TextureFileKind::Ktx:
+        image = KtxTextureLoader::Decode(bytes, limits);
+        refused = "the KTX file is big-endian or of an internal format that is not read";
+        break;
+      case TextureFileKind::Dds:
+        image = DdsTextureLoader::Decode(bytes, -1, limits);
+        refused = "the DDS file has a pixel layout that is not read";
+        break;
+      case TextureFileKind::Bmp:
+        image = BmpReader::Read(bytes, limits);
+        break;
+      case TextureFileKind::Tga:
+        image = TgaTextureLoader::Decode(bytes, limits);
+        refused = "only 24- and 32-bit TGA images are read";
+        break;
     }
   } catch (const Engine::Error& e) {
     Engine::Log::Warning("TextureResource: " + name + ": " + e.what());
-  } catch (const std::bad_alloc&) {
-    Engine::Log::Warning("TextureResource: " + name + ": out of memory while decoding");
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    Engine::Log::Warning("TextureResource: " + name + ": decoding failed: " + e.what());
+    return std::nullopt;
   }
-  return std::nullopt;
+  if (!image && refused != nullptr) Engine::Log::Warning("TextureResource: " + name + ": " + refused);
+  return image;
 }
 
 bool TextureImageDecoder::GetResolution(std::span<const uint8_t> b, int& width, int& height) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "content/decoders/BmpReader.h"
 #include "content/decoders/TextureImageDecoder.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -132,6 +133,25 @@ void TextureResource::DestroyTexture(const std::shared_ptr<Engine::Texture>& tex
     return;
   }
   texture->Destroy();
+}
+
+std::shared_ptr<Engine::Texture> TextureResource::LoadImageWithEngine(std::span<const uint8_t> bytes) {
+  try {
+    std::optional<DecodedImage> image = TextureImageDecoder::LoadImageWithEngine(bytes, Limits());
+    return image ? CreateTexture(*image) : nullptr;
+  } catch (const std::exception& e) {
+    Engine::Log::Warning(std::string("TextureResource: ") + e.what());
+    return nullptr;
+  }
+}
+
+std::shared_ptr<Engine::Texture> TextureResource::LoadBmp(std::span<const uint8_t> bytes) {
+  try {
+    return CreateTexture(BmpReader::Read(bytes, Limits()));
+  } catch (const std::exception& e) {
+    Engine::Log::Warning(std::string("TextureResource: ") + e.what());
+    return nullptr;
+  }
 }
 
 bool TextureResource::GetResolution(std::span<const uint8_t> bytes, int& width, int& height) {

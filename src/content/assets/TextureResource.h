@@ -45,6 +45,10 @@ class TextureResource : public TypedResource<Engine::Texture> {
   // Destroys a texture unless it is none or one of the built-in ones ("Tried to destroy built-in
   // texture" is logged for those).
   static void DestroyTexture(const std::shared_ptr<Engine::Texture>& texture);
+  // PNG or JPEG bytes through libpng/libjpeg (an 8 x 8 result counts only when the header says
+  // 8 x 8 too), and BMP bytes through the bitmap reader; none when the data cannot be read.
+  static std::shared_ptr<Engine::Texture> LoadImageWithEngine(std::span<const uint8_t> bytes);
+  static std::shared_ptr<Engine::Texture> LoadBmp(std::span<const uint8_t> bytes);
   // The pixel size from a JPEG or PNG header.
   static bool GetResolution(std::span<const uint8_t> bytes, int& width, int& height);
   // A new texture of width x height resampled from the source (which is destroyed).

@@ -182,6 +182,16 @@ TEST_F(TextureResourceTest, LoadsThroughAResourceSet) {
   set.UnloadAll();
 }
 
+TEST_F(TextureResourceTest, DirectDecoderEntryPoints) {
+  Engine::CapturingLogSink log;
+  const auto bmp = TextureResource::LoadBmp(ReadFixture("images/bmp_8_top_down.bmp"));
+  ASSERT_TRUE(bmp);
+  EXPECT_EQ(bmp->Width(), 5);
+  EXPECT_FALSE(TextureResource::LoadBmp(ReadFixture("images/png_rgba.png")));
+  EXPECT_TRUE(TextureResource::LoadImageWithEngine(ReadFixture("images/png_rgba.png")));
+  EXPECT_FALSE(TextureResource::LoadImageWithEngine(ReadFixture("images/jpeg_8x8_frame_first.jpg")));
+}
+
 TEST_F(TextureResourceTest, GetResolutionReadsHeaders) {
   int w = 0, h = 0;
   EXPECT_TRUE(TextureResource::GetResolution(ReadFixture("images/jpeg_16x8.jpg"), w, h));

@@ -91,10 +91,21 @@ void UserDataFiles::InterruptWritesForTest(WriteStage stage) { interruption = st
 std::string UserDataFiles::GetFolder() { return (fs::path(AppDataFolder::Get()) / kFolder).string(); }
 
 std::string UserDataFiles::GetPath(const std::string& name) {
-  std::string reason;
-  if (!ResourceNameGuard::IsSafeRelativePath(name, &reason)) return std::string();
+  if (!ResourceNameGuard::IsSafeRelativePath(name)) return std::string();
   return (fs::path(GetFolder()) / name).string();
 }
+
+namespace {
+
+void LogRefused(const std::string& name) {
+  std::string reason;
+  ResourceNameGuard::IsSafeRelativePath(name, &reason);
+  std::string printable;
+  for (char c : name.substr(0, 200)) printable += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+  Log::Warning("UserDataFiles: refused the file name \"" + printable + "\": " + reason);
+}
+
+}  // namespace
 
 Bytes UserDataFiles::Wrap(const Bytes& data) {
   Bytes out(kHeaderSize, 0);
@@ -182,7 +193,7 @@ std::optional<Bytes> UserDataFiles::Read(const std::string& name, bool useBackup
   if (name.empty()) return std::nullopt;
   const std::string path = GetPath(name);
   if (path.empty()) {
-    Log::Warning("UserDataFiles: refused the file name \"" + name + "\"");
+    LogRefused(name);
     return std::nullopt;
   }
   if (auto data = ReadOne(path)) return data;
@@ -203,7 +214,7 @@ bool UserDataFiles::Write(const std::string& name, const Bytes& data, bool keepB
   if (name.empty()) return false;
   const std::string path = GetPath(name);
   if (path.empty()) {
-    Log::Warning("UserDataFiles: refused the file name \"" + name + "\"");
+    LogRefused(name);
     return false;
   }
   const fs::path folder = fs::path(path).parent_path();

@@ -132,8 +132,12 @@ TEST_F(UserDataFilesTest, TextsFoldersAndRefusedNames) {
   EXPECT_EQ(UserDataFiles::ReadFile("n"), Bytes());
   EXPECT_EQ(UserDataFiles::ReadText("missing"), std::nullopt);
   for (const char* bad : {"", "../escape", "/abs/path", "a/../../b", "x\\y", "%2e%2e/x"}) {
+    CapturingLogSink log;
     EXPECT_FALSE(UserDataFiles::WriteFile(bad, B("x"))) << bad;
     EXPECT_EQ(UserDataFiles::ReadFile(bad), std::nullopt) << bad;
+    if (*bad != 0) {
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, "UserDataFiles: refused the file name")) << bad;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(temp.Path() / "escape"));
 }

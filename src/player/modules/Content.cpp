@@ -182,9 +182,14 @@ void Content::OfferChoice(const Choice& ch) {
   const std::string choiceId = Str(ch.id);
   const std::optional<std::string> nextId = ch.nextID;
   const std::string purchaseId = Str(ch.purchaseID);
+  const uint64_t list = choiceList_;
   gView->AddQuestion(Str(EngineCalls::SubstituteTextVariables(ch.text)), purchaseId,
-                     [weak, choiceId, nextId, purchaseId] {
-                       if (auto self = weak.lock()) self->SelectChoice(choiceId, nextId, purchaseId);
+                     [weak, list, choiceId, nextId, purchaseId] {
+                       // A button of a list that is gone (cleared, or replaced) does nothing.
+                       auto self = weak.lock();
+                       if (self && self->choicesShown && self->choiceList_ == list) {
+                         self->SelectChoice(choiceId, nextId, purchaseId);
+                       }
                      });
   choicesShown = true;
 }

@@ -4,9 +4,41 @@
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
+#include "engine/core/Log.h"
 #include "player/modules/EngineCalls.h"
+#include "player/modules/ModuleTime.h"
 
 namespace Scenara::Player {
+namespace {
+
+// A jump prepares its target state at once when its resources are loaded, and the new state's
+// flow events fire inside that call: a state that jumps to itself at time 0 (or two states that
+// jump to each other) would recurse until the stack runs out. Such chains are cut here.
+constexpr int kMaxNestedJumps = 32;
+int nestedJumps = 0;
+
+void FlowJump(const std::optional<std::string>& target, const Command& from) {
+  // An absent target would restart the chapter; an empty one names nothing.
+  if (IsEmpty(target)) {
+    ::Scenara::Engine::Log::Warning("flow command " + from.id.value_or("") + " has no target; ignored");
+    return;
+  }
+  if (nestedJumps >= kMaxNestedJumps) {
+    ::Scenara::Engine::Log::Error("flow jumps loop without waiting (at " + from.id.value_or("") + " to " + *target +
+                                  "); stopped");
+    return;
+  }
+  ++nestedJumps;
+  try {
+    EngineCalls::JumpWhenIdle(target);
+  } catch (...) {
+    --nestedJumps;
+    throw;
+  }
+  --nestedJumps;
+}
+
+}  // namespace
 
 void General::OnEnable() { Engine::RegisterModule<General>(std::static_pointer_cast<General>(shared_from_this()), false, 0); }
 
@@ -19,7 +51,7 @@ void General::SetActive(bool active) {
 bool General::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
   if (auto jump = std::dynamic_pointer_cast<Commands::Jump>(command)) {
     timeline.AddEvent(jump->id, jump->startTime, [jump](float) {
-      if (EngineCalls::IsRunning()) EngineCalls::JumpWhenIdle(jump->nextID);
+      if (EngineCalls::IsRunning()) FlowJump(jump->nextID, *jump);
     });
     timeline.AddSegment();
     return true;
@@ -36,7 +68,7 @@ bool General::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& 
     timeline.AddEvent(condition->id, condition->startTime, [condition](float) {
       if (!EngineCalls::IsRunning()) return;
       const bool holds = EngineCalls::EvaluateCondition(condition->condition);
-      EngineCalls::JumpWhenIdle(holds ? condition->nextID : condition->elseID);
+      FlowJump(holds ? condition->nextID : condition->elseID, *condition);
     });
     timeline.AddSegment();
     return true;

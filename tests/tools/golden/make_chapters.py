@@ -77,6 +77,8 @@ CHAPTERS = {
               text("r1", 0.0, "Ann", "Cross or look back?"),
               choice("rc1", 0.0, "Look back", "look"),
               choice("rc2", 0.0, "Cross", "cross"),
+              # The choices' own segment ends here: the lines behind it are reached only by a pick.
+              wait("rw", 0.0, ""),
               text("look", 0.1, "Ann", "Nothing behind."),
               wait("lw", 0.1, "cross"),
               text("cross", 0.2, "Ann", "Across we go."),

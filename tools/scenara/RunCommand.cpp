@@ -1,0 +1,151 @@
+// scenara run: runs the engine's frame loop with the drawing test scene, in a window or headless,
+// optionally writing a PNG of every frame.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Error.h"
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/SdlHost.h"
+#include "engine/gfx/AssetLocator.h"
+#include "engine/gfx/DemoScene.h"
+#include "engine/gfx/GraphicsDevice.h"
+#include "engine/gfx/SceneRenderer.h"
+#include "scenara/Cli.h"
+
+namespace {
+
+using namespace Scenara::Engine;
+
+constexpr const char* kUsage =
+    "usage: scenara run [--headless] [--frames N] [--screenshot DIR] [--size WxH] [--fps N]\n"
+    "                   [--assets DIR]\n"
+    "\n"
+    "Runs the engine with its drawing test scene (textured and blended sprites, a desaturated\n"
+    "variant, a camera rendering into a texture, text in Latin, Cyrillic and CJK).\n"
+    "\n"
+    "--headless        no window: draw offscreen through EGL (Mesa llvmpipe without a GPU)\n"
+    "--frames N        stop after N frames (default: until the window closes; headless: 1)\n"
+    "--screenshot DIR  write every frame as DIR/frame-0001.png, ... (DIR is created)\n"
+    "--size WxH        screen size in pixels (default 540x960)\n"
+    "--fps N           target frame rate (default 30)\n"
+    "--assets DIR      folder holding shaders/ (default: SCENARA_ASSETS_DIR, next to the\n"
+    "                  program, or the source tree's assets)\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "scenara run: %s\n", message.c_str());
+  return 1;
+}
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+  try {
+    size_t used = 0;
+    long long v = std::stoll(text, &used);
+    if (used != text.size() || v < min || v > max) return false;
+    out = v;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+int RunScene(const std::vector<std::string>& args) {
+  if (Scenara::Tools::WantsHelp(args)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  bool headless = false;
+  long long frames = -1, fps = 30, width = 540, height = 960;
+  std::string screenshotDir;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseInt(v, 0, 1000000, frames)) return Fail("--frames needs a number from 0 to 1000000");
+    } else if (a == "--fps") {
+      if (!value(v) || !ParseInt(v, 1, 1000, fps)) return Fail("--fps needs a number from 1 to 1000");
+    } else if (a == "--screenshot") {
+      if (!value(screenshotDir) || screenshotDir.empty()) return Fail("--screenshot needs a folder");
+    } else if (a == "--assets") {
+      if (!value(v) || v.empty()) return Fail("--assets needs a folder");
+      AssetLocator::SetRoot(std::filesystem::path(v));
+    } else if (a == "--size") {
+      auto x = value(v) ? v.find('x') : std::string::npos;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), 1, 8192, width) || !ParseInt(v.substr(x + 1), 1, 8192, height))
+        return Fail("--size needs WIDTHxHEIGHT, each 1 to 8192");
+    } else {
+      return Fail("unknown argument '" + a + "' (see --help)");
+    }
+  }
+  if (frames < 0 && headless) frames = 1;
+  if (!screenshotDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(screenshotDir, ec);
+    if (ec) return Fail("cannot create '" + screenshotDir + "': " + ec.message());
+  }
+
+  std::unique_ptr<IHost> host;
+  try {
+    if (headless) {
+      HeadlessHostOptions options;
+      options.screenWidth = static_cast<int>(width);
+      options.screenHeight = static_cast<int>(height);
+      host = std::make_unique<HeadlessHost>(options);
+    } else {
+      SdlHostOptions options;
+      options.title = "Scenara";
+      options.width = static_cast<int>(width);
+      options.height = static_cast<int>(height);
+      host = std::make_unique<SdlHost>(options);
+    }
+  } catch (const Error& e) {
+    return Fail(std::string("cannot open a window: ") + e.what() + " (try --headless)");
+  }
+
+  SceneRenderer renderer;
+  Application app(std::move(host));
+  app.SetTargetFrameRate(static_cast<int>(fps));
+  app.SetFrameRenderer(&renderer);
+  DemoScene::Build(app.GetWorld(), static_cast<int>(width), static_cast<int>(height));
+
+  int written = 0;
+  bool writeFailed = false;
+  renderer.SetAfterRender([&](GraphicsDevice& device) {
+    if (screenshotDir.empty() || writeFailed) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.png", written + 1);
+    auto path = (std::filesystem::path(screenshotDir) / name).string();
+    if (device.SaveScreenshot(path)) ++written;
+    else writeFailed = true;
+  });
+
+  int64_t ran = 0;
+  if (frames >= 0) {
+    ran = app.RunFrames(frames);
+    // The device exists only once the loop attached the renderer.
+  } else {
+    app.Run();
+    ran = app.FramesRun();
+  }
+  if (frames != 0 && !renderer.Device()) return Fail("no graphics device: " + renderer.FailureReason());
+  if (writeFailed) return Fail("could not write the screenshots to '" + screenshotDir + "'");
+  std::printf("ran %lld frame(s)%s", static_cast<long long>(ran), screenshotDir.empty() ? "" : ", wrote ");
+  if (!screenshotDir.empty()) std::printf("%d PNG(s) to %s", written, screenshotDir.c_str());
+  std::printf("\n");
+  return 0;
+}
+
+Scenara::Tools::CliCommand reg("run", "run the engine with its drawing test scene (window or --headless)", RunScene);
+
+}  // namespace

@@ -292,6 +292,8 @@ void GraphicsDevice::Present() {
   context_->Present();
 }
 
+void GraphicsDevice::Finish() { glFinish(); }
+
 int GraphicsDevice::TargetWidth() const { return target_ ? target_->Width() : screenWidth_; }
 int GraphicsDevice::TargetHeight() const { return target_ ? target_->Height() : screenHeight_; }
 

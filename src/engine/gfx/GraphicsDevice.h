@@ -58,6 +58,8 @@ class GraphicsDevice {
   // Start of a frame: picks up a new window size, binds the screen. Present shows it (window).
   void BeginFrame();
   void Present();
+  // Waits until the GPU has finished every command given so far (benchmarks, timing).
+  void Finish();
   // Seconds since start, for scn_Time.
   void SetTime(float seconds) { time_ = seconds; }
 

@@ -176,4 +176,57 @@ std::string DecodeResourceText(const uint8_t* data, size_t length) {
   return FromUtf8(data, count);
 }
 
+namespace {
+
+uint32_t LowerCodePoint(uint32_t cp) {
+  if (cp >= 'A' && cp <= 'Z') return cp + 0x20;
+  if (cp < 0xC0) return cp;
+  if (cp <= 0xDE) return cp == 0xD7 ? cp : cp + 0x20;                       // Latin-1
+  if (cp == 0x130) return 'i';                                               // dotted capital I
+  if (cp >= 0x100 && cp <= 0x137) return cp | 1;                             // Latin Extended-A, pairs
+  if (cp >= 0x139 && cp <= 0x148) return (cp & 1) ? cp + 1 : cp;
+  if (cp >= 0x14A && cp <= 0x177) return cp | 1;
+  if (cp == 0x178) return 0xFF;
+  if (cp >= 0x179 && cp <= 0x17E) return (cp & 1) ? cp + 1 : cp;
+  if (cp >= 0x391 && cp <= 0x3AB && cp != 0x3A2) return cp + 0x20;         // Greek
+  if (cp >= 0x400 && cp <= 0x40F) return cp + 0x50;                          // Cyrillic
+  if (cp >= 0x410 && cp <= 0x42F) return cp + 0x20;
+  if (cp >= 0x460 && cp <= 0x4FF && cp != 0x482 && !(cp >= 0x483 && cp <= 0x489) && cp != 0x4C0) {
+    if (cp >= 0x4C1 && cp <= 0x4CE) return (cp & 1) ? cp + 1 : cp;
+    return cp | 1;
+  }
+  return cp;
+}
+
+}  // namespace
+
+std::string LowerCaseName(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t length = text.size();
+  size_t i = 0;
+  while (i < length) {
+    const uint8_t b = data[i];
+    if (b < 0x80) {
+      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
+      ++i;
+      continue;
+    }
+    const size_t valid = ValidUtf8Prefix(data + i, length - i);
+    if (valid == 0) {  // malformed: keep the byte
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // Decode one code point of the well-formed run.
+    size_t need = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : 3;
+    uint32_t cp = b & (need == 1 ? 0x1F : need == 2 ? 0x0F : 0x07);
+    for (size_t j = 1; j <= need; ++j) cp = (cp << 6) | (data[i + j] & 0x3F);
+    AppendUtf8(out, LowerCodePoint(cp));
+    i += need + 1;
+  }
+  return out;
+}
+
 }  // namespace Scenara::Player::TextDecoding

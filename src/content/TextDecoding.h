@@ -19,4 +19,9 @@ std::string FromUtf32(const uint8_t* data, size_t length, bool bigEndian);
 // belongs to the last character is not cut off.
 std::string DecodeResourceText(const uint8_t* data, size_t length);
 
+// Lower-cases UTF-8 text for case-insensitive name lookups: ASCII, Latin-1, Latin Extended-A,
+// Greek and Cyrillic capitals map to their small letters; everything else (and malformed bytes)
+// is kept as it is.
+std::string LowerCaseName(const std::string& text);
+
 }  // namespace Scenara::Player::TextDecoding

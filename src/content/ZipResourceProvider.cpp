@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include "content/ResourceNameGuard.h"
+#include "content/TextDecoding.h"
 #include "engine/core/Log.h"
 
 namespace Scenara::Player {
@@ -11,12 +12,7 @@ using Engine::Log;
 
 namespace {
 
-std::string LowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+std::string LowerName(const std::string& s) { return TextDecoding::LowerCaseName(s); }
 
 std::string Printable(const std::string& name) {
   std::string out;
@@ -75,7 +71,7 @@ void ZipResourceProvider::BuildIndex() {
     if (raw == nullptr) continue;
     std::string name = raw;
     if (name.empty() || name.back() == '/') continue;  // folder entries
-    std::string key = LowerAscii(name);
+    std::string key = LowerName(name);
     if (entries_->emplace(key, static_cast<uint64_t>(i)).second) order_.push_back(std::move(key));
   }
 }
@@ -87,7 +83,7 @@ void ZipResourceProvider::LoadDataImplementation(const std::string& name, DataLo
     Log::Warning("ZipResourceProvider: refused \"" + Printable(name) + "\": " + reason);
     return onLoaded(std::nullopt);
   }
-  auto it = entries_->find(LowerAscii(name));
+  auto it = entries_->find(LowerName(name));
   if (it == entries_->end()) return onLoaded(std::nullopt);
   const zip_uint64_t index = it->second;
 
@@ -144,7 +140,7 @@ bool ZipResourceProvider::ListImplementation(const std::string& subPath, ListRea
   if (subPath.empty()) {
     names = order_;
   } else {
-    const std::string prefix = LowerAscii(subPath);
+    const std::string prefix = LowerName(subPath);
     for (const std::string& key : order_) {
       if (key.size() >= prefix.size() && key.compare(0, prefix.size(), prefix) == 0) {
         names.push_back(key.substr(prefix.size()));

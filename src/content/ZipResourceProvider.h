@@ -1,6 +1,6 @@
 #pragma once
 // ZipResourceProvider: serves the files of a zip archive (libzip). Entry names are read as UTF-8
-// and indexed lower-cased (ASCII letters), the first entry of a name winning; lookups lower-case
+// and indexed lower-cased (TextDecoding::LowerCaseName), the first entry of a name winning; lookups lower-case
 // the name and use the archive's forward slashes. Loads are synchronous. Names that could escape
 // a folder (absolute, "..", backslash, NUL, URL scheme, or percent-encoded forms) are refused and
 // logged. Entries whose declared size exceeds kMaxEntryBytes, and entries that fail to inflate,

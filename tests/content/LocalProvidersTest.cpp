@@ -70,15 +70,18 @@ class LocalProvidersTest : public ::testing::Test {
 
 TEST_F(LocalProvidersTest, ZipLookupIsCaseInsensitiveFirstWinsAndListsByPrefix) {
   const std::string path = (temp.Path() / "content.zip").string();
-  MakeZip(path, {{"Images/", ""}, {"Images/A.png", "first"}, {"images/a.PNG", "second"}, {"text/x.txt", "x"}});
+  MakeZip(path, {{"Images/", ""}, {"Images/A.png", "first"}, {"images/a.PNG", "second"}, {"text/x.txt", "x"},
+                 {"Фоны/Лес.png", "forest"}});
   auto zip = std::make_shared<ZipResourceProvider>(path);
   ASSERT_TRUE(zip->IsOpen());
   EXPECT_EQ(LoadTextFrom(zip, "images/a.png"), "first");
   EXPECT_EQ(LoadTextFrom(zip, "IMAGES/A.PNG"), "first");
   EXPECT_EQ(LoadTextFrom(zip, "images/missing.png"), std::nullopt);
+  EXPECT_EQ(LoadTextFrom(zip, "images\\a.png"), std::nullopt);  // no separator conversion
+  EXPECT_EQ(LoadTextFrom(zip, "фоны/лес.PNG"), "forest");
   EXPECT_EQ(ListFrom(zip, "images/"), std::vector<std::string>{"a.png"});
   EXPECT_EQ(ListFrom(zip, "images"), std::vector<std::string>{"/a.png"});
-  EXPECT_EQ(ListFrom(zip, ""), (std::vector<std::string>{"images/a.png", "text/x.txt"}));
+  EXPECT_EQ(ListFrom(zip, ""), (std::vector<std::string>{"images/a.png", "text/x.txt", "фоны/лес.png"}));
   std::optional<std::string> local = "x";
   EXPECT_FALSE(zip->TryGetLocalPathImplementation("text/x.txt", local));
   EXPECT_FALSE(local);

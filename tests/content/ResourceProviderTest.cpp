@@ -2,6 +2,7 @@
 
 #include "content/FakeResources.h"
 #include "content/ResourceProvider.h"
+#include "content/TextDecoding.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;
@@ -37,6 +38,19 @@ TEST(ResourceProviderTest, DecodeTextTable) {
   const Bytes abc = {'A', 'B', 'C'};
   EXPECT_EQ(ResourceProvider::DecodeText(&abc, 100), "ABC");  // size beyond the array
   EXPECT_EQ(ResourceProvider::DecodeText(&abc, 2), "AB");     // bytes beyond size ignored
+}
+
+TEST(TextDecodingTest, LowerCaseNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Images/A.PNG", "images/a.png"},
+      {"Картинки/Фон.PNG", "картинки/фон.png"},
+      {"ÀÉÎ×Ø", "àéî×ø"},
+      {"ΑΒΓ", "αβγ"},
+      {"ŁŹ", "łź"},
+      {"日本語/A", "日本語/a"},
+      {"bad\xC3(", "bad\xC3("},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(TextDecoding::LowerCaseName(in), out) << in;
 }
 
 class CurrentProviderTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "player/data/DramaData.h"
 #include "player/serialization/Record.h"
 
@@ -22,6 +24,9 @@ class AnalyticsData : public Record {
   static std::string NewRandomId(int length);
 
   virtual std::string type() const = 0;
+
+  // The upload form: one JSON object with the stored members (their names as keys) and "type".
+  nlohmann::ordered_json ToJson() const;
 
   std::optional<std::string> id = NewRandomId(8);
 
@@ -89,6 +94,10 @@ class LegacyVarsData : public Record {
  public:
   std::optional<std::map<std::string, float>> fvar;
   std::optional<std::map<std::string, std::string>> svar;
+
+  // Reads {"fvar": {name: number}, "svar": {name: text}}; a missing or non-object key leaves that
+  // map absent, entries of the wrong kind are skipped. None when json is not an object.
+  static std::shared_ptr<LegacyVarsData> FromJson(const nlohmann::json& json);
 };
 
 // The local save store's file. `data` holds the saved position record

@@ -144,3 +144,38 @@ TEST(ServiceRecords, RandomIdsAndTypes) {
 
 }  // namespace
 }  // namespace Scenara::Player
+
+#include <nlohmann/json.hpp>
+
+#include "player/serialization/BinarySerializer.h"
+
+namespace Scenara::Player {
+namespace {
+
+TEST(ServiceRecords, JsonForms) {
+  auto vars = Data::LegacyVarsData::FromJson(nlohmann::json::parse(R"({"svar": {"name": "Ann", "bad": 3}})"));
+  ASSERT_TRUE(vars);
+  EXPECT_FALSE(vars->fvar.has_value());
+  EXPECT_EQ(*vars->svar, (std::map<std::string, std::string>{{"name", "Ann"}}));
+  vars = Data::LegacyVarsData::FromJson(nlohmann::json::parse(R"({"fvar": {"hp": 2.5}})"));
+  EXPECT_EQ(vars->fvar->at("hp"), 2.5f);
+  EXPECT_FALSE(Data::LegacyVarsData::FromJson(nlohmann::json::array()));
+
+  Data::ReviewAnalyticsData review;
+  review.star = 4;
+  EXPECT_EQ(review.ToJson().dump(), "{\"id\":\"" + *review.id + "\",\"star\":4,\"type\":\"review\"}");
+}
+
+TEST(RecordTypes, StoredCommandsWithoutIdStillGetDistinctIds) {
+  auto r1 = std::make_shared<UntypedRecord>();
+  r1->typeName = "Scenara.Player.Commands.Jump";
+  Value list(Value::List{Value(r1), Value(r1)});
+  auto bytes = BinarySerializer::Serialize(list);
+  ASSERT_TRUE(bytes);
+  auto read = BinarySerializer::DeserializeValue<std::optional<std::vector<std::shared_ptr<Command>>>>(*bytes);
+  ASSERT_TRUE(read && *read && (*read)->size() == 2);
+  EXPECT_NE((**read)[0]->id, (**read)[1]->id);
+}
+
+}  // namespace
+}  // namespace Scenara::Player

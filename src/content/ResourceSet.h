@@ -70,9 +70,14 @@ class ResourceSet : public IResourceCollector, public INodeBuildContext {
   // loading. Resources may answer synchronously; onComplete then runs inside Load.
   void Load(std::function<void()> onComplete);
 
-  // Takes over entries of the previous set (see the carry-over rules in the .cpp). Moved entries
-  // keep their loadStarted flag and their loaded value; replaced entries of this set are dropped
-  // without being loaded. previous may be null.
+  // Takes over entries of the previous set (null: nothing happens):
+  // 1. With keepMarked and recent lists in previous: every entry of previous marked keep moves
+  //    here (replacing this set's entry of that key), and previous's recent lists come along
+  //    (capacities this set asked for during its own collection are kept).
+  // 2. Every key of this set that previous also holds takes previous's entry.
+  // Moved entries leave previous (so unloading previous later does not release them) and keep
+  // their loadStarted flag and loaded value, so Load counts them at once; replaced entries of
+  // this set are dropped without being loaded.
   void MoveEntriesFrom(ResourceSet* previous, bool keepMarked);
 
   // Stops waiting for a pending load: its completion never runs and later reports are ignored.

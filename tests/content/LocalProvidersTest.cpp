@@ -116,6 +116,21 @@ TEST_F(LocalProvidersTest, BrokenArchivesAndEntriesLoadNothingAndSaySo) {
   ASSERT_TRUE(corrupt->IsOpen());
   EXPECT_EQ(LoadTextFrom(corrupt, "a.txt"), std::nullopt);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "is corrupt"));
+
+  // An entry that declares 2 GiB is refused before anything is allocated.
+  Bytes huge = ReadAll(path);
+  auto patch = [&](const std::string& signature, size_t offset) {
+    auto sig = std::search(huge.begin(), huge.end(), signature.begin(), signature.end());
+    ASSERT_NE(sig, huge.end());
+    const size_t at = static_cast<size_t>(sig - huge.begin()) + offset;
+    huge[at] = 0x00, huge[at + 1] = 0x00, huge[at + 2] = 0x00, huge[at + 3] = 0x80;
+  };
+  patch(std::string("PK\x01\x02", 4), 24);  // central directory: uncompressed size
+  patch(std::string("PK\x03\x04", 4), 22);  // local header: uncompressed size
+  auto bomb = std::make_shared<ZipResourceProvider>(huge);
+  ASSERT_TRUE(bomb->IsOpen());
+  EXPECT_EQ(LoadTextFrom(bomb, "a.txt"), std::nullopt);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "more than the limit"));
 }
 
 TEST_F(LocalProvidersTest, DirectoryServesAndListsBelowItsRoot) {

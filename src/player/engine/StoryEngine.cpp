@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <set>
+#include <typeinfo>
 
 #include "content/ResourceProvider.h"
 #include "content/ResourceSet.h"
@@ -47,17 +49,6 @@ StoryEngine::InputSource gInputSource;
 std::vector<std::shared_ptr<IEngineModule>>& OwnedModules() {
   static std::vector<std::shared_ptr<IEngineModule>> owned;
   return owned;
-}
-
-template <typename Fn>
-void Guarded(const char* what, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("story engine: a module failed in ") + what + ": " + e.what());
-  } catch (...) {
-    Log::Error(std::string("story engine: a module failed in ") + what);
-  }
 }
 
 bool SameId(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
@@ -196,6 +187,27 @@ void StoryEngine::ForEachModule(const ModuleFn& fn) {
 
 bool StoryEngine::IsRegistryFrozen() { return gRegistryFrozen; }
 
+void StoryEngine::Guard(const char* what, const IEngineModule& module, const std::function<void()>& fn) {
+  std::string error;
+  try {
+    fn();
+    return;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "unknown error";
+  }
+  // A module that fails every frame is reported once at error level, then at debug level.
+  static std::set<std::string> reported;
+  const std::string kind = std::string(typeid(module).name()) + "/" + what;
+  const std::string message = std::string("story engine: a module failed in ") + what + ": " + error;
+  if (reported.size() < 1000 && reported.insert(kind).second) {
+    Log::Error(message);
+  } else {
+    Log::Debug(message);
+  }
+}
+
 void StoryEngine::ResetRegistry() {
   for (const auto& slot : Registry()) slot->removed = true;
   Registry().clear();
@@ -324,7 +336,9 @@ void StoryEngine::SetEnabled(bool enabled_) {
   if (e == nullptr) return;
   if (!enabled_) gRegistryFrozen = true;
   e->enabled = enabled_;
-  ForEachModule([enabled_](const std::shared_ptr<IEngineModule>& m) { m->SetActive(enabled_); });
+  ForEachModule([enabled_](const std::shared_ptr<IEngineModule>& m) {
+    Guard("SetActive", *m, [&] { m->SetActive(enabled_); });
+  });
   if (enabled_) gRegistryFrozen = false;
 }
 
@@ -332,12 +346,12 @@ bool StoryEngine::IsEnabled() { return gInstance && gInstance->enabled; }
 
 void StoryEngine::SetContentFlags(bool autoMode, bool tapCancelsAuto, bool keepAutoOff) {
   ForEach<IContentFlagsReceiver>(
-      [&](IContentFlagsReceiver& m) { m.ApplyContentFlags(autoMode, tapCancelsAuto, keepAutoOff); });
+      "ApplyContentFlags", [&](IContentFlagsReceiver& m) { m.ApplyContentFlags(autoMode, tapCancelsAuto, keepAutoOff); });
 }
 
 void StoryEngine::ApplySettings(const PlayerSettings* settings) {
   if (settings == nullptr || gInstance == nullptr) return;
-  ForEach<ISettingsListener>([&](ISettingsListener& m) { m.ApplySettings(*settings); });
+  ForEach<ISettingsListener>("ApplySettings", [&](ISettingsListener& m) { m.ApplySettings(*settings); });
 }
 
 VariableMap& StoryEngine::GetVariables() {
@@ -423,7 +437,7 @@ int StoryEngine::FrozenFrames() { return gInstance ? gInstance->frozenFrames : 0
 // ---- internals --------------------------------------------------------------------------------
 
 void StoryEngine::StopModules() {
-  ForEach<IStoppable>([](IStoppable& m) { m.Stop(); });
+  ForEach<IStoppable>("Stop", [](IStoppable& m) { m.Stop(); });
 }
 
 void StoryEngine::ResetImpl() {
@@ -557,7 +571,7 @@ void StoryEngine::PrepareCommands(const std::optional<CommandList>& commands, co
   preparation->timeline = std::make_shared<TimelineAnimator>();
 
   ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
-    Guarded("CollectResources", [&] { m->CollectResources(preparation->commands, *set); });
+    Guard("CollectResources", *m, [&] { m->CollectResources(preparation->commands, *set); });
   });
   if (life.expired()) return;
 
@@ -604,14 +618,14 @@ void StoryEngine::CompletePreparation(const std::shared_ptr<Preparation>& prepar
       auto t = weakTimeline.lock();
       if (!t) return;
       ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
-        Guarded("OnTimelineStart", [&] { m->OnTimelineStart(*t, commands, *set); });
+        Guard("OnTimelineStart", *m, [&] { m->OnTimelineStart(*t, commands, *set); });
       });
     });
     for (const auto& command : commands) {
       bool taken = false;
       ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
         bool result = false;
-        Guarded("Apply", [&] { result = m->Apply(*timeline, command, *set); });
+        Guard("Apply", *m, [&] { result = m->Apply(*timeline, command, *set); });
         taken = taken || result;
       });
       if (life.expired()) return;
@@ -644,14 +658,14 @@ bool StoryEngine::ProcessInput() {
   }
   if (input.overUi) return false;
   bool blocked = false;
-  ForEach<IInputHandler>([&](IInputHandler& h) {
+  ForEach<IInputHandler>("IsBlocking", [&](IInputHandler& h) {
     if (!blocked && h.IsBlocking()) blocked = true;
   });
   if (blocked) return false;
   const int x = static_cast<int>(input.x);
   const int y = static_cast<int>(input.y);
   bool consumed = false;
-  ForEach<IInputHandler>([&](IInputHandler& h) {
+  ForEach<IInputHandler>("OnInput", [&](IInputHandler& h) {
     if (!consumed && h.OnInput(x, y, input.screenWidth, input.screenHeight)) consumed = true;
   });
   return consumed;
@@ -663,7 +677,7 @@ void StoryEngine::NotifyVariables() {
   VariableMap& variables = evaluator.Variables();
   if (variables == lastVariables) return;
   lastVariables = variables;
-  ForEach<IVariablesListener>([&](IVariablesListener& l) { l.OnVariablesChanged(variables); });
+  ForEach<IVariablesListener>("OnVariablesChanged", [&](IVariablesListener& l) { l.OnVariablesChanged(variables); });
 }
 
 void StoryEngine::Frame(float dt) {
@@ -693,7 +707,7 @@ void StoryEngine::Update(float dt) {
     ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
       if (life.expired()) return;
       const std::shared_ptr<TimelineAnimator> timeline = currentAnimator;
-      m->UpdateModule(*timeline, dt);
+      Guard("UpdateModule", *m, [&] { m->UpdateModule(*timeline, dt); });
     });
   } catch (const std::exception& e) {
     Log::Error(std::string("story engine: frame update failed: ") + e.what());

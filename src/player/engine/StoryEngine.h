@@ -125,7 +125,8 @@ class StoryEngine {
   // ---- Frame ----
   // The per-frame update of the live engine while it is enabled (the host calls it every frame).
   static void Frame(float dt);
-  // The per-frame update of this engine; errors from modules end the frame and are logged.
+  // The per-frame update of this engine. A module's error is logged and the other modules still
+  // run; any other error ends the frame (logged).
   void Update(float dt);
   // Where ProcessInput reads the pointer; none means no taps.
   static void SetInputSource(InputSource source);
@@ -153,10 +154,13 @@ class StoryEngine {
   // Calls fn for each live registered module in registry order; the registry may change meanwhile
   // (modules registered meanwhile are not called; removed ones are skipped).
   static void ForEachModule(const ModuleFn& fn);
+  // A module's error in `what` is logged (once per module class and operation at error level)
+  // and does not stop the others.
+  static void Guard(const char* what, const IEngineModule& module, const std::function<void()>& fn);
   template <class I>
-  static void ForEach(const std::function<void(I&)>& fn) {
+  static void ForEach(const char* what, const std::function<void(I&)>& fn) {
     ForEachModule([&](const std::shared_ptr<IEngineModule>& m) {
-      if (auto* typed = dynamic_cast<I*>(m.get())) fn(*typed);
+      if (auto* typed = dynamic_cast<I*>(m.get())) Guard(what, *m, [&] { fn(*typed); });
     });
   }
 

@@ -127,17 +127,27 @@ TEST_F(EngineTest, EveryModuleIsOfferedEveryCommandAndErrorsStayInTheirModule) {
   EXPECT_TRUE(timeline->HasEvent("t1"));
   EXPECT_EQ(timeline->Segments()[0]->entries.size(), 4u);  // start, t1 twice, the orphan target
   EXPECT_TRUE(timeline->HasEvent("orphan"));
-  EXPECT_TRUE(sink.Contains(::Scenara::Engine::LogLevel::Error, "CollectResources"));
-  EXPECT_TRUE(sink.Contains(::Scenara::Engine::LogLevel::Error, "Apply"));
+  EXPECT_TRUE(sink.Contains("failed in CollectResources: collect failed"));
+  EXPECT_TRUE(sink.Contains("failed in Apply: apply failed"));
 
   trace.clear();
   Engine::JumpWhenIdle("t1");  // no chapter: a jump inside the prepared timeline
   EXPECT_EQ(Engine::CurrentAnimator(), timeline);
   Engine::Frame(0.0f);
-  EXPECT_TRUE(sink.Contains(::Scenara::Engine::LogLevel::Error, "OnTimelineStart"));
+  EXPECT_TRUE(sink.Contains("failed in OnTimelineStart: start failed"));
   EXPECT_GE(taker->timelineStarts, 1);
   EXPECT_EQ(trace[0], "taker:start:4");
   EXPECT_TRUE(Engine::HasCommandId("orphan"));
+
+  // Errors in the per-frame update and in Stop stay in their module too.
+  thrower->throwInUpdate = true;
+  const size_t updates = second->dts.size();
+  Engine::Frame(0.0f);
+  EXPECT_EQ(second->dts.size(), updates + 1);
+  trace.clear();
+  Engine::Reset();
+  EXPECT_EQ(trace.front(), "taker:stop");
+  EXPECT_TRUE(sink.Contains("failed in UpdateModule: update failed"));
   ::Scenara::Engine::Log::SetConsoleEnabled(true);
 }
 

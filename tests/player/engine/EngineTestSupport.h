@@ -166,8 +166,14 @@ class FakeModule : public IEngineModule,
     if (throwInStart) throw std::runtime_error("start failed");
     if (logStarts) Log("start:" + std::to_string(commands.size()));
   }
-  void UpdateModule(TimelineAnimator&, float dt) override { dts.push_back(dt); }
-  void Stop() override { Log("stop"); }
+  void UpdateModule(TimelineAnimator&, float dt) override {
+    if (throwInUpdate) throw std::runtime_error("update failed");
+    dts.push_back(dt);
+  }
+  void Stop() override {
+    if (throwInUpdate) throw std::runtime_error("stop failed");
+    Log("stop");
+  }
   void OnVariablesChanged(VariableMap& variables) override { Log("vars:" + std::to_string(variables.size())); }
   void ApplySettings(const PlayerSettings& settings) override {
     Log("settings:" + std::to_string(static_cast<int>(settings.mainVolume * 100)));
@@ -193,6 +199,7 @@ class FakeModule : public IEngineModule,
   bool throwInCollect = false;
   bool throwInApply = false;
   bool throwInStart = false;
+  bool throwInUpdate = false;  // also in Stop
   bool logStarts = false;
   bool blocking = false;
   bool consumeInput = false;

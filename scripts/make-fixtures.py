@@ -5,7 +5,8 @@
 
 DDS, KTX, TGA, BMP, PNG, JPEG and the HEIC stub are written byte by byte here. WebP goes through
 the system's libwebp encoder and the audio files through libsndfile (both are build dependencies),
-called with ctypes. The generated files are committed, so tests never need this script.
+called with ctypes. The generated files are committed, so tests never need this script. Ogg files
+get a new random stream serial on every run; their decoded content stays the same.
 """
 import argparse
 import ctypes

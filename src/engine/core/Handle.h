@@ -3,6 +3,7 @@
 // as the target is destroyed (at the end of the frame Destroy was called in, or at once with
 // DestroyImmediate), even while someone else still holds a shared_ptr to it. Main thread.
 #include <memory>
+#include <type_traits>
 
 namespace Scenara::Engine {
 
@@ -11,8 +12,8 @@ class Handle {
  public:
   Handle() = default;
   Handle(const std::shared_ptr<T>& target) : target_(target) {}  // NOLINT: implicit on purpose
-  template <class U>
-  Handle(const std::shared_ptr<U>& target) : target_(std::static_pointer_cast<T>(target)) {}  // NOLINT
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Handle(const std::shared_ptr<U>& target) : target_(target) {}  // NOLINT: upcasts only
 
   // The target while it lives and is not destroyed, else null.
   std::shared_ptr<T> Lock() const {

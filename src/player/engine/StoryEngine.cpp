@@ -110,7 +110,9 @@ void StoryEngine::RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std:
   auto& registry = Registry();
   for (auto it = registry.begin(); it != registry.end(); ++it) {
     auto existing = (*it)->module.lock();
-    if (!existing || std::type_index(typeid(*existing)) != type) continue;
+    if (!existing) continue;
+    const IEngineModule& object = *existing;
+    if (std::type_index(typeid(object)) != type) continue;
     if (!replace) return;
     (*it)->removed = true;
     registry.erase(it);
@@ -147,7 +149,9 @@ void StoryEngine::RemoveExtraModule(std::type_index type) {
   auto& registry = Registry();
   for (auto it = registry.begin(); it != registry.end(); ++it) {
     auto existing = (*it)->module.lock();
-    if (!existing || std::type_index(typeid(*existing)) != type) continue;
+    if (!existing) continue;
+    const IEngineModule& object = *existing;
+    if (std::type_index(typeid(object)) != type) continue;
     (*it)->removed = true;
     registry.erase(it);
     auto& owned = OwnedModules();

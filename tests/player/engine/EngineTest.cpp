@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "player/engine/IContentFlagsReceiver.h"
 #include "player/engine/EngineTestSupport.h"
 
 namespace Scenara::Player {
@@ -44,6 +46,47 @@ TEST_F(EngineTest, ChoiceIdsAreAssignedPerStateThatGotOne) {
   EXPECT_EQ(premium->purchaseID, "choice_c7_1_1");
   EXPECT_EQ(Engine::CurrentChapter(), chapter);
   EXPECT_TRUE(Engine::IsPaused());
+  EXPECT_TRUE(Engine::HasCommandId("B"));   // a state id
+  EXPECT_TRUE(Engine::HasCommandId("c1"));  // a command id
+  EXPECT_FALSE(Engine::HasCommandId("zz"));
+}
+
+class FlagsModule : public FakeModuleN<9>, public IContentFlagsReceiver {
+ public:
+  using FakeModuleN<9>::FakeModuleN;
+  void ApplyContentFlags(bool autoMode, bool tapCancelsAuto, bool keepAutoOff) override {
+    Log(std::string("flags:") + (autoMode ? "1" : "0") + (tapCancelsAuto ? "1" : "0") + (keepAutoOff ? "1" : "0"));
+  }
+};
+
+TEST_F(EngineTest, SpanSkipAndContentFlags) {
+  Trace trace;
+  auto m = Make<FlagsModule>("m", &trace);
+  Engine::RegisterModule(m);
+  Engine::SetContentFlags(true, false, true);
+  EXPECT_EQ(trace, (Trace{"m:flags:101"}));
+
+  Engine::SetChapter(MakeChapter("ch", {{"S1", {TextCmd("a", 0.5f, "A"), TextCmd("b", 1.5f, "B"),
+                                                TextCmd("c", 3.0f, "C")}}}));
+  Engine::StartAtStateOrCommand(std::nullopt);
+  Frames(3);
+  trace.clear();
+  // Restart at the first state, paused, playing only 1.0 s to 2.0 s in a loop.
+  bool ready = false;
+  Engine::SetSpan(1.0f, 2.0f, true, [&] { ready = true; });
+  EXPECT_TRUE(ready);
+  EXPECT_TRUE(Engine::IsPaused());
+  auto t = Engine::CurrentAnimator();
+  EXPECT_EQ(t->SpanStart(), 999);
+  EXPECT_EQ(t->GetSpanEnd(), 1998);
+  EXPECT_TRUE(t->Loop());
+  EXPECT_EQ(t->Time(), 999);
+  EXPECT_FALSE(Engine::SkipToSegmentEnd());  // paused: nothing
+  Engine::SetPaused(false);
+  EXPECT_TRUE(Engine::SkipToSegmentEnd());    // plays the rest of the span at once
+  EXPECT_EQ(t->Time(), 1998);
+  EXPECT_FALSE(Engine::SkipToSegmentEnd());
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "m:text:C"), 0);
 }
 
 TEST_F(EngineTest, RegistrationTable) {

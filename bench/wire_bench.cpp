@@ -1,0 +1,116 @@
+// Encode and decode time of the login batch and its reply through the app's record formatters,
+// next to msgpack-cxx packing and unpacking the same documents into its generic object tree.
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <msgpack.hpp>
+
+#include "server/records/ApiCodec.h"
+#include "server/records/ServerRecords.h"
+
+namespace {
+
+using namespace Scenara::Player::DramaApp;
+
+LoginRequest MakeLoginRequest() {
+  LoginRequest r;
+  r.SetAccountId("0f3c2a7e9b8d4c6a8e1f2b3c4d5e6f70");
+  r.SetPackageName("com.example.story");
+  r.SetConstantsVersion("42");
+  r.SetAppType(2);
+  r.AttachAnalytics(R"([{"id":"a1b2c3d4","type":"metrics","data":{"fps":30}}])");
+  return r;
+}
+
+const std::vector<uint8_t>& LoginReplyBytes() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::ifstream in(std::string(SCENARA_SOURCE_DIR) + "/tests/fixtures/wire/login_reply.msgpack", std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.empty()) throw std::runtime_error("tests/fixtures/wire/login_reply.msgpack is missing");
+    return b;
+  }();
+  return bytes;
+}
+
+void SetBytes(benchmark::State& state, size_t size) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+void BM_Records_EncodeLoginRequest(benchmark::State& state) {
+  const LoginRequest request = MakeLoginRequest();
+  size_t size = 0;
+  for (auto _ : state) {
+    auto bytes = ApiCodec::Encode(request);
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  SetBytes(state, size);
+}
+
+void BM_Records_DecodeLoginRequest(benchmark::State& state) {
+  const auto bytes = ApiCodec::Encode(MakeLoginRequest());
+  for (auto _ : state) {
+    auto r = ApiCodec::Decode<LoginRequest>(bytes);
+    benchmark::DoNotOptimize(r);
+  }
+  SetBytes(state, bytes.size());
+}
+
+void BM_Records_DecodeLoginReply(benchmark::State& state) {
+  const auto& bytes = LoginReplyBytes();
+  for (auto _ : state) {
+    auto r = ApiCodec::Decode<LoginResponse>(bytes);
+    benchmark::DoNotOptimize(r);
+  }
+  SetBytes(state, bytes.size());
+}
+
+void BM_Records_EncodeLoginReply(benchmark::State& state) {
+  const auto reply = ApiCodec::Decode<LoginResponse>(LoginReplyBytes());
+  size_t size = 0;
+  for (auto _ : state) {
+    auto bytes = ApiCodec::Encode(reply);
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  SetBytes(state, size);
+}
+
+// msgpack-cxx on its own: the same documents into and out of its generic object tree.
+void UnpackGeneric(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+  for (auto _ : state) {
+    msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    benchmark::DoNotOptimize(handle.get().type);
+  }
+  SetBytes(state, bytes.size());
+}
+
+void PackGeneric(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+  msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (auto _ : state) {
+    msgpack::sbuffer buffer(256);
+    msgpack::pack(buffer, handle.get());
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  SetBytes(state, bytes.size());
+}
+
+void BM_MsgpackGeneric_PackLoginRequest(benchmark::State& state) { PackGeneric(state, ApiCodec::Encode(MakeLoginRequest())); }
+void BM_MsgpackGeneric_UnpackLoginRequest(benchmark::State& state) { UnpackGeneric(state, ApiCodec::Encode(MakeLoginRequest())); }
+void BM_MsgpackGeneric_PackLoginReply(benchmark::State& state) { PackGeneric(state, LoginReplyBytes()); }
+void BM_MsgpackGeneric_UnpackLoginReply(benchmark::State& state) { UnpackGeneric(state, LoginReplyBytes()); }
+
+}  // namespace
+
+BENCHMARK(BM_Records_EncodeLoginRequest);
+BENCHMARK(BM_MsgpackGeneric_PackLoginRequest);
+BENCHMARK(BM_Records_DecodeLoginRequest);
+BENCHMARK(BM_MsgpackGeneric_UnpackLoginRequest);
+BENCHMARK(BM_Records_EncodeLoginReply);
+BENCHMARK(BM_MsgpackGeneric_PackLoginReply);
+BENCHMARK(BM_Records_DecodeLoginReply);
+BENCHMARK(BM_MsgpackGeneric_UnpackLoginReply);

@@ -1,0 +1,47 @@
+// Fuzzes the strict reader of game-server replies: any bytes either decode or fail with
+// Engine::Error, never crash, hang or allocate beyond the limits. A reply that decodes must encode
+// and decode back to the same record.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "engine/core/Error.h"
+#include "server/records/ApiCodec.h"
+#include "server/records/ServerRecords.h"
+#include "server/records/WireJson.h"
+
+namespace {
+
+using namespace Scenara::Player::DramaApp;
+
+template <class R>
+void DecodeAndRoundTrip(std::span<const uint8_t> bytes) {
+  std::optional<R> first;
+  try {
+    first = ApiCodec::Decode<R>(bytes);
+  } catch (const Scenara::Engine::Error&) {
+    return;
+  }
+  std::vector<uint8_t> again = ApiCodec::Encode(first);
+  std::optional<R> second = ApiCodec::Decode<R>(again);
+  if (!(first == second)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::span<const uint8_t> bytes(data, size);
+  DecodeAndRoundTrip<LoginResponse>(bytes);
+  DecodeAndRoundTrip<LoadGameProgressResponse>(bytes);
+  DecodeAndRoundTrip<EndChapterResponse>(bytes);
+  DecodeAndRoundTrip<MinigameStartResponse>(bytes);
+  DecodeAndRoundTrip<DownloadI18NResponse>(bytes);
+  DecodeAndRoundTrip<ShopProductsResponse>(bytes);
+  DecodeAndRoundTrip<LoginRequest>(bytes);
+  try {
+    // Texts are bytes from the server: JSON output replaces invalid UTF-8.
+    (void)WireJson::DecodeReply(bytes).dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (const Scenara::Engine::Error&) {
+  }
+  return 0;
+}

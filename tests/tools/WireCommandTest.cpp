@@ -1,0 +1,104 @@
+// The wire tool as a program: encode a login batch from JSON, decode a login reply to JSON, and
+// fail with a clear message and exit status on bad input.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "server/records/ApiCodec.h"
+#include "server/records/LoginRecords.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Scenara::Player::DramaApp::ApiCodec;
+using Scenara::Player::DramaApp::Json;
+using Scenara::Player::DramaApp::LoginRequest;
+
+const std::string kFixtures = std::string(SCENARA_FIXTURES_DIR) + "/wire/";
+
+class WireCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("scenara_wire_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs scenara with the arguments; returns the exit status, fills out and err.
+  int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
+    const fs::path o = dir_ / "stdout";
+    const fs::path e = dir_ / "stderr";
+    std::string command = std::string("'") + SCENARA_BIN + "' " + args + " >'" + o.string() + "' 2>'" + e.string() + "'";
+    int status = std::system(command.c_str());
+    if (out) *out = Read(o);
+    if (err) *err = Read(e);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  fs::path dir_;
+};
+
+TEST_F(WireCommandTest, HelpNamesBothActions) {
+  std::string out;
+  EXPECT_EQ(Run("wire --help", &out), 0);
+  EXPECT_NE(out.find("encode-request"), std::string::npos);
+  EXPECT_NE(out.find("decode-reply"), std::string::npos);
+  EXPECT_EQ(Run("wire"), 2);
+  EXPECT_EQ(Run("wire frobnicate x"), 2);
+}
+
+TEST_F(WireCommandTest, EncodesTheLoginBatchAsTheClientDoes) {
+  LoginRequest r;
+  r.SetAccountId("u1");
+  r.SetPackageName("com.example.story");
+  r.SetConstantsVersion("0");
+  r.SetAppType(2);
+  const auto expected = ApiCodec::Encode(r);
+  const fs::path outFile = dir_ / "login.msgpack";
+  ASSERT_EQ(Run("wire encode-request '" + kFixtures + "login_batch.json' -o '" + outFile.string() + "'"), 0);
+  const std::string bytes = Read(outFile);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected);
+  // Without -o the bytes go to standard output.
+  std::string out;
+  ASSERT_EQ(Run("wire encode-request '" + kFixtures + "login_batch.json'", &out), 0);
+  EXPECT_EQ(out, bytes);
+}
+
+TEST_F(WireCommandTest, DecodesTheLoginReplyByCallCode) {
+  std::string out;
+  ASSERT_EQ(Run("wire decode-reply '" + kFixtures + "login_reply.msgpack'", &out), 0);
+  Json json = Json::parse(out);
+  EXPECT_EQ(json["results"]["050001"]["identifier"], "u-00000000-1111");
+  EXPECT_EQ(json["results"]["020001"]["episode_list"][1]["episode_id"], 341);
+  EXPECT_EQ(json["results"]["060001"][1]["product_id"], "rubies_large");
+  EXPECT_EQ(json["skipped"], Json::parse(R"(["999999"])"));
+  ASSERT_EQ(Run("wire decode-reply --as LoginResponse '" + kFixtures + "login_reply.msgpack'", &out), 0);
+  EXPECT_EQ(Json::parse(out)["011002"][1], "ev-2");
+}
+
+TEST_F(WireCommandTest, BadInputFailsWithAMessage) {
+  const std::string whole = Read(kFixtures + "login_reply.msgpack");
+  const fs::path cut = dir_ / "cut.msgpack";
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  std::string err;
+  EXPECT_EQ(Run("wire decode-reply '" + cut.string() + "'", nullptr, &err), 1);
+  EXPECT_NE(err.find("truncated"), std::string::npos) << err;
+  const fs::path bad = dir_ / "bad.json";
+  std::ofstream(bad) << R"([{"id":"010001","acount_id":"u1"}])";
+  EXPECT_EQ(Run("wire encode-request '" + bad.string() + "'", nullptr, &err), 1);
+  EXPECT_NE(err.find("acount_id"), std::string::npos) << err;
+  EXPECT_EQ(Run("wire decode-reply '" + (dir_ / "missing").string() + "'", nullptr, &err), 1);
+  EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -76,7 +76,6 @@ TEST(Writer, SmallValueEncodings) {
 }
 
 TEST(Writer, RecordWithoutMembersIsItsTagAlone) {
-  Commands::UI::HideText hide;
   auto root = std::make_shared<UntypedRecord>();
   root->typeName = "Tests.Empty";
   auto bytes = BinarySerializer::Serialize(Value(root), Uncompressed());

@@ -96,7 +96,8 @@ void BM_TextLayoutPer1000Chars(benchmark::State& state) {
   for (int i = 0; visible < 1000; ++i) {
     const std::string& w = words[i % 7];
     text += w;
-    visible = TextGenerator::StripTags(text).size();  // bytes, close enough to stop
+    visible = 0;
+    for (unsigned char c : TextGenerator::StripTags(text)) visible += (c & 0xC0) != 0x80;  // code points
   }
   TextGenerationSettings settings;
   settings.fontSize = 28;

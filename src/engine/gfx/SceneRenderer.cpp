@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -20,7 +21,11 @@ void SceneRenderer::Attach(const HostSurface& surface) {
     device_ = GraphicsDevice::CreateHeadless(std::max(surface.width, 1), std::max(surface.height, 1), &failure_);
   else
     device_ = GraphicsDevice::CreateForWindow(surface.window, &failure_);
-  if (!device_) Log::Error("No graphics device, nothing will be drawn: " + failure_);
+  if (!device_) {
+    Log::Error("No graphics device, nothing will be drawn: " + failure_);
+    return;
+  }
+  if (auto* app = Application::Current()) device_->SetVSync(app->VSyncCount() > 0);
 }
 
 void SceneRenderer::Resize(int width, int height) {

@@ -883,6 +883,19 @@ std::vector<Color32> GraphicsDevice::ReadPixels(const RenderTexture* target) {
   return pixels;
 }
 
+std::vector<Color32> GraphicsDevice::ReadPixels(const RenderTexture* target, int x, int y, int& width, int& height) {
+  const RenderTexture* previous = target_;
+  BindTarget(target);
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = std::min(x + std::max(width, 0), TargetWidth()), y1 = std::min(y + std::max(height, 0), TargetHeight());
+  width = std::max(0, x1 - x0);
+  height = std::max(0, y1 - y0);
+  std::vector<Color32> pixels(static_cast<size_t>(width) * height);
+  if (!pixels.empty()) glReadPixels(x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  BindTarget(previous);
+  return pixels;
+}
+
 bool GraphicsDevice::SaveScreenshot(const std::string& path, const RenderTexture* target) {
   const RenderTexture* previous = target_;
   BindTarget(target);

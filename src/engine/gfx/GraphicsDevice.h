@@ -90,6 +90,9 @@ class GraphicsDevice {
   Color32 ReadPixel(int x, int y);
   // Whole target (none = screen), bottom row first.
   std::vector<Color32> ReadPixels(const RenderTexture* target);
+  // A rectangle of the target (none = screen), clipped to it; bottom row first. *width and
+  // *height receive the clipped size.
+  std::vector<Color32> ReadPixels(const RenderTexture* target, int x, int y, int& width, int& height);
   // PNG of the target (none = screen). False with a logged error when the file cannot be written.
   bool SaveScreenshot(const std::string& path, const RenderTexture* target = nullptr);
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/core/Error.h"
+#include "engine/gfx/GraphicsDevice.h"
+#include "engine/gfx/RenderTexture.h"
 
 namespace Scenara::Engine {
 namespace {
@@ -329,6 +331,17 @@ void Texture::Fill(Color32 color) {
   if (!readable_ || data_.empty() || bpp == 0) return;
   size_t n = static_cast<size_t>(width_) * height_;
   for (size_t i = 0; i < n; ++i) EncodePixel(format_, data_.data() + i * bpp, color);
+}
+
+bool Texture::ReadPixels(const Rect& source, int destX, int destY) {
+  auto* device = GraphicsDevice::Current();
+  if (!device || !readable_ || data_.empty() || BytesPerPixel(format_) == 0) return false;
+  int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+  auto active = RenderTexture::Active();
+  auto pixels = device->ReadPixels(active.get(), static_cast<int>(source.x), static_cast<int>(source.y), w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) SetPixel(destX + x, destY + y, pixels[static_cast<size_t>(y) * w + x]);
+  return true;
 }
 
 void Texture::GenerateMips() {

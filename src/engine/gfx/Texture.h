@@ -21,6 +21,7 @@
 
 #include "engine/gfx/BaseTexture.h"
 #include "engine/gfx/Color.h"
+#include "engine/gfx/Rect.h"
 
 namespace Scenara::Engine {
 
@@ -105,6 +106,10 @@ class Texture : public BaseTexture {
   void SetPixels32(std::span<const Color32> pixels, int mip = 0);
   // Fills level 0 with one colour (uncompressed formats).
   void Fill(Color32 color);
+  // Copies the rectangle `source` (pixels) of the active render target (RenderTexture::Active(),
+  // or the screen) into level 0 at (destX, destY); Apply to upload. Needs a live device and an
+  // uncompressed, readable texture; false otherwise.
+  bool ReadPixels(const Rect& source, int destX, int destY);
 
   // Marks the contents changed so that the device uploads them on next use. updateMipmaps rebuilds
   // the levels below 0 from level 0 (uncompressed formats with a mip chain). makeNoLongerReadable

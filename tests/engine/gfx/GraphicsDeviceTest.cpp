@@ -186,3 +186,33 @@ TEST(GraphicsDeviceTest, ScreenshotIsAPng) {
 
 }  // namespace
 }  // namespace Scenara::Engine
+
+namespace Scenara::Engine {
+namespace {
+
+// The downscale path of image loading: draw into a small temporary target, read it into a texture.
+TEST(GraphicsDeviceTest, ReadPixelsFromTheActiveTargetIntoATexture) {
+  SCENARA_REQUIRE_GL();
+  auto source = Texture::Create(8, 8, TextureFormat::RGBA32);
+  source->Fill({10, 200, 30, 255});
+  source->Apply();
+  auto small = RenderTexture::GetTemporary(4, 2);
+  device->Blit(source, small.get());
+  RenderTexture::SetActive(small);
+  auto copy = Texture::Create(4, 2, TextureFormat::RGBA32);
+  ASSERT_TRUE(copy->ReadPixels({0, 0, 4, 2}, 0, 0));
+  RenderTexture::SetActive(nullptr);
+  copy->Apply();
+  EXPECT_EQ(copy->GetPixel32(3, 1), (Color32{10, 200, 30, 255}));
+  // A rectangle partly outside the target only copies what exists.
+  auto other = Texture::Create(4, 4, TextureFormat::RGBA32);
+  RenderTexture::SetActive(small);
+  ASSERT_TRUE(other->ReadPixels({2, 0, 10, 10}, 0, 0));
+  RenderTexture::SetActive(nullptr);
+  EXPECT_EQ(other->GetPixel32(1, 1), (Color32{10, 200, 30, 255}));
+  EXPECT_EQ(other->GetPixel32(2, 2), Color32{});
+  RenderTexture::ReleaseTemporary(small);
+}
+
+}  // namespace
+}  // namespace Scenara::Engine

@@ -1,9 +1,14 @@
-// Fuzzes the container reader: the typed reading as a chapter, scene data and story index (with the
-// loader's factories) and the untyped reading, then writes the untyped tree back and reads it
-// again, which must succeed.
+// Fuzzes the container reader: the typed reading as a chapter, scene data, story index and map
+// (with the loader's factories) and the untyped reading, then writes the untyped tree back and
+// reads it again, which must succeed. Each input is read twice: as a whole container, and as a
+// payload inside a container with a correct length and CRC-32 (so mutations reach the payload
+// reader instead of stopping at the checksum).
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "player/data/Chapter.h"
 #include "player/data/DramaData.h"
@@ -14,36 +19,52 @@
 
 using namespace Scenara::Player;
 
+namespace {
+
+void ReadAllWays(std::span<const uint8_t> bytes) {
+  DeserializeOptions options;
+  options.maxPayloadSize = 4u * 1024u * 1024u;
+  options.maxValues = 256u * 1024u;
+  size_t messages = 0;
+  options.onError = [&](const std::string& m) { messages += m.size(); };
+
+  options.typeFactory = &StoryDataLoader::ChapterTypeFactory;
+  BinarySerializer::Deserialize<Chapter>(bytes, options);
+  BinarySerializer::Deserialize<Drama::DramaData>(bytes, options);
+  options.typeFactory = &StoryDataLoader::Scene2DTypeFactory;
+  BinarySerializer::Deserialize<Drama::Scene2DData>(bytes, options);
+  options.typeFactory = nullptr;
+  BinarySerializer::DeserializeValue<std::optional<std::map<int32_t, std::string>>>(bytes, options);
+
+  auto tree = BinarySerializer::Deserialize(bytes, options);
+  if (!tree) return;
+  SerializeOptions write;
+  write.compression = SerializerCompression::CompressionNone;
+  std::optional<std::vector<uint8_t>> again;
+  try {
+    again = BinarySerializer::Serialize(*tree, write);
+  } catch (const SerializationError&) {
+    std::abort();  // whatever was read can be written
+  }
+  // More than 127 classes may be read untyped but not written.
+  if (again && !BinarySerializer::Deserialize(*again, options)) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = (RegisterStoryDataTypes(), true);
   (void)registered;
   static const uint8_t kEmpty = 0;
   std::span<const uint8_t> bytes(size ? data : &kEmpty, size);
-  DeserializeOptions options;
-  options.maxPayloadSize = 16u * 1024u * 1024u;
-  size_t messages = 0;
-  options.onError = [&](const std::string& m) { messages += m.size(); };
+  ReadAllWays(bytes);
 
-  StoryDataLoader::ParseChapter(bytes.data(), bytes.size());
-  StoryDataLoader::ParseScene2DData(bytes.data(), bytes.size());
-  options.typeFactory = &StoryDataLoader::ChapterTypeFactory;
-  BinarySerializer::Deserialize<Drama::DramaData>(bytes, options);
-  options.typeFactory = nullptr;
-  BinarySerializer::DeserializeValue<std::optional<std::map<int32_t, std::string>>>(bytes, options);
-
-  auto tree = BinarySerializer::Deserialize(bytes, options);
-  if (tree) {
-    SerializeOptions write;
-    write.compression = SerializerCompression::CompressionNone;
-    std::optional<std::vector<uint8_t>> again;
-    try {
-      again = BinarySerializer::Serialize(*tree, write);
-    } catch (const SerializationError&) {
-      // A record with more than 255 members cannot come from a container; anything else is a bug.
-      std::abort();
-    }
-    // More than 127 classes may be read untyped but not written.
-    if (again && !BinarySerializer::Deserialize(*again, options)) std::abort();
-  }
+  std::vector<uint8_t> wrapped = {0x54, 0x42, 0x53, 0x44, 2, 0};
+  uint32_t length = static_cast<uint32_t>(size);
+  uint32_t crc = static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(size)));
+  for (int i = 0; i < 4; ++i) wrapped.push_back(static_cast<uint8_t>(length >> (8 * i)));
+  for (int i = 0; i < 4; ++i) wrapped.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  wrapped.insert(wrapped.end(), bytes.begin(), bytes.end());
+  ReadAllWays(wrapped);
   return 0;
 }

@@ -43,5 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)WireJson::DecodeReply(bytes).dump(-1, ' ', false, Json::error_handler_t::replace);
   } catch (const Scenara::Engine::Error&) {
   }
+  try {
+    (void)WireJson::Generic(bytes).dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (const Scenara::Engine::Error&) {
+  }
   return 0;
 }

@@ -384,6 +384,7 @@ class Reader {
   // Reads the type table; false (after the message) when the typed reader cannot hold it.
   bool ReadTypeTable() {
     size_t n = in_.Count(2);
+    Budget(n);
     if (typed_ && n > static_cast<size_t>(BinarySerializer::kMaxTypes)) {
       Report("unimplemented extended types " + std::to_string(n) + " > 127\n");
       return false;
@@ -394,6 +395,7 @@ class Reader {
       e.entry.index = static_cast<uint8_t>(i);
       e.entry.fullName = in_.Text();
       size_t members = in_.Byte();
+      Budget(members);
       e.entry.members.reserve(members);
       for (size_t m = 0; m < members; ++m) e.entry.members.push_back(in_.Text());
       if (typed_) e.registered = TypeRegistry::Instance().Find(e.entry.fullName);
@@ -403,6 +405,7 @@ class Reader {
 
   void ReadStringPool() {
     size_t n = in_.Count(1);
+    Budget(n);
     pool_.reserve(n);
     for (size_t i = 0; i < n; ++i) pool_.push_back(in_.Text());
   }
@@ -455,6 +458,11 @@ class Reader {
 
   void Enter(int depth) const {
     if (depth >= options_.maxDepth) throw CorruptData("data nested too deeply");
+  }
+
+  void Budget(size_t values) {
+    values_ += values;
+    if (values_ > options_.maxValues) throw CorruptData("too many values");
   }
 
   Value TextValue(std::string text, const TypeKind* target) const {
@@ -516,6 +524,7 @@ class Reader {
 
   Value ReadList(const TypeKind* target, int depth) {
     size_t count = in_.Count(1);
+    Budget(count);
     if (!typed_) {
       Value::List list;
       list.reserve(count);
@@ -545,6 +554,7 @@ class Reader {
 
   Value ReadDictionary(const TypeKind* target, int depth) {
     size_t count = in_.Count(2);
+    Budget(2 * count);
     Value::Dict dict;
     std::unordered_map<std::string, size_t> seen;
     if (!typed_) {
@@ -593,6 +603,7 @@ class Reader {
   bool typed_;
   std::vector<Entry> entries_;
   std::vector<std::string> pool_;
+  size_t values_ = 0;
 };
 
 void Report(const DeserializeOptions& options, const std::string& message) {

@@ -63,7 +63,10 @@ struct DeserializeOptions {
   // Receives every message; absent drops them.
   std::function<void(const std::string& message)> onError;
   // Upper bound of the uncompressed payload; larger containers are rejected.
-  size_t maxPayloadSize = 256u * 1024u * 1024u;
+  size_t maxPayloadSize = 64u * 1024u * 1024u;
+  // Upper bound of list elements and dictionary keys and values in one read (each byte of input
+  // can stand for one value, and a value takes far more memory than a byte).
+  size_t maxValues = 4u * 1024u * 1024u;
   // Upper bound of nested records, lists and maps.
   int maxDepth = 200;
 };

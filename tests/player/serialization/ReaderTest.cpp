@@ -380,6 +380,17 @@ TEST(Reader, InflatedSizeIsCapped) {
   EXPECT_EQ(m2.list, (std::vector<std::string>{"payload length does not match the container (stored 16)"}));
 }
 
+TEST(Reader, ValueCountIsCapped) {
+  Value::List list(100, Value(1));
+  Messages m;
+  DeserializeOptions o = m.Options();
+  o.maxValues = 50;
+  EXPECT_FALSE(BinarySerializer::Deserialize(Write(Value(list)), o));
+  EXPECT_EQ(m.list, (std::vector<std::string>{"too many values"}));
+  o.maxValues = 100;
+  EXPECT_TRUE(BinarySerializer::Deserialize(Write(Value(list)), o));
+}
+
 TEST(Reader, HasValidHeader) {
   EXPECT_FALSE(BinarySerializer::HasValidHeader({}));
   EXPECT_FALSE(BinarySerializer::HasValidHeader(Bytes{0x54, 0x42, 0x53, 0x44, 2, 0, 0}));

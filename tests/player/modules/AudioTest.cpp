@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -130,6 +132,74 @@ TEST(CountEventTest, EndsOnlyWhenTimeIsUp) {
   r.Update(100.0f, true);
   EXPECT_FALSE(r.IsFinished());
   EXPECT_TRUE(r.IsSuccess());
+}
+
+}  // namespace
+}  // namespace Scenara::Player
+
+#include "content/INodeBuildContext.h"
+#include "content/TypedResource.h"
+#include "player/data/Commands.h"
+#include "player/engine/TimelineAnimator.h"
+
+namespace Scenara::Player {
+namespace {
+
+class LoadedClip : public TypedResource<::Scenara::Engine::AudioClip> {
+ public:
+  void Load(const std::vector<std::string>&, std::function<void()> done) override { done(); }
+  void Unload() override {}
+};
+
+// Resources of a state: every name is a loaded clip of the given length.
+class ClipContext : public INodeBuildContext {
+ public:
+  explicit ClipContext(double seconds) : seconds_(seconds) {}
+  Resource* FindResource(const std::string& key) override {
+    auto& r = resources_[key];
+    if (!r) {
+      r = std::make_unique<LoadedClip>();
+      r->Value = Clip(key, seconds_);
+    }
+    return r.get();
+  }
+
+ private:
+  double seconds_;
+  std::map<std::string, std::unique_ptr<LoadedClip>> resources_;
+};
+
+TEST_F(AudioChannelTest, OneShotsPlayOncePerCommandAndNotWhenReachedTooLate) {
+  ClipContext clips(3.0);
+  auto sfx = std::make_shared<Commands::Audio::PlaySFX>();
+  sfx->id = "door";
+  sfx->name = "door.wav";
+  auto voice = std::make_shared<Commands::Audio::PlayVoice>();
+  voice->id = "hello";
+  voice->name = "hello.wav";
+  voice->startTime = 1.0f;
+  auto target = std::make_shared<Commands::UI::Text>();
+  target->id = "later";
+  target->startTime = 6.0f;
+  TimelineAnimator timeline;
+  EXPECT_TRUE(audio_->Apply(timeline, sfx, clips));
+  EXPECT_TRUE(audio_->Apply(timeline, voice, clips));
+  timeline.AddEvent(target->id, target->startTime, [](float) {});
+  timeline.AddSegment();
+  timeline.AddEvent(std::string("next"), 6.0f, [](float) {});
+
+  timeline.TimelineUpdate(0.0f);  // the effect at 0 plays
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "sfx:oneShot:door.wav"), 1);
+  // A jump to 6 s replays the segment: the effect does not play again, and the voice, 5 s late
+  // for a 3 s clip, is skipped.
+  timeline.JumpImpl(std::string("next"), true);
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "sfx:oneShot:door.wav"), 1);
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "voice:oneShot:hello.wav"), 0);
+  EXPECT_TRUE(audio_->playedOnce.count(voice.get()));
+
+  // A new state's preparation starts the record afresh.
+  audio_->Stop();
+  EXPECT_TRUE(audio_->playedOnce.empty());
 }
 
 }  // namespace

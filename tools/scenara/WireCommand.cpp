@@ -20,7 +20,7 @@ using Player::DramaApp::WireLimits;
 
 constexpr const char* kUsage =
     "usage: scenara wire encode-request FILE.json [-o OUT]\n"
-    "       scenara wire decode-reply FILE [--as RECORD] [-o OUT]\n"
+    "       scenara wire decode-reply FILE [--as RECORD | --raw] [-o OUT]\n"
     "\n"
     "encode-request  reads a batch of calls as JSON, an array of call objects such as\n"
     "                [{\"id\": \"010001\", \"account_id\": \"u1\"}, null], and writes the MessagePack\n"
@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "                as nil; numbers given for text parameters travel as decimal text).\n"
     "decode-reply    reads a MessagePack reply and prints JSON: {\"results\": {code: record},\n"
     "                \"skipped\": [codes the app does not read]}. With --as RECORD the whole\n"
-    "                document is decoded as that record (for example LoginResponse).\n"
+    "                document is decoded as that record (for example LoginResponse); with\n"
+    "                --raw it is shown as plain MessagePack data without record types.\n"
     "\n"
     "FILE may be - for standard input. Output goes to standard output unless -o OUT is given.\n"
     "Exit status: 0 on success, 1 when the input does not encode or decode, 2 on a usage error.\n";
@@ -75,10 +76,13 @@ int RunWire(const std::vector<std::string>& args) {
   std::string input;
   std::string outPath;
   std::string asType;
+  bool raw = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if ((args[i] == "-o" || args[i] == "--as") && i + 1 < args.size()) {
       (args[i] == "-o" ? outPath : asType) = args[i + 1];
       ++i;
+    } else if (args[i] == "--raw") {
+      raw = true;
     } else if (input.empty() && (args[i] == "-" || args[i].rfind("-", 0) != 0)) {
       input = args[i];
     } else {
@@ -87,7 +91,7 @@ int RunWire(const std::vector<std::string>& args) {
     }
   }
   if (input.empty() || (action != "encode-request" && action != "decode-reply") ||
-      (action == "encode-request" && !asType.empty())) {
+      (action == "encode-request" && (!asType.empty() || raw)) || (raw && !asType.empty())) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -99,7 +103,8 @@ int RunWire(const std::vector<std::string>& args) {
       std::vector<uint8_t> body = WireJson::EncodeRequest(batch);
       WriteOutput(outPath, body.data(), body.size());
     } else {
-      Json out = asType.empty() ? WireJson::DecodeReply(bytes) : WireJson::DecodeAs(bytes, asType);
+      Json out = raw ? WireJson::Generic(bytes)
+                     : asType.empty() ? WireJson::DecodeReply(bytes) : WireJson::DecodeAs(bytes, asType);
       // Texts from the server may hold invalid UTF-8: shown with replacement characters.
       std::string text = out.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
       WriteOutput(outPath, text.data(), text.size());

@@ -40,6 +40,15 @@ class ApiCodec {
     return WireValue<std::optional<R>>::Read(doc.Root(), ctx);
   }
 
+  // Reads one record from the start of the bytes, which may go on after it, and tells how many
+  // bytes it took (1 for nil, the whole map or array otherwise).
+  template <WireRecordType R>
+  static std::optional<R> DecodeFirst(std::span<const uint8_t> bytes, size_t& consumed,
+                                      const WireLimits& limits = WireLimits()) {
+    consumed = WireDocument::Scan(bytes.data(), bytes.size(), limits, true);
+    return Decode<R>(bytes.first(consumed), limits);
+  }
+
   template <WireRecordType R>
   static Json ToJson(const R& record) { return RecordToJson(record); }
 };

@@ -78,7 +78,54 @@ std::vector<uint8_t> Bytes(const msgpack::sbuffer& buffer) {
   return std::vector<uint8_t>(p, p + buffer.size());
 }
 
+Json BytesJson(const char* ptr, uint32_t size) {
+  Json a = Json::array();
+  for (uint32_t i = 0; i < size; ++i) a.push_back(static_cast<uint8_t>(ptr[i]));
+  return a;
+}
+
+// Depth is bounded by the document scan before this runs.
+Json GenericJson(const msgpack::object& o) {
+  switch (o.type) {
+    case msgpack::type::NIL: return nullptr;
+    case msgpack::type::BOOLEAN: return o.via.boolean;
+    case msgpack::type::POSITIVE_INTEGER: return o.via.u64;
+    case msgpack::type::NEGATIVE_INTEGER: return o.via.i64;
+    case msgpack::type::FLOAT32:
+    case msgpack::type::FLOAT64: return o.via.f64;
+    case msgpack::type::STR: return std::string(o.via.str.ptr, o.via.str.size);
+    case msgpack::type::BIN: return BytesJson(o.via.bin.ptr, o.via.bin.size);
+    case msgpack::type::EXT: {
+      Json e = Json::object();
+      e["ext"] = static_cast<int>(o.via.ext.type());
+      e["bytes"] = BytesJson(o.via.ext.data(), o.via.ext.size);
+      return e;
+    }
+    case msgpack::type::ARRAY: {
+      Json a = Json::array();
+      for (uint32_t i = 0; i < o.via.array.size; ++i) a.push_back(GenericJson(o.via.array.ptr[i]));
+      return a;
+    }
+    case msgpack::type::MAP: {
+      Json m = Json::object();
+      for (uint32_t i = 0; i < o.via.map.size; ++i) {
+        const auto& kv = o.via.map.ptr[i];
+        std::string key = kv.key.type == msgpack::type::STR ? std::string(kv.key.via.str.ptr, kv.key.via.str.size)
+                                                            : GenericJson(kv.key).dump();
+        m[key] = GenericJson(kv.val);
+      }
+      return m;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+Json WireJson::Generic(std::span<const uint8_t> bytes, const WireLimits& limits) {
+  WireDocument doc = WireDocument::Parse(bytes.data(), bytes.size(), limits);
+  return GenericJson(doc.Root());
+}
 
 std::string_view WireJson::ResultTypeOf(std::string_view callCode) {
   for (const auto& r : kResults) {

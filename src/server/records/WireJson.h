@@ -24,6 +24,9 @@ class WireJson {
   // Decodes the whole document as one registry type (for example "LoginResponse").
   static Json DecodeAs(std::span<const uint8_t> bytes, std::string_view typeName,
                        const WireLimits& limits = WireLimits());
+  // Any MessagePack document as JSON, without record types (binary as an array of byte values,
+  // ext values as {"ext": type, "bytes": [...]}, map keys other than text as their JSON text).
+  static Json Generic(std::span<const uint8_t> bytes, const WireLimits& limits = WireLimits());
   // The record name of the result that a call code returns, or empty when the app reads none.
   static std::string_view ResultTypeOf(std::string_view callCode);
   // The call record name for a call object (by its "id" and, for shared codes, its keys).

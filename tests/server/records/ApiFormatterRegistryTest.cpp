@@ -105,6 +105,8 @@ TEST(WireJson, DecodesAReplyResultByResult) {
   EXPECT_EQ(out["results"]["060001"][0]["asset_group"], 2);
   EXPECT_EQ(out["skipped"], Json::parse(R"(["999999"])"));
   EXPECT_THROW(WireJson::DecodeReply(Pack(R"({"050001":{"point":"5"}})")), Engine::Error);
+  Json raw = WireJson::Generic(WireTest::Hex("83 a1 61 c4 02 01 02 01 a1 78 a1 62 cb 3f f8 00 00 00 00 00 00"));
+  EXPECT_EQ(raw.dump(), R"({"a":[1,2],"1":"x","b":1.5})");
   Json login = WireJson::DecodeAs(Pack(R"({"050001":{"ruby":1}})"), "LoginResponse");
   EXPECT_EQ(login["050001"]["ruby"], 1);
   EXPECT_EQ(login["011002"], nullptr);

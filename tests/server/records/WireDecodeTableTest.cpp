@@ -403,6 +403,18 @@ TEST(WireDecodeTable, LimitsAreConfigurable) {
   EXPECT_THROW((void)ApiCodec::Decode<AppUrlRecord>(bytes, tight), Engine::Error);
 }
 
+TEST(WireDecodeTable, BytesConsumedByOneRecord) {
+  size_t consumed = 0;
+  Bytes nilThenMore = Hex("c0 81 a1 61 01");
+  EXPECT_FALSE(ApiCodec::DecodeFirst<AuxAResponse>(nilThenMore, consumed));
+  EXPECT_EQ(consumed, 1u);
+  Bytes mapThenMore = Pack(R"({"a":{"b":[1,2,3]},"c":"d"})");
+  const size_t mapSize = mapThenMore.size();
+  mapThenMore.push_back(0xc0);
+  EXPECT_TRUE(ApiCodec::DecodeFirst<AuxAResponse>(mapThenMore, consumed));
+  EXPECT_EQ(consumed, mapSize);
+}
+
 // Every reply record survives a round trip through its own encoding.
 template <class R>
 void RoundTrip(const R& record) {

@@ -10,6 +10,12 @@ void Transcript::Add(const nlohmann::ordered_json& fields) {
   if (listener_) listener_(lines_.back());
 }
 
+void Transcript::SetListener(std::function<void(const std::string&)> listener) {
+  listener_ = std::move(listener);
+  if (listener_)
+    for (const auto& l : lines_) listener_(l);
+}
+
 std::string Transcript::Text() const {
   std::string out;
   for (const auto& l : lines_) {

@@ -19,8 +19,8 @@ class Transcript {
   void Add(const nlohmann::ordered_json& fields);
   const std::vector<std::string>& Lines() const { return lines_; }
   std::string Text() const;
-  // Called with every new line (printing as the play goes).
-  void SetListener(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
+  // Called with every new line (printing as the play goes); first with the lines so far.
+  void SetListener(std::function<void(const std::string&)> listener);
 
  private:
   Clock clock_;

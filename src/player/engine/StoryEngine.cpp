@@ -448,6 +448,8 @@ void StoryEngine::ResetImpl() {
   auto life = std::weak_ptr<bool>(alive);
   StopModules();
   if (life.expired()) return;
+  DropDeferredJump();
+  if (life.expired()) return;
   if (pendingPrepare) {
     pendingPrepare->onAnimator = nullptr;
     pendingPrepare = nullptr;
@@ -513,7 +515,19 @@ void StoryEngine::LoadImpl(Id stateId, Id commandId, Callback onReady) {
   JumpImpl(stateId, true, true, std::move(onReady));
 }
 
+void StoryEngine::DropDeferredJump() {
+  if (!deferredJump) return;
+  Callback onReady = std::move(deferredJump->onReady);
+  deferredJump.reset();
+  if (onReady) onReady();
+}
+
 void StoryEngine::JumpImpl(const Id& target, bool playing_, bool updateBeforeReady, Callback onReady) {
+  if (deferredJump) {
+    auto life = std::weak_ptr<bool>(alive);
+    DropDeferredJump();  // a newer jump wins
+    if (life.expired()) return;
+  }
   playing = playing_;
   if (chapter && chapter->states) {
     const auto& states = *chapter->states;
@@ -525,14 +539,22 @@ void StoryEngine::JumpImpl(const Id& target, bool playing_, bool updateBeforeRea
       std::shared_ptr<CommandState> held = state;
       Id nextStateId;
       if (k + 1 < states.size() && states[k + 1]) nextStateId = states[k + 1]->id;
+      if (stateNesting >= kMaxNestedStates) {
+        Log::Warning("story engine: states keep jumping on at once (a loop in the script?); the next jump waits a frame");
+        deferredJump = DeferredJump{target, playing_, updateBeforeReady, std::move(onReady)};
+        return;
+      }
       auto running = currentAnimator;  // may be the timeline whose callback is jumping
       running->Reset();
       auto request = std::make_shared<PrepareRequest>();
       request->onAnimator = [this](const std::shared_ptr<TimelineAnimator>& timeline) { Install(timeline); };
       request->onReady = std::move(onReady);
       request->updateBeforeReady = updateBeforeReady;
+      auto life = std::weak_ptr<bool>(alive);
+      ++stateNesting;
       PrepareCommands(held->commands ? held->commands : std::optional<CommandList>(CommandList{}), nextStateId,
                       request);
+      if (!life.expired()) --stateNesting;
       return;
     }
   }
@@ -694,6 +716,12 @@ void StoryEngine::Update(float dt) {
     if (frozenFrames >= 1) dt = 0.0f;
     if (frozenFrames > 0) --frozenFrames;  // only "1 or more" matters; stop at 0
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    if (deferredJump) {
+      DeferredJump jump = std::move(*deferredJump);
+      deferredJump.reset();
+      JumpImpl(jump.target, jump.playing, jump.updateBeforeReady, std::move(jump.onReady));
+      if (life.expired()) return;
+    }
     if (playing) {
       const std::shared_ptr<TimelineAnimator> timeline = currentAnimator;
       timeline->TimelineUpdate(dt);

@@ -189,6 +189,18 @@ class StoryEngine {
   bool variablesDirty = false;
   int frozenFrames = 0;
   std::vector<std::shared_ptr<Preparation>> inFlight;  // preparations whose resources are loading
+  // States that jump on to other states at once nest preparations inside each other; past this
+  // depth the next state jump waits for the next frame (a script loop cannot overflow the stack).
+  static constexpr int kMaxNestedStates = 8;
+  struct DeferredJump {
+    Id target;
+    bool playing = true;
+    bool updateBeforeReady = false;
+    Callback onReady;
+  };
+  int stateNesting = 0;
+  std::optional<DeferredJump> deferredJump;
+  void DropDeferredJump();
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 

@@ -17,6 +17,15 @@ constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 
 int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp(value, kIntMin, kIntMax)); }
 
+// Loops are reported a limited number of times per run.
+void LogLoop(const char* message) {
+  static int reported = 0;
+  if (reported < 20) {
+    ++reported;
+    Scenara::Engine::Log::Warning(message);
+  }
+}
+
 TimelineAnimator::ConditionEvaluator& ConditionHook() {
   static TimelineAnimator::ConditionEvaluator hook;
   return hook;
@@ -211,6 +220,15 @@ void TimelineAnimator::Advance(int32_t from, int32_t to) {
 }
 
 void TimelineAnimator::AdvanceImpl(int32_t from, int32_t to) {
+  if (advanceDepth >= kMaxAdvanceNesting) {
+    LogLoop("timeline: an advance nested too deeply inside its own callbacks was dropped");
+    return;
+  }
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(advanceDepth);
   std::shared_ptr<TimelineSegment> segment = CurrentSegmentPtr();
   WalkEntries(segment, segment->entries.size(), [&](const std::shared_ptr<TimelineEvent>& entry) {
     entry->Process(from, to);
@@ -335,7 +353,18 @@ void TimelineAnimator::JumpBody(const TimelineId& commandID, bool isPlaying) {
   if (pendingJumpId && (!commandID || *pendingJumpId != *commandID)) {
     TimelineId next = std::move(pendingJumpId);
     pendingJumpId.reset();
-    JumpImpl(next, isPlaying);
+    if (jumpChain >= kMaxJumpChain) {
+      LogLoop("timeline: jumps keep requesting jumps (a loop in the script?); the chain was stopped");
+      return;
+    }
+    ++jumpChain;
+    try {
+      JumpImpl(next, isPlaying);
+    } catch (...) {
+      --jumpChain;
+      throw;
+    }
+    --jumpChain;
   }
 }
 

@@ -64,6 +64,11 @@ class TimelineAnimator : public std::enable_shared_from_this<TimelineAnimator> {
  public:
   static constexpr float MsToSeconds = 0.001f;
   static constexpr int32_t NoSpan = -1;
+  // Guards against scripts and callbacks that loop: advances of one timeline nested deeper than
+  // this (a callback that skips or sets the time from inside an advance, again and again) are
+  // dropped, and a chain of jumps requested from jumps' callbacks stops after kMaxJumpChain.
+  static constexpr int kMaxAdvanceNesting = 4;
+  static constexpr int kMaxJumpChain = 64;
 
   // Seconds to milliseconds: single-precision seconds * 999.99994, truncated toward zero
   // (1.0 s is 999 ms). NaN gives 0; values beyond the int32 range saturate.
@@ -134,6 +139,8 @@ class TimelineAnimator : public std::enable_shared_from_this<TimelineAnimator> {
   bool firstUpdate = true;
   bool inJump = false;
   TimelineId pendingJumpId;
+  int advanceDepth = 0;
+  int jumpChain = 0;
 };
 
 }  // namespace Scenara::Player

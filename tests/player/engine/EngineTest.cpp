@@ -446,6 +446,31 @@ TEST_F(EngineTest, NonFiniteStartTimesSaturate) {
   EXPECT_EQ(t->Segments()[0]->end, INT32_MAX);
 }
 
+TEST_F(EngineTest, ScriptLoopsDoNotOverflowTheStack) {
+  ::Scenara::Engine::Log::SetConsoleEnabled(false);
+  Trace trace;
+  auto m = Make<FakeModuleN<1>>("m", &trace);
+  Engine::RegisterModule(m);
+  // Two states that jump to each other at once, and a state whose two jumps target each other.
+  Engine::SetChapter(MakeChapter("ch", {{"S1", {JumpCmd("j1", 0.0f, "S2")}},
+                                        {"S2", {JumpCmd("j2", 0.0f, "S1")}},
+                                        {"S3", {JumpCmd("a", 0.0f, "b"), JumpCmd("b", 0.5f, "a")}}}));
+  Engine::StartAtStateOrCommand(std::nullopt);
+  Frames(5);
+  // The loop keeps going, a bounded number of states per frame, and the engine stays usable.
+  const size_t jumps = trace.size();
+  EXPECT_GT(jumps, 4u);
+  Frames(1);
+  EXPECT_GT(trace.size(), jumps);
+  EXPECT_LT(trace.size() - jumps, 200u);
+
+  Engine::Load(std::string("S3"), std::nullopt);
+  Frames(20);
+  Engine::Reset();
+  EXPECT_EQ(Engine::CurrentChapter(), nullptr);
+  ::Scenara::Engine::Log::SetConsoleEnabled(true);
+}
+
 TEST_F(EngineTest, RenderCommandsToTextureGivesNoTexture) {
   bool called = false;
   Engine::RenderCommandsToTexture(64, 64, {}, 0.0f, [&](auto texture) {

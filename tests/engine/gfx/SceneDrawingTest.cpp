@@ -180,3 +180,33 @@ TEST(SceneDrawingTest, TextRendererDrawsGlyphsInItsRectangle) {
 
 }  // namespace
 }  // namespace Scenara::Engine
+
+namespace Scenara::Engine {
+namespace {
+
+TEST(SceneDrawingTest, ScreenCamerasDrawByDepthAfterTextureCameras) {
+  SCENARA_REQUIRE_GL();
+  Scene s;  // depth 0, clears to black, sees everything
+  s.Square({255, 0, 0, 255}, {16, 32, 0}, 16, 0);
+  s.Square({0, 0, 255, 255}, {48, 32, 0}, 16, 1);
+  auto overlayObject = s.world.CreateObject("Overlay camera");
+  overlayObject->GetTransform().SetLocalPosition({32, 32, -10});
+  auto overlay = overlayObject->AddComponent<Camera>();
+  overlay->SetOrthographicSize(32);
+  overlay->SetCullingMask(1 << 1);
+  overlay->SetClearFlags(CameraClearFlags::Depth);
+  overlay->SetDepth(-1);  // drawn first: the main camera's clear then wipes it
+  SceneRenderer::RenderCameras(s.world);
+  EXPECT_EQ(device->ReadPixel(16, 32), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(device->ReadPixel(48, 32), (Color32{0, 0, 255, 255}));  // the main camera drew it too
+  s.camera->SetCullingMask(1 << 0);
+  SceneRenderer::RenderCameras(s.world);
+  EXPECT_EQ(device->ReadPixel(48, 32), (Color32{0, 0, 0, 255}));  // overlay went first, then was cleared
+  overlay->SetDepth(1);
+  SceneRenderer::RenderCameras(s.world);
+  EXPECT_EQ(device->ReadPixel(16, 32), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(device->ReadPixel(48, 32), (Color32{0, 0, 255, 255}));  // overlay after the main camera
+}
+
+}  // namespace
+}  // namespace Scenara::Engine

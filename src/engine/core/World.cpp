@@ -156,6 +156,10 @@ void World::ProcessDestroys() {
 }
 
 void World::BeginFrame(double unscaledDelta) {
+  if (running_) {
+    Log::Error("a World frame was started from inside a frame callback; ignored");
+    return;
+  }
   inFrame_ = true;
   if (!std::isfinite(unscaledDelta) || unscaledDelta < 0) unscaledDelta = 0;
   double dt = std::min(unscaledDelta, time_.maximumDeltaTime);
@@ -181,7 +185,12 @@ void World::RunStarts() {
 }
 
 void World::Update() {
-  if (!inFrame_) inFrame_ = true;
+  if (running_) {
+    Log::Error("World::Update was called from inside a frame callback; ignored");
+    return;
+  }
+  running_ = true;
+  inFrame_ = true;
   if (!hooks_.empty()) {
     auto hooks = hooks_;
     for (auto& h : hooks) {
@@ -204,13 +213,20 @@ void World::Update() {
     if (!c || !c->started_ || !c->enableDelivered_ || c->destroyPending_ || c->owner_->destroyPending_) continue;
     c->LateUpdate();
   }
+  running_ = false;
 }
 
 void World::EndFrame() {
+  if (running_) {
+    Log::Error("World::EndFrame was called from inside a frame callback; ignored");
+    return;
+  }
+  running_ = true;
   routines_.RunEndOfFramePhase();
   ProcessDestroys();
   CompactComponents();
   inFrame_ = false;
+  running_ = false;
   graveyard_.clear();
 }
 

@@ -124,6 +124,7 @@ class World {
   bool paused_ = false;
   bool focused_ = true;
   bool inFrame_ = false;
+  bool running_ = false;  // inside Update or EndFrame: nested frames are refused
   bool tearingDown_ = false;
 };
 

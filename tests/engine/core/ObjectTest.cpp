@@ -277,6 +277,22 @@ TEST_F(ObjectTest, ScenesLoadAdditivelyAtTheNextFrame) {
   EXPECT_EQ(world.ActiveScene().Name(), "Main");
 }
 
+TEST_F(ObjectTest, NestedFramesAreRefused) {
+  World world;
+  auto t = Object::Create("o")->AddComponent<Tracer>("t");
+  int nested = 0;
+  t->onUpdate = [&](Tracer&) {
+    if (nested++ == 0) world.Step(0.1);
+  };
+  CapturingLogSink log;
+  Log::SetConsoleEnabled(false);
+  world.Step(0.1);
+  Log::SetConsoleEnabled(true);
+  EXPECT_EQ(t->updates, 1);
+  EXPECT_EQ(world.GetTime().frameCount, 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "inside a frame"));
+}
+
 TEST_F(ObjectTest, CreatingWithoutAWorldThrows) { EXPECT_THROW(Object::Create("x"), Error); }
 
 }  // namespace

@@ -11,8 +11,9 @@
 // SetActive(enabled) comes from Engine::SetEnabled.
 // Command lists handed to modules never contain null entries. Events a module schedules can be
 // replayed by jumps; act-once work keeps its own record (see Engine::AssignOnce).
-// Exceptions from CollectResources, Apply and OnTimelineStart are caught and logged by the engine
-// (a throwing Apply counts as not taken); other operations should not throw.
+// An exception from any of these calls is caught and logged by the engine and does not stop the
+// other modules (a throwing Apply counts as not taken); still, only preparation errors are
+// expected.
 //
 // Ownership: the registry holds modules weakly. Register a module through a shared_ptr that
 // somebody else keeps (its component, the app shell); a module that dies is skipped and dropped

@@ -15,10 +15,6 @@
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
 
-#if __has_include("media/NativeVideoPlayer.h")
-#include "media/NativeVideoPlayer.h"
-#define SCENARA_AUDIO_HAS_VIDEO 1
-#endif
 
 namespace Scenara::Player {
 
@@ -346,6 +342,13 @@ void Audio::UpdateModule(TimelineAnimator&, float) {
   if (bgm) bgm->UpdatePendingStop();
 }
 
+std::function<void(float)>& Audio::VideoVolumeHandler() {
+  static std::function<void(float)> handler;
+  return handler;
+}
+
+void Audio::SetVideoVolumeHandler(std::function<void(float)> handler) { VideoVolumeHandler() = std::move(handler); }
+
 float Audio::VolumeToDecibels(float volume) {
   const float v = std::clamp(volume, 1.4e-45f, 1.0f);
   return 20.0f * std::log10(v);
@@ -356,9 +359,7 @@ void Audio::ApplySettings(const PlayerSettings& settings) {
   auto mixer = mixer_ ? mixer_ : E::AudioMixer::Default();
   if (mixer) mixer->SetFloat(mixerMaster_, db);
   Notify({"mixer", "master", "", -1, std::round(db * 100) / 100});
-#ifdef SCENARA_AUDIO_HAS_VIDEO
-  NativeVideoPlayer::SetVolume(settings.mainVolume);
-#endif
+  if (VideoVolumeHandler()) VideoVolumeHandler()(settings.mainVolume);
 }
 
 void Audio::Stop() {

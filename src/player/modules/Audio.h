@@ -100,6 +100,11 @@ class Audio : public ::Scenara::Engine::Component, public IEngineModule, public 
   // IStoppable
   void Stop() override;
 
+  // The video player front end lives above this layer: it installs its global volume setter here
+  // (NativeVideoPlayer::SetVolume), and ApplySettings passes the main volume to it unchanged.
+  static void SetVideoVolumeHandler(std::function<void(float)> handler);
+  static std::function<void(float)>& VideoVolumeHandler();
+
   // Master level in decibels for a volume: 20 log10(v), v clamped to [1.4e-45, 1].
   static float VolumeToDecibels(float volume);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -272,6 +273,9 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // The system proxy settings apply, but loopback (local servers, tests) never goes through a proxy
+  // unless the user's own no_proxy list says otherwise.
+  if (!std::getenv("no_proxy") && !std::getenv("NO_PROXY")) curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent_.c_str());
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);

@@ -164,9 +164,11 @@ double SdlHost::NextDelta(double targetFrameSeconds) {
 }
 
 void SdlHost::WaitForNextFrame(double targetFrameSeconds) {
-  if (lastFrameStart_ < 0) return;
-  double elapsed = clock_->MonotonicSeconds() - lastFrameStart_;
-  if (elapsed < targetFrameSeconds) SDL_Delay(static_cast<Uint32>((targetFrameSeconds - elapsed) * 1000.0));
+  // Paced by due times, not by frame starts, so that a paused loop (no frame runs) still sleeps.
+  const double now = clock_->MonotonicSeconds();
+  if (nextFrameDue_ < 0 || nextFrameDue_ < now - targetFrameSeconds) nextFrameDue_ = now;
+  nextFrameDue_ += targetFrameSeconds;
+  if (nextFrameDue_ > now) SDL_Delay(static_cast<Uint32>((nextFrameDue_ - now) * 1000.0));
 }
 
 }  // namespace Scenara::Engine

@@ -38,6 +38,7 @@ class SdlHost : public IHost {
   std::shared_ptr<SystemClock> clock_;
   SDL_Window* window_ = nullptr;
   double lastFrameStart_ = -1.0;
+  double nextFrameDue_ = -1.0;
 };
 
 }  // namespace Scenara::Engine

@@ -1,4 +1,3 @@
-#include "player/modules/audio/ClipResources.h"  // first: see the note there
 #include "player/modules/Audio.h"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
+#include "player/modules/audio/ClipResources.h"
 
 
 namespace Scenara::Player {

@@ -1,10 +1,6 @@
-// The texture resource header goes before the story engine's: it names Engine::Texture from
-// inside Scenara::Player, which the class Engine would hide.
-#if __has_include("content/assets/TextureResource.h")
-#include "content/assets/TextureResource.h"
-#define SCENARA_QTE_HAS_TEXTURES 1
-#endif
 #include "player/modules/QTE.h"
+
+#include "content/assets/TextureResource.h"
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -36,16 +32,11 @@ void QTE::SetActive(bool active) {
 }
 
 void QTE::CollectResources(const CommandList& commands, IResourceCollector& collector) {
-#ifdef SCENARA_QTE_HAS_TEXTURES
   for (const auto& c : commands) {
     auto rythm = std::dynamic_pointer_cast<Commands::QTE::Rythm>(c);
     if (!rythm || !rythm->frames) continue;
     for (const auto& frame : *rythm->frames) collector.Add<TextureResource>(frame);
   }
-#else
-  (void)commands;
-  (void)collector;
-#endif
 }
 
 bool QTE::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Application.h"
 #include "engine/core/SdlHost.h"
 
 using namespace Scenara::Engine;
@@ -61,6 +62,21 @@ TEST(SdlHostTest, TranslatesEventsIntoTheFrameInput) {
   EXPECT_TRUE(input.Snapshot().pointerReleased);
   EXPECT_FALSE(input.Snapshot().BackKeyDown());
   EXPECT_TRUE(input.Snapshot().KeyHeld(Key::Escape));
+}
+
+TEST(SdlHostTest, ApplicationRunsWindowedUntilTheWindowCloses) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SdlHostOptions options;
+  options.openGl = false;
+  Application app(std::make_unique<SdlHost>(options));
+  app.SetTargetFrameRate(100);
+  EXPECT_EQ(app.RunFrames(3), 3);
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  SDL_PushEvent(&q);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.FramesRun(), 4);
+  EXPECT_GT(app.GetWorld().GetTime().time, 0.0);
 }
 
 }  // namespace

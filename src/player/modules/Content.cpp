@@ -49,10 +49,7 @@ void Content::OnEnable() {
   Engine::RegisterModule<Content>(self, false, -100);
 }
 
-void Content::OnDisable() {
-  auto self = std::static_pointer_cast<Content>(shared_from_this());
-  Engine::UnregisterModule(self);
-}
+void Content::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
 
 void Content::SetActive(bool active) {
   if (auto* o = GetObject()) o->SetActive(active);

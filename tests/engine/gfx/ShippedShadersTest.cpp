@@ -5,6 +5,8 @@
 
 #include "engine/gfx/AssetLocator.h"
 #include "engine/gfx/GfxTestDevice.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Mesh.h"
 #include "engine/gfx/Shader.h"
 
 namespace Scenara::Engine {
@@ -27,6 +29,76 @@ TEST(ShippedShadersTest, AllCompile) {
     ++count;
   }
   EXPECT_GE(count, 2u);
+  AssetLocator::SetRoot(std::nullopt);
+}
+
+}  // namespace
+}  // namespace Scenara::Engine
+
+
+namespace Scenara::Engine {
+namespace {
+
+std::shared_ptr<Texture> Solid(Color32 c) {
+  auto t = Texture::Create(8, 8, TextureFormat::RGBA32);
+  t->Fill(c);
+  t->Apply();
+  return t;
+}
+
+// Transitions at their ends: progress 0 shows the start, 1 the end, over a blue screen.
+TEST(ShippedShadersTest, TransitionsStartAndEndWhereTheyShould) {
+  SCENARA_REQUIRE_GL();
+  AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
+  Mesh quad;  // corners -1..1, texture coordinates 0..1
+  quad.SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+  quad.SetTriangles(idx);
+  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+  struct Case {
+    const char* shader;
+    const char* progress;
+    float value;
+    Color32 expected;
+  } cases[] = {
+      {"GL-Transitions/SimpleZoom", "progress", 0, red},   {"GL-Transitions/SimpleZoom", "progress", 1, green},
+      {"GL-Transitions/WaterDrop", "progress", 0, red},    {"GL-Transitions/WaterDrop", "progress", 1, green},
+      {"GL-Transitions/InvertedPageCurl", "progress", 0, red}, {"GL-Transitions/InvertedPageCurl", "progress", 1, green},
+      {"ObjectTransition/Wipe", "_k", 0, blue},            {"ObjectTransition/Wipe", "_k", 1, red},
+      {"ObjectTransition/Blur", "_k", 0, blue},            {"ObjectTransition/Blur", "_k", 1, red},
+  };
+  device->SetRenderTarget(nullptr);
+  device->SetViewProjection(Matrix4x4::Identity());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shader) + " at " + std::to_string(c.value));
+    Material m(Shader::Find(c.shader));
+    ASSERT_TRUE(m.GetShader());
+    m.SetTexture("_MainTex", Solid(red));
+    m.SetTexture("_ToTexture", Solid(green));
+    m.SetFloat("ratio", 1.0f);
+    m.SetFloat(c.progress, c.value);
+    device->Clear(Color::Blue());
+    ASSERT_TRUE(device->Draw(quad, 0, Matrix4x4::Identity(), m));
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{32, 32}, std::pair{60, 58}}) {
+      Color32 p = device->ReadPixel(x, y);
+      EXPECT_NEAR(p.r, c.expected.r, 3) << x << "," << y;
+      EXPECT_NEAR(p.g, c.expected.g, 3) << x << "," << y;
+      EXPECT_NEAR(p.b, c.expected.b, 3) << x << "," << y;
+    }
+  }
+  // Rounded corners: the corner is cut, the middle and the edge centres are kept.
+  Material rounded(Shader::Find("UI/RoundedCorners/Texture"));
+  rounded.SetFloat("_Radius", 20);
+  rounded.SetFloat("_Width", 64);
+  rounded.SetFloat("_Height", 64);
+  rounded.SetMainColor(Color::Red());
+  device->Clear(Color::Blue());
+  ASSERT_TRUE(device->Draw(quad, 0, Matrix4x4::Identity(), rounded));
+  EXPECT_EQ(device->ReadPixel(1, 1), blue);
+  EXPECT_EQ(device->ReadPixel(62, 62), blue);
+  EXPECT_EQ(device->ReadPixel(32, 32), red);
+  EXPECT_EQ(device->ReadPixel(32, 1), red);
   AssetLocator::SetRoot(std::nullopt);
 }
 

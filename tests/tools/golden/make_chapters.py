@@ -52,13 +52,14 @@ CHAPTERS = {
         state("s2",
               cmd("Content", "c1", 0.0, speaker="Ben", text="A line in the old form."),
               cmd("UI.ChapterEnd", "end", 0.0))),
-    # Auto mode: a short and a long line, then the end.
+    # Auto mode: a short line and one of 100 characters (at speed 0.5 it waits max(2, 3) = 3 s; at
+    # speed 1 max(1, 1) = 1 s, but only once the 2.5 s reveal has finished), then the end.
     "auto": chapter(
         "auto",
         state("s1",
               text("t1", 0.0, "Ann", "Short."),
               wait("w1", 0.0, "t2"),
-              text("t2", 0.1, "Ann", "A much longer line that takes a good while to read aloud, really."),
+              text("t2", 0.1, "Ann", "A line of exactly one hundred characters, which auto mode at the default speed waits three seconds.x"),
               wait("w2", 0.1, "s2")),
         state("s2", cmd("UI.ChapterEnd", "end", 0.0))),
     # Choices: one hidden by a false condition, a refused confirmation, a pick while the host has

@@ -19,22 +19,43 @@ void CheckFormat(int channels, int frequency) {
 
 class SndFileStream : public IAudioStream {
  public:
-  explicit SndFileStream(SNDFILE* file) : file_(file) {}
+  SndFileStream(SNDFILE* file, int channels) : file_(file), channels_(static_cast<size_t>(channels)) {}
   ~SndFileStream() override { sf_close(file_); }
+
   size_t Read(int64_t frame, float* out, size_t frameCount) override {
-    if (frame != position_) {
-      if (sf_seek(file_, frame, SEEK_SET) < 0) return 0;
-      position_ = frame;
+    // The mixer re-reads the last frame of one block at the start of the next (interpolation);
+    // serving that overlap from the previous block avoids a seek, which is costly in compressed
+    // formats.
+    size_t done = 0;
+    if (frame >= cacheStart_ && frame < cacheStart_ + static_cast<int64_t>(cacheFrames_)) {
+      const size_t skip = static_cast<size_t>(frame - cacheStart_);
+      done = std::min(frameCount, cacheFrames_ - skip);
+      std::memcpy(out, cache_.data() + skip * channels_, done * channels_ * sizeof(float));
     }
-    sf_count_t n = sf_readf_float(file_, out, static_cast<sf_count_t>(frameCount));
-    if (n < 0) n = 0;
-    position_ += n;
-    return static_cast<size_t>(n);
+    const int64_t next = frame + static_cast<int64_t>(done);
+    if (done < frameCount) {
+      if (next != position_) {
+        if (sf_seek(file_, next, SEEK_SET) < 0) return done;
+        position_ = next;
+      }
+      sf_count_t n = sf_readf_float(file_, out + done * channels_, static_cast<sf_count_t>(frameCount - done));
+      if (n < 0) n = 0;
+      position_ += n;
+      done += static_cast<size_t>(n);
+    }
+    cache_.assign(out, out + done * channels_);
+    cacheStart_ = frame;
+    cacheFrames_ = done;
+    return done;
   }
 
  private:
   SNDFILE* file_;
+  size_t channels_;
   int64_t position_ = 0;
+  std::vector<float> cache_;
+  int64_t cacheStart_ = -1;
+  size_t cacheFrames_ = 0;
 };
 
 }  // namespace
@@ -91,7 +112,7 @@ std::shared_ptr<AudioClip> AudioClip::StreamFromFile(const std::filesystem::path
   sf_command(sf, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
   if (name.empty()) name = file.stem().string();
   return FromStream(std::move(name), info.channels, info.samplerate, info.frames,
-                    std::make_unique<SndFileStream>(sf));
+                    std::make_unique<SndFileStream>(sf, info.channels));
 }
 
 size_t AudioClip::Read(int64_t frame, float* out, size_t frameCount) const {

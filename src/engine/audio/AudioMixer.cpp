@@ -147,6 +147,10 @@ void AudioMixer::Mix(float* out, size_t frameCount) {
       }
       v.position += step * static_cast<double>(n);
       produced += n;
+      if (v.position >= static_cast<double>(length) && !v.loop) {
+        v.playing = false;  // over as soon as its last frame went out
+        v.position = 0.0;
+      }
     }
   }
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const AudioVoice& v) { return v.oneShot && !v.playing; }),

@@ -195,8 +195,32 @@ TEST(AudioClipTest, StreamsFromAFileAndRejectsBadParameters) {
   float buf[4];
   ASSERT_EQ(clip->Read(150, buf, 4), 4u);
   EXPECT_NEAR(buf[0], 50.0f / 200.0f, 1e-3f);
+  // Overlapping and backward reads give the same frames as fresh ones.
+  float again[4];
+  ASSERT_EQ(clip->Read(153, again, 4), 4u);
+  EXPECT_FLOAT_EQ(again[0], buf[3]);
+  ASSERT_EQ(clip->Read(151, again, 2), 2u);
+  EXPECT_FLOAT_EQ(again[0], buf[1]);
   EXPECT_EQ(clip->Read(998, buf, 4), 2u);
   EXPECT_EQ(clip->Read(1000, buf, 4), 0u);
+  {
+    // Mixed in small blocks, the streamed clip sounds like the file's samples (at the 16-bit step).
+    World world;
+    auto mixer = std::make_shared<AudioMixer>(kRate, 1);
+    auto src = Object::Create("s")->AddComponent<AudioSource>();
+    src->SetMixer(mixer);
+    src->SetClip(clip);
+    src->Play();
+    NullAudioOutput out(mixer);
+    for (int block = 0; block < 1000 / 50; ++block) {
+      out.Pump(50);
+      for (int i = 0; i < 50; ++i) {
+        const int f = block * 50 + i;
+        ASSERT_NEAR(out.LastBlock()[static_cast<size_t>(i)], static_cast<float>(f % 100) / 200.0f, 1e-4f) << f;
+      }
+    }
+    EXPECT_FALSE(src->IsPlaying());
+  }
   fs::remove(file);
 
   std::ofstream(file) << "not a sound file";

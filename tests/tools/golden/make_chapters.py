@@ -59,7 +59,7 @@ CHAPTERS = {
         state("s1",
               text("t1", 0.0, "Ann", "Short."),
               wait("w1", 0.0, "t2"),
-              text("t2", 0.1, "Ann", "A line of exactly one hundred characters, which auto mode at the default speed waits three seconds.x"),
+              text("t2", 0.1, "Ann", "A line of exactly one hundred characters, for which auto mode at its default speed waits 3 seconds!!"),
               wait("w2", 0.1, "s2")),
         state("s2", cmd("UI.ChapterEnd", "end", 0.0))),
     # Choices: one hidden by a false condition, a refused confirmation, a pick while the host has

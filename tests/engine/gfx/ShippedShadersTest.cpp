@@ -104,3 +104,47 @@ TEST(ShippedShadersTest, TransitionsStartAndEndWhereTheyShould) {
 
 }  // namespace
 }  // namespace Scenara::Engine
+
+namespace Scenara::Engine {
+namespace {
+
+// One particle of a batch: placed, coloured and blended from the vector arrays.
+TEST(ShippedShadersTest, ParticleBatchQuadFromVectorArrays) {
+  SCENARA_REQUIRE_GL();
+  AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
+  auto shader = Shader::Find("Player/Particles ShaderUniform");
+  ASSERT_TRUE(shader);
+  Mesh batch;  // two quads, index in z
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uvs;
+  std::vector<uint16_t> indices;
+  for (int q = 0; q < 2; ++q) {
+    vertices.insert(vertices.end(), {{-1, 1, float(q)}, {1, 1, float(q)}, {1, -1, float(q)}, {-1, -1, float(q)}});
+    uvs.insert(uvs.end(), {{0, 1}, {1, 1}, {1, 0}, {0, 0}});
+    auto a = static_cast<uint16_t>(4 * q);
+    indices.insert(indices.end(), {a, uint16_t(a + 1), uint16_t(a + 2), uint16_t(a + 2), uint16_t(a + 3), a});
+  }
+  batch.SetVertices(vertices);
+  batch.SetUVs(uvs);
+  batch.SetTriangles(indices);
+  Material m(shader);
+  m.SetMainTexture(Texture::White());
+  MaterialPropertyBlock block;
+  // Quad 0: 8 x 8 around (16, 16), red, normal blend, half alpha. Quad 1: around (48, 48), green, additive.
+  block.SetVectorArray("_BufferA", {{4, 4, 16, 16}, {4, 4, 48, 48}});
+  block.SetVectorArray("_BufferB", {{4, 4, 0, 0}, {4, 4, 0, 0}});
+  block.SetVectorArray("_BufferC", {{0.3f, 1, 255, 0.5f}, {0, 0, 255 * 256, 1}});
+  device->SetRenderTarget(nullptr);
+  device->Clear(Color::Blue());
+  device->SetViewProjection(Matrix4x4::Ortho(0, 64, 0, 64, -1, 1));
+  ASSERT_TRUE(device->Draw(batch, 0, Matrix4x4::Identity(), m, &block));
+  Color32 normal = device->ReadPixel(16, 16), additive = device->ReadPixel(48, 48);
+  EXPECT_NEAR(normal.r, 128, 2);
+  EXPECT_NEAR(normal.b, 127, 2);
+  EXPECT_EQ(additive, (Color32{0, 255, 255, 255}));
+  EXPECT_EQ(device->ReadPixel(26, 26), (Color32{0, 0, 255, 255}));
+  AssetLocator::SetRoot(std::nullopt);
+}
+
+}  // namespace
+}  // namespace Scenara::Engine

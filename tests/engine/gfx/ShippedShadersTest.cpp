@@ -67,6 +67,11 @@ TEST(ShippedShadersTest, TransitionsStartAndEndWhereTheyShould) {
       {"GL-Transitions/InvertedPageCurl", "progress", 0, red}, {"GL-Transitions/InvertedPageCurl", "progress", 1, green},
       {"ObjectTransition/Wipe", "_k", 0, blue},            {"ObjectTransition/Wipe", "_k", 1, red},
       {"ObjectTransition/Blur", "_k", 0, blue},            {"ObjectTransition/Blur", "_k", 1, red},
+      {"ObjectTransition/Fade", "_k", 0, blue},            {"ObjectTransition/Fade", "_k", 1, red},
+      // Screen overlays: the capture at 0, the live scene (blue here) at 1.
+      {"SceneTransition/Blend", "_k", 0, red},             {"SceneTransition/Blend", "_k", 1, blue},
+      {"SceneTransition/Fade", "_k", 0, red},              {"SceneTransition/Fade", "_k", 1, blue},
+      {"SceneTransition/Mask", "_k", 0, red},              {"SceneTransition/Mask", "_k", 1, blue},
   };
   device->SetRenderTarget(nullptr);
   device->SetViewProjection(Matrix4x4::Identity());

@@ -1,6 +1,5 @@
 #include "player/data/Command.h"
 
-#include <cstdio>
 #include <random>
 
 #include "player/data/ServiceRecords.h"
@@ -26,11 +25,22 @@ std::string Command::NewId() {
   // Random (version 4) GUID layout.
   hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
   lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-  char buf[37];
-  std::snprintf(buf, sizeof buf, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
-                static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
-  return std::string(buf, 36);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id(36, '-');
+  int at = 0;
+  auto put = [&](uint64_t bits, int nibbles) {
+    for (int i = nibbles - 1; i >= 0; --i) id[static_cast<size_t>(at++)] = kHex[(bits >> (4 * i)) & 0xF];
+  };
+  put(hi >> 32, 8);
+  ++at;
+  put(hi >> 16, 4);
+  ++at;
+  put(hi, 4);
+  ++at;
+  put(lo >> 48, 4);
+  ++at;
+  put(lo, 12);
+  return id;
 }
 
 std::shared_ptr<Command> Commands::Scene2D::ObjectTransition::LegacyFix() {

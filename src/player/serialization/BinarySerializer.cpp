@@ -76,11 +76,10 @@ class Writer {
   size_t TypeCount() const { return entries_.size(); }
 
   std::vector<uint8_t> Payload(const Value& root) {
-    for (const auto& text : firstSeen_) {
-      auto& info = texts_[text];
-      if (info.count >= 2) {
-        info.index = static_cast<int64_t>(pool_.size());
-        pool_.push_back(&text);
+    for (auto* entry : firstSeen_) {
+      if (entry->second.count >= 2) {
+        entry->second.index = static_cast<int64_t>(pool_.size());
+        pool_.push_back(&entry->first);
       }
     }
     PutInt32(out_, static_cast<uint32_t>(entries_.size()));
@@ -106,7 +105,7 @@ class Writer {
 
   void CountText(const std::string& text) {
     auto [it, inserted] = texts_.try_emplace(text);
-    if (inserted) firstSeen_.push_back(text);
+    if (inserted) firstSeen_.push_back(&*it);  // map nodes do not move
     ++it->second.count;
   }
 
@@ -213,7 +212,7 @@ class Writer {
   std::unordered_map<const RecordType*, int> typedIndex_;
   std::unordered_map<std::string, int> untypedIndex_;
   std::unordered_map<std::string, TextInfo> texts_;
-  std::vector<std::string> firstSeen_;
+  std::vector<std::pair<const std::string, TextInfo>*> firstSeen_;
   std::vector<const std::string*> pool_;
   std::vector<uint8_t> out_;
 };

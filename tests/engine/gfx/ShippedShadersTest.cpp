@@ -153,3 +153,73 @@ TEST(ShippedShadersTest, ParticleBatchQuadFromVectorArrays) {
 
 }  // namespace
 }  // namespace Scenara::Engine
+
+namespace Scenara::Engine {
+namespace {
+
+// Image blend modes with their rows' blend ints: a known source over a known destination.
+TEST(ShippedShadersTest, ImageBlendModesOverAGreyDestination) {
+  SCENARA_REQUIRE_GL();
+  AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
+  auto shader = Shader::Find("Scene/Image");
+  ASSERT_TRUE(shader);
+  Mesh quad;
+  quad.SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+  quad.SetTriangles(idx);
+  struct Pass {
+    const char* keyword;
+    int src, dst, op;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Pass> passes;
+    float source;
+    int expected;  // destination 0.5 grey, opaque source grey `source`
+  } cases[] = {
+      {"normal", {{"", 5, 10, 0}}, 0.8f, 204},
+      {"darken", {{"BLEND_DARKEN", 1, 1, 3}}, 0.2f, 51},
+      {"multiply", {{"BLEND_MULTIPLY", 2, 10, 0}}, 0.5f, 64},
+      {"screen", {{"BLEND_MULTIPLY", 1, 6, 0}}, 0.5f, 191},
+      {"lighten", {{"BLEND_LIGHTEN", 1, 1, 4}}, 0.8f, 204},
+      {"overlay", {{"BLEND_OVERLAY", 2, 2, 0}, {"BLEND_OVERLAY2", 2, 0, 0}}, 0.5f, 128},
+      {"linear light up", {{"BLEND_LINEAR_LIGHT", 1, 1, 0}, {"BLEND_LINEAR_LIGHT2", 1, 1, 2}}, 0.75f, 255},
+      {"linear light down", {{"BLEND_LINEAR_LIGHT", 1, 1, 0}, {"BLEND_LINEAR_LIGHT2", 1, 1, 2}}, 0.25f, 0},
+  };
+  device->SetRenderTarget(nullptr);
+  device->SetViewProjection(Matrix4x4::Identity());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->Clear({0.5f, 0.5f, 0.5f, 1});
+    for (const auto& p : c.passes) {
+      Material m(shader);
+      if (*p.keyword) m.EnableKeyword(p.keyword);
+      m.SetInt("_SrcBlend", p.src);
+      m.SetInt("_DstBlend", p.dst);
+      m.SetInt("_BlendOp", p.op);
+      m.SetMainColor({c.source, c.source, c.source, 1});
+      ASSERT_TRUE(device->Draw(quad, 0, Matrix4x4::Identity(), m));
+    }
+    EXPECT_NEAR(device->ReadPixel(32, 32).g, c.expected, 3);
+  }
+  // A transparent pixel leaves the destination as it was in every mode.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " transparent");
+    device->Clear({0.5f, 0.5f, 0.5f, 1});
+    for (const auto& p : c.passes) {
+      Material m(shader);
+      if (*p.keyword) m.EnableKeyword(p.keyword);
+      m.SetInt("_SrcBlend", p.src);
+      m.SetInt("_DstBlend", p.dst);
+      m.SetInt("_BlendOp", p.op);
+      m.SetMainColor({c.source, c.source, c.source, 0});
+      ASSERT_TRUE(device->Draw(quad, 0, Matrix4x4::Identity(), m));
+    }
+    EXPECT_NEAR(device->ReadPixel(32, 32).g, 128, 3);
+  }
+  AssetLocator::SetRoot(std::nullopt);
+}
+
+}  // namespace
+}  // namespace Scenara::Engine

@@ -1,0 +1,37 @@
+// Video frames: main texture times colour times vertex colour, blended by the material ints.
+// SEPARATE_ALPHA: the colour comes from uv * _AlphaOffset.xy and the alpha from the red channel at
+// that point + _AlphaOffset.zw ((0.5, 1, 0.5, 0): alpha picture to the right; (1, 0.5, 0, 0.5): alpha
+// picture in the other half along v), in the texture coordinates the quad gives.
+#pragma keywords SEPARATE_ALPHA
+#pragma queue 3000
+#pragma blend [_SrcBlend] [_DstBlend]
+#pragma blendop [_BlendOp]
+#pragma property texture _MainTex black
+#pragma property color _Color 1 1 1 1
+#pragma property vector _AlphaOffset 0.5 1 0.5 0
+#pragma property int _SrcBlend 5
+#pragma property int _DstBlend 10
+#pragma property int _BlendOp 0
+#pragma vertex
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = scn_TexCoord0;
+  vColor = scn_Color;
+  gl_Position = scn_MatrixMVP * vec4(scn_Vertex, 1.0);
+}
+#pragma fragment
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _AlphaOffset;
+in vec2 vUv;
+in vec4 vColor;
+void main() {
+#ifdef SEPARATE_ALPHA
+  vec2 uv = vUv * _AlphaOffset.xy;
+  vec4 c = vec4(texture(_MainTex, uv).rgb, texture(_MainTex, uv + _AlphaOffset.zw).r);
+#else
+  vec4 c = texture(_MainTex, vUv);
+#endif
+  scn_FragColor = c * _Color * vColor;
+}

@@ -1,10 +1,11 @@
 #include "player/engine/Platform.h"
 
 #include <mutex>
+#include <set>
 
 #include "engine/core/Log.h"
 
-namespace Scenara::Player {
+namespace Scenara::Player::Platform {
 
 namespace {
 std::mutex& ReportedMutex() {
@@ -17,7 +18,7 @@ std::set<std::string>& Reported() {
 }
 }  // namespace
 
-std::string Platform::Format(const std::string& format, const std::vector<std::string>& args) {
+std::string Format(const std::string& format, const std::vector<std::string>& args) {
   std::string out;
   out.reserve(format.size());
   size_t i = 0;
@@ -57,7 +58,7 @@ std::string Platform::Format(const std::string& format, const std::vector<std::s
   return out;
 }
 
-void Platform::LogCritical(const std::exception* /*error*/, const std::string& format,
+void LogCritical(const std::exception* /*error*/, const std::string& format,
                            const std::vector<std::string>& args) {
   {
     std::lock_guard<std::mutex> lock(ReportedMutex());
@@ -68,13 +69,13 @@ void Platform::LogCritical(const std::exception* /*error*/, const std::string& f
   ::Scenara::Engine::Log::Error("Critical error: " + message + "\n" + trace + "End");
 }
 
-void Platform::LogWarning(const std::string& message) { ::Scenara::Engine::Log::Warning(message); }
+void LogWarning(const std::string& message) { ::Scenara::Engine::Log::Warning(message); }
 
-void Platform::Log(const std::string&, const std::vector<std::string>&) {}
+void Log(const std::string&, const std::vector<std::string>&) {}
 
-void Platform::ResetReported() {
+void ResetReported() {
   std::lock_guard<std::mutex> lock(ReportedMutex());
   Reported().clear();
 }
 
-}  // namespace Scenara::Player
+}  // namespace Scenara::Player::Platform

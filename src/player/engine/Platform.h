@@ -1,31 +1,33 @@
 #pragma once
 // Logging operations of the story engine. LogCritical reports each message format once per run
 // (later reports with the same format are dropped, whatever their arguments). Formats use
-// "{0}"-style placeholders ("{{" and "}}" are literal braces). Main thread (the set of reported
-// formats is guarded anyway).
+// "{0}"-style placeholders ("{{" and "}}" are literal braces). Any thread (the set of reported
+// formats is guarded).
+//
+// Platform is a namespace so that it does not hide the platform layer's namespace inside
+// Scenara::Player: it passes every name of ::Scenara::Platform through.
 #include <exception>
-#include <set>
 #include <string>
 #include <vector>
 
-namespace Scenara::Player {
+namespace Scenara::Platform {}
 
-class Platform {
- public:
-  // Writes an error entry "Critical error: " + message + "\n" + trace + "End", where the trace is
-  // the current stack trace. `error` may be null; its message is not part of the entry.
-  static void LogCritical(const std::exception* error, const std::string& format,
-                          const std::vector<std::string>& args = {});
-  static void LogWarning(const std::string& message);
-  // Does nothing (debug output of the original platform layer).
-  static void Log(const std::string& format, const std::vector<std::string>& args = {});
+namespace Scenara::Player::Platform {
 
-  // Composite formatting: "{N}" (also "{N:fmt}" and "{N,width}", whose extras are ignored) is
-  // replaced by args[N]; a placeholder without an argument is kept as written.
-  static std::string Format(const std::string& format, const std::vector<std::string>& args);
+using namespace ::Scenara::Platform;
 
-  // For tests: forget the reported formats.
-  static void ResetReported();
-};
+// Writes an error entry "Critical error: " + message + "\n" + trace + "End", where the trace is
+// the current stack trace. `error` may be null; its message is not part of the entry.
+void LogCritical(const std::exception* error, const std::string& format, const std::vector<std::string>& args = {});
+void LogWarning(const std::string& message);
+// Does nothing (debug output of the original platform layer).
+void Log(const std::string& format, const std::vector<std::string>& args = {});
 
-}  // namespace Scenara::Player
+// Composite formatting: "{N}" (also "{N:fmt}" and "{N,width}", whose extras are ignored) is
+// replaced by args[N]; a placeholder without an argument is kept as written.
+std::string Format(const std::string& format, const std::vector<std::string>& args);
+
+// For tests: forget the reported formats.
+void ResetReported();
+
+}  // namespace Scenara::Player::Platform

@@ -105,6 +105,18 @@ const TypeKind& UnsupportedKind(const char* name, const char* fullName) {
   return *kinds.back();
 }
 
+const TypeKind& SmallIntegerKind(const char* name, const char* fullName) {
+  static std::mutex mutex;
+  static std::vector<std::unique_ptr<TypeKind>> kinds;
+  std::lock_guard lock(mutex);
+  for (const auto& k : kinds) {
+    if (k->name == name) return *k;
+  }
+  kinds.push_back(std::make_unique<TypeKind>(
+      MakeKind(TypeKind::Category::Int32, name, fullName, [](const Value& v) { return v.Is<int32_t>(); })));
+  return *kinds.back();
+}
+
 const TypeKind& AnyRecordKind() {
   static const TypeKind k = [] {
     TypeKind kind = MakeKind(TypeKind::Category::Record, "Object", "System.Object", [](const Value& v) {

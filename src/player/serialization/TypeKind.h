@@ -111,6 +111,24 @@ template <> struct ValueTraits<std::optional<std::string>> {
   }
 };
 
+// 8- and 16-bit integers are stored as TagInt; a stored value that does not fit is truncated to
+// the member's width, as a cast would.
+const TypeKind& SmallIntegerKind(const char* name, const char* fullName);
+template <class I>
+struct ValueTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> && (sizeof(I) < 4)>> {
+  static const TypeKind& Kind() {
+    if constexpr (std::is_same_v<I, int8_t>) return SmallIntegerKind("SByte", "System.SByte");
+    else if constexpr (std::is_same_v<I, uint8_t>) return SmallIntegerKind("Byte", "System.Byte");
+    else if constexpr (std::is_signed_v<I>) return SmallIntegerKind("Int16", "System.Int16");
+    else return SmallIntegerKind("UInt16", "System.UInt16");
+  }
+  static Value ToValue(I v) { return Value(static_cast<int32_t>(v)); }
+  static bool FromValue(Value&& v, I& out) {
+    if (auto* i = v.Get<int32_t>()) { out = static_cast<I>(*i); return true; }
+    return false;
+  }
+};
+
 // Kinds that the format cannot hold; the writer raises an error for them.
 const TypeKind& UnsupportedKind(const char* name, const char* fullName);
 template <> struct ValueTraits<int64_t> {

@@ -28,6 +28,7 @@ class Probe : public Record {
   std::shared_ptr<Commands::Jump> jump;
   std::optional<std::vector<int32_t>> numbers;
   std::optional<std::map<std::string, std::string>> vars;
+  int16_t small = 0;
 };
 const RecordType& Probe::StaticType() {
   static const RecordType& t = RecordDefinition<Probe>("Tests.Probe")
@@ -40,6 +41,7 @@ const RecordType& Probe::StaticType() {
                                    .Member("jump", &Probe::jump)
                                    .Member("numbers", &Probe::numbers)
                                    .Member("vars", &Probe::vars)
+                                   .Member("small", &Probe::small)
                                    .Register();
   return t;
 }
@@ -90,6 +92,10 @@ TEST(Reader, ConversionsOnAssignment) {
   EXPECT_EQ(*p->names, (std::set<std::string>{"a", "b"}));
   p = ReadProbe({{"ratio", Value(3)}}, m);
   EXPECT_EQ(p->ratio, 3.0f);
+  p = ReadProbe({{"small", Value(-300)}}, m);
+  EXPECT_EQ(p->small, -300);
+  p = ReadProbe({{"small", Value(3.7f)}}, m);
+  EXPECT_EQ(p->small, 3);
   p = ReadProbe({{"text", Value()}}, m);
   EXPECT_FALSE(p->text.has_value());
   EXPECT_TRUE(m.list.empty()) << m.All();

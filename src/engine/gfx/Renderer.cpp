@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/gfx/AssetLocator.h"
 #include "engine/gfx/Shader.h"
 
 namespace Scenara::Engine {
@@ -35,6 +37,9 @@ const std::vector<Renderer*>& Renderer::Active() { return Registry(); }
 std::shared_ptr<Material> Renderer::DefaultMaterial() {
   static std::shared_ptr<Material> material = [] {
     auto shader = Shader::Find("Sprites/Default");
+    if (!shader)
+      Log::Error("Shader 'Sprites/Default' not found in " + AssetLocator::ShadersDir().string() +
+                 ": sprites, meshes and text draw nothing (set SCENARA_ASSETS_DIR or pass --assets)");
     return shader ? std::make_shared<Material>(shader) : nullptr;
   }();
   return material;

@@ -1,3 +1,4 @@
+#include "engine/gfx/FloatToInt.h"
 #include "engine/gfx/GraphicsDevice.h"
 
 #include <png.h>
@@ -101,7 +102,7 @@ Vector4 AsVector(const ShaderValue& v) {
 
 int ResolveInt(const std::string& name, const Material& material, const MaterialPropertyBlock* block) {
   if (block)
-    if (const auto* v = block->Find(name)) return static_cast<int>(AsFloat(*v));
+    if (const auto* v = block->Find(name)) return FloatToInt(AsFloat(*v));
   return material.GetInt(name);
 }
 
@@ -314,8 +315,8 @@ void GraphicsDevice::SetRenderTarget(const RenderTexture* target) { BindTarget(t
 
 void GraphicsDevice::SetViewport(const Rect& pixels) {
   viewport_ = pixels;
-  glViewport(static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
-             static_cast<GLsizei>(pixels.height));
+  glViewport(FloatToInt(pixels.x), FloatToInt(pixels.y), std::max(0, FloatToInt(pixels.width)),
+             std::max(0, FloatToInt(pixels.height)));
 }
 
 void GraphicsDevice::Clear(const Color& color, bool colour, bool depth) {
@@ -335,8 +336,8 @@ void GraphicsDevice::Clear(const Color& color, bool colour, bool depth) {
   bool partial = viewport_.x > 0 || viewport_.y > 0 || viewport_.width < TargetWidth() || viewport_.height < TargetHeight();
   if (partial) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y), static_cast<GLsizei>(viewport_.width),
-              static_cast<GLsizei>(viewport_.height));
+    glScissor(FloatToInt(viewport_.x), FloatToInt(viewport_.y), std::max(0, FloatToInt(viewport_.width)),
+              std::max(0, FloatToInt(viewport_.height)));
   }
   glClear(bits);
   if (partial) glDisable(GL_SCISSOR_TEST);
@@ -823,7 +824,7 @@ bool GraphicsDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& object
       case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
       case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
       case GL_INT:
-      case GL_BOOL: glUniform1i(u.location, static_cast<GLint>(v.x)); break;
+      case GL_BOOL: glUniform1i(u.location, FloatToInt(v.x)); break;
       default: break;
     }
   }
@@ -886,12 +887,13 @@ std::vector<Color32> GraphicsDevice::ReadPixels(const RenderTexture* target) {
 std::vector<Color32> GraphicsDevice::ReadPixels(const RenderTexture* target, int x, int y, int& width, int& height) {
   const RenderTexture* previous = target_;
   BindTarget(target);
-  int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  int x1 = std::min(x + std::max(width, 0), TargetWidth()), y1 = std::min(y + std::max(height, 0), TargetHeight());
-  width = std::max(0, x1 - x0);
-  height = std::max(0, y1 - y0);
+  const long long x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const long long x1 = std::min<long long>(static_cast<long long>(x) + std::max(width, 0), TargetWidth());
+  const long long y1 = std::min<long long>(static_cast<long long>(y) + std::max(height, 0), TargetHeight());
+  width = static_cast<int>(std::max(0LL, x1 - x0));
+  height = static_cast<int>(std::max(0LL, y1 - y0));
   std::vector<Color32> pixels(static_cast<size_t>(width) * height);
-  if (!pixels.empty()) glReadPixels(x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  if (!pixels.empty()) glReadPixels(static_cast<GLint>(x0), static_cast<GLint>(y0), width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   BindTarget(previous);
   return pixels;
 }

@@ -1,3 +1,4 @@
+#include "engine/gfx/FloatToInt.h"
 #include "engine/gfx/Material.h"
 
 #include <algorithm>
@@ -35,9 +36,9 @@ const ShaderProperty* Declared(const std::shared_ptr<Shader>& shader, const std:
 int Material::GetInt(const std::string& name) const {
   if (const auto* v = values_.Find(name)) {
     if (auto* i = std::get_if<int>(v)) return *i;
-    if (auto* f = std::get_if<float>(v)) return static_cast<int>(*f);
+    if (auto* f = std::get_if<float>(v)) return FloatToInt(*f);
   }
-  if (const auto* p = Declared(shader_, name)) return static_cast<int>(std::lround(p->value.x));
+  if (const auto* p = Declared(shader_, name)) return FloatToInt(std::round(p->value.x));
   return 0;
 }
 

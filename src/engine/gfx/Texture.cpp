@@ -1,3 +1,4 @@
+#include "engine/gfx/FloatToInt.h"
 #include "engine/gfx/Texture.h"
 
 #include <algorithm>
@@ -291,7 +292,7 @@ Color Texture::GetPixel(int x, int y, int mip) const { return Color::FromColor32
 
 Color Texture::GetPixelBilinear(float u, float v) const {
   float fx = u * width_ - 0.5f, fy = v * height_ - 0.5f;
-  int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  int x0 = FloatToInt(std::floor(fx)), y0 = FloatToInt(std::floor(fy));
   float tx = fx - x0, ty = fy - y0;
   Color c00 = GetPixel(x0, y0), c10 = GetPixel(x0 + 1, y0), c01 = GetPixel(x0, y0 + 1), c11 = GetPixel(x0 + 1, y0 + 1);
   return (c00 * (1 - tx) + c10 * tx) * (1 - ty) + (c01 * (1 - tx) + c11 * tx) * ty;
@@ -336,9 +337,10 @@ void Texture::Fill(Color32 color) {
 bool Texture::ReadPixels(const Rect& source, int destX, int destY) {
   auto* device = GraphicsDevice::Current();
   if (!device || !readable_ || data_.empty() || BytesPerPixel(format_) == 0) return false;
-  int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+  if (destX < -kMaxDimension || destY < -kMaxDimension || destX > kMaxDimension || destY > kMaxDimension) return false;
+  int w = FloatToInt(source.width), h = FloatToInt(source.height);
   auto active = RenderTexture::Active();
-  auto pixels = device->ReadPixels(active.get(), static_cast<int>(source.x), static_cast<int>(source.y), w, h);
+  auto pixels = device->ReadPixels(active.get(), FloatToInt(source.x), FloatToInt(source.y), w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) SetPixel(destX + x, destY + y, pixels[static_cast<size_t>(y) * w + x]);
   return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Paths.h"
 #include "scenara/Cli.h"
 
 namespace Scenara::Tools {
@@ -32,7 +33,11 @@ void PrintUsage(FILE* out) {
   auto commands = Scenara::Tools::CliCommand::All();
   std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   for (const auto& c : commands) std::fprintf(out, "  %-12s %s\n", c.name.c_str(), c.summary.c_str());
-  std::fprintf(out, "\nRun 'scenara COMMAND --help' for a command's options.\n");
+  std::fprintf(out,
+               "\noptions for every command:\n"
+               "  --data-dir DIR   persistent data folder (default $SCENARA_DATA_DIR, else $XDG_DATA_HOME/scenara)\n"
+               "  --cache-dir DIR  cache folder (default $SCENARA_CACHE_DIR, else $XDG_CACHE_HOME/scenara)\n"
+               "\nRun 'scenara COMMAND --help' for a command's options.\n");
 }
 }  // namespace
 
@@ -47,6 +52,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<std::string> args(argv + 2, argv + argc);
+  // --data-dir and --cache-dir apply to every command; they are taken out before it sees its arguments.
+  Scenara::Engine::Paths::Configure(Scenara::Engine::Paths::TakeOptions(args));
   for (const auto& c : Scenara::Tools::CliCommand::All()) {
     if (c.name != name) continue;
     try {

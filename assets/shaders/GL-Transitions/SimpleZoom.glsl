@@ -7,11 +7,7 @@
 #pragma property float progress 0
 #pragma property float ratio 1
 #pragma vertex
-out vec2 vUv;
-void main() {
-  vUv = scn_Vertex.xy * 0.5 + 0.5;
-  gl_Position = vec4(scn_Vertex.xy, 0.0, 1.0);
-}
+#pragma include "Common/FullScreenQuad.glsl"
 #pragma fragment
 uniform sampler2D _MainTex;
 uniform sampler2D _ToTexture;

@@ -8,13 +8,7 @@
 #pragma property float _k 0
 #pragma property vector _direction 0 1 0 0
 #pragma vertex
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = scn_TexCoord0;
-  vColor = scn_Color;
-  gl_Position = scn_MatrixMVP * vec4(scn_Vertex, 1.0);
-}
+#pragma include "Common/ObjectVertex.glsl"
 #pragma fragment
 uniform sampler2D _MainTex;
 uniform vec4 _Color;

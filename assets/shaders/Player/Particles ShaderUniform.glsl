@@ -37,16 +37,13 @@ void main() {
 #pragma fragment
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-uniform float _Saturation;
+#pragma include "Common/Saturation.glsl"
 in vec2 vUv;
 in vec4 vColor;
 in float vBlend;
 void main() {
   vec4 c = texture(_MainTex, vUv) * vColor * _Color;
-#ifdef SATURATION
-  float luma = dot(c.rgb, vec3(0.299, 0.587, 0.114));
-  c.rgb = mix(vec3(luma), c.rgb, _Saturation);
-#endif
+  c.rgb = ApplySaturation(c.rgb);
   float alpha = clamp(c.a, 0.0, 1.0);
   scn_FragColor = vec4(c.rgb * alpha, alpha * clamp(vBlend, 0.0, 1.0));
 }

@@ -17,26 +17,16 @@
 #pragma property int _DstBlend 10
 #pragma property int _BlendOp 0
 #pragma vertex
-uniform vec4 _MainTex_ST;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = scn_TexCoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
-  vColor = scn_Color;
-  gl_Position = scn_MatrixMVP * vec4(scn_Vertex, 1.0);
-}
+#pragma include "Common/SpriteVertex.glsl"
 #pragma fragment
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-uniform float _Saturation;
+#pragma include "Common/Saturation.glsl"
 in vec2 vUv;
 in vec4 vColor;
 void main() {
   vec4 c = texture(_MainTex, vUv) * _Color * vColor;
-#ifdef SATURATION
-  float luma = dot(c.rgb, vec3(0.299, 0.587, 0.114));
-  c.rgb = mix(vec3(luma), c.rgb, _Saturation);
-#endif
+  c.rgb = ApplySaturation(c.rgb);
   vec3 s = clamp(c.rgb, 0.0, 1.0);
   float a = clamp(c.a, 0.0, 1.0);
   vec3 o = s;

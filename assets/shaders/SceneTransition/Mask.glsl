@@ -7,11 +7,7 @@
 #pragma property texture _MaskTex white
 #pragma property float _Soft 0.1
 #pragma vertex
-out vec2 vUv;
-void main() {
-  vUv = scn_Vertex.xy * 0.5 + 0.5;
-  gl_Position = vec4(scn_Vertex.xy, 0.0, 1.0);
-}
+#pragma include "Common/FullScreenQuad.glsl"
 #pragma fragment
 uniform sampler2D _MainTex;
 uniform sampler2D _MaskTex;

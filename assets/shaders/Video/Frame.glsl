@@ -13,13 +13,7 @@
 #pragma property int _DstBlend 10
 #pragma property int _BlendOp 0
 #pragma vertex
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = scn_TexCoord0;
-  vColor = scn_Color;
-  gl_Position = scn_MatrixMVP * vec4(scn_Vertex, 1.0);
-}
+#pragma include "Common/ObjectVertex.glsl"
 #pragma fragment
 uniform sampler2D _MainTex;
 uniform vec4 _Color;

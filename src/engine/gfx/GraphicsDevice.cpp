@@ -660,6 +660,13 @@ ShaderProgram* GraphicsDevice::Variant(const Shader& shader, uint64_t mask) {
     program->failed = true;
     program->error = "Shader '" + shader.Name() + "'" + (keywords.empty() ? "" : " [" + keywords + "]") +
                      " failed to compile (" + stageName + "): " + error;
+    // The driver names files by source string number.
+    if (!shader.Includes().empty()) {
+      program->error += " (source 0: " + shader.Name();
+      for (size_t i = 0; i < shader.Includes().size(); ++i)
+        program->error += ", " + std::to_string(i + 1) + ": " + shader.Includes()[i];
+      program->error += ")";
+    }
     Log::Error(program->error);
   } else {
     GLint count = 0;

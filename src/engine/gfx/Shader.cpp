@@ -1,6 +1,7 @@
 #include "engine/gfx/Shader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -79,6 +80,84 @@ bool PropertyRef(const std::string& w, std::string& out) {
   return false;
 }
 
+std::vector<std::filesystem::path> SearchDirs() {
+  std::vector<std::filesystem::path> dirs = Lib().searchPaths;
+  dirs.push_back(AssetLocator::ShadersDir());
+  return dirs;
+}
+
+// The text of the first file at `relative` below the search folders (and where it was), or none.
+std::optional<std::string> ReadFromSearchDirs(const std::string& relative, std::filesystem::path* where) {
+  for (const auto& dir : SearchDirs()) {
+    auto path = dir / relative;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (where) *where = path;
+    return text.str();
+  }
+  return std::nullopt;
+}
+
+bool IsIncludeLine(const std::vector<std::string>& words) {
+  return words.size() >= 2 && words[0] == "#pragma" && words[1] == "include";
+}
+
+// The quoted file name of an include line; none unless the line ends with it.
+std::optional<std::string> IncludedName(const std::string& line) {
+  const size_t first = line.find('"'), last = line.rfind('"');
+  if (first == std::string::npos || last == first) return std::nullopt;
+  for (size_t i = last + 1; i < line.size(); ++i)
+    if (!std::isspace(static_cast<unsigned char>(line[i]))) return std::nullopt;
+  return line.substr(first + 1, last - first - 1);
+}
+
+// Appends the included file to `out` framed by #line directives, so that the driver counts its
+// lines as source string (its place in `names` + 1) and then goes on at `resumeLine` of
+// `resumeSource`. Included files hold GLSL and further includes only.
+bool AppendInclude(const std::string& name, int depth, int resumeLine, int resumeSource,
+                   std::vector<std::string>& names, std::string& out, std::string& error) {
+  if (depth > Shader::kMaxIncludeDepth) {
+    error = "includes nested more than " + std::to_string(Shader::kMaxIncludeDepth) + " deep at \"" + name + "\"";
+    return false;
+  }
+  // The same rule as shader names: no way out of the shader folders.
+  if (!IsSafeName(name)) {
+    error = "include name \"" + name + "\" is not a relative path inside the shader folders";
+    return false;
+  }
+  auto text = ReadFromSearchDirs(name, nullptr);
+  if (!text) {
+    std::string dirs;
+    for (const auto& dir : SearchDirs()) dirs += (dirs.empty() ? "" : ", ") + dir.string();
+    error = "included file \"" + name + "\" not found in " + dirs;
+    return false;
+  }
+  auto known = std::find(names.begin(), names.end(), name);
+  const int source = static_cast<int>(known - names.begin()) + 1;
+  if (known == names.end()) names.push_back(name);
+  out += "#line 1 " + std::to_string(source) + "\n";
+  std::istringstream in(*text);
+  std::string line;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    if (IsIncludeLine(Words(line))) {
+      auto inner = IncludedName(line);
+      std::string why = "include needs a quoted file name";
+      if (!inner || !AppendInclude(*inner, depth + 1, lineNo + 1, source, names, out, why)) {
+        error = "\"" + name + "\" line " + std::to_string(lineNo) + ": " + why;
+        return false;
+      }
+      continue;
+    }
+    out += line;
+    out += '\n';
+  }
+  out += "#line " + std::to_string(resumeLine) + " " + std::to_string(resumeSource) + "\n";
+  return true;
+}
+
 }  // namespace
 
 Shader::~Shader() = default;
@@ -99,6 +178,14 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
   while (std::getline(in, line)) {
     ++lineNo;
     auto words = Words(line);
+    if (IsIncludeLine(words)) {
+      auto file = IncludedName(line);
+      if (!file) return fail(lineNo, "include needs a quoted file name: #pragma include \"Common/Saturation.glsl\"");
+      if (section == Common && s->common_.empty()) s->commonLine_ = lineNo;
+      std::string why;
+      if (!AppendInclude(*file, 1, lineNo + 1, 0, s->includes_, *target, why)) return fail(lineNo, why);
+      continue;
+    }
     if (words.size() >= 2 && words[0] == "#pragma") {
       const std::string& d = words[1];
       if (d == "vertex" || d == "fragment") {
@@ -215,20 +302,12 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
   auto& lib = Lib();
   if (auto it = lib.cache.find(name); it != lib.cache.end()) return it->second;
   std::shared_ptr<Shader> found;
+  std::filesystem::path path;
   if (IsSafeName(name)) {
-    std::vector<std::filesystem::path> dirs = lib.searchPaths;
-    dirs.push_back(AssetLocator::ShadersDir());
-    for (const auto& dir : dirs) {
-      auto path = dir / (name + ".glsl");
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(path, ec)) continue;
-      std::ifstream file(path, std::ios::binary);
-      std::stringstream text;
-      text << file.rdbuf();
+    if (auto text = ReadFromSearchDirs(name + ".glsl", &path)) {
       std::string error;
-      found = FromSource(name, text.str(), &error);
+      found = FromSource(name, *text, &error);
       if (!found) Log::Error("Shader '" + name + "' (" + path.string() + ") cannot be read: " + error);
-      break;
     }
   }
   lib.cache[name] = found;
@@ -276,8 +355,9 @@ std::string Shader::BuildSource(bool vertexStage, uint64_t keywordMask) const {
         "layout(location = 2) in vec4 scn_Color;\n";
   else
     out += "layout(location = 0) out vec4 scn_FragColor;\n";
-  if (!common_.empty()) out += "#line " + std::to_string(commonLine_) + "\n" + common_;
-  out += "#line " + std::to_string(vertexStage ? vertexLine_ : fragmentLine_) + "\n";
+  // Source string 0 is the shader's own file; included files have their own numbers.
+  if (!common_.empty()) out += "#line " + std::to_string(commonLine_) + " 0\n" + common_;
+  out += "#line " + std::to_string(vertexStage ? vertexLine_ : fragmentLine_) + " 0\n";
   out += vertexStage ? vertex_ : fragment_;
   return out;
 }

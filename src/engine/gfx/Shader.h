@@ -13,6 +13,9 @@
 //   #pragma zwrite on|off   #pragma ztest always|lequal|less   #pragma cull off|back|front
 //   #pragma property float _Saturation 1         defaults: int, float, vector (4), color (4), texture white|black|clear
 //   #pragma vertex / #pragma fragment            start the two stages
+//   #pragma include "Common/Saturation.glsl"     in any section: that file's text, found like shader
+//                                                files (no "..", nested at most kMaxIncludeDepth); an
+//                                                included file holds GLSL and further includes only
 // Built-ins available to the code: attributes scn_Vertex (vec3), scn_TexCoord0 (vec2), scn_Color
 // (vec4); uniforms scn_ObjectToWorld, scn_MatrixVP, scn_MatrixMVP (mat4), scn_Time (t/20, t, 2t, 3t),
 // scn_ScreenParams (target width, height, 1 + 1/width, 1 + 1/height); "<tex>_ST" gives a texture's
@@ -69,6 +72,7 @@ struct ShaderProgram;
 class Shader {
  public:
   static constexpr int kMaxKeywords = 64;
+  static constexpr int kMaxIncludeDepth = 8;
 
   // The shader of that name from the search paths, or none (unknown name, names with "..",
   // absolute or backslashed paths, or a file that does not parse: that is logged as an error).
@@ -97,6 +101,9 @@ class Shader {
   const std::string& FragmentSource() const { return fragment_; }
   int VertexFirstLine() const { return vertexLine_; }
   int FragmentFirstLine() const { return fragmentLine_; }
+  // Included files in the order first included. Compile messages count the lines of the shader's
+  // own file as source string 0 and those of Includes()[i] as source string i + 1.
+  const std::vector<std::string>& Includes() const { return includes_; }
 
   // Bit i set when declared keyword i is among `enabled`; undeclared keywords are ignored.
   uint64_t KeywordMask(const std::vector<std::string>& enabled) const;
@@ -114,6 +121,7 @@ class Shader {
   std::string name_;
   std::vector<std::string> keywords_;
   std::vector<ShaderProperty> properties_;
+  std::vector<std::string> includes_;
   int renderQueue_ = 3000;
   ShaderRenderState state_;
   std::string common_, vertex_, fragment_;

@@ -125,5 +125,64 @@ TEST_F(ShaderMaterialTest, KeywordVariantsAndMaterialBlendOnTheDevice) {
   EXPECT_FALSE(device->Draw(broken, 0, Matrix4x4::Identity(), Material(shader)));
 }
 
+// Included pieces are expanded in place, framed by #line directives so that the driver's line
+// numbers point into the right file: source 0 is the shader itself, then the pieces in order.
+TEST_F(ShaderMaterialTest, IncludesExpandWithLineDirectives) {
+  std::string error;
+  auto shader = Shader::FromSource("X",
+                                   "#pragma vertex\n"
+                                   "void main() { gl_Position = scn_MatrixMVP * vec4(scn_Vertex, 1.0); }\n"
+                                   "#pragma fragment\n"
+                                   "#pragma include \"Test/Include/Red.glsl\"\n"
+                                   "void main() { scn_FragColor = Red(); }\n",
+                                   &error);
+  ASSERT_TRUE(shader) << error;
+  EXPECT_EQ(shader->Includes(), (std::vector<std::string>{"Test/Include/Red.glsl", "Test/Include/Half.glsl"}));
+  EXPECT_EQ(shader->FragmentSource(),
+            "#line 1 1\n// Fixture piece: includes another piece.\n"
+            "#line 1 2\nfloat Half() { return 0.5; }\n#line 3 1\n"
+            "vec4 Red() { return vec4(1.0, 0.0, 0.0, Half()); }\n#line 5 0\n"
+            "void main() { scn_FragColor = Red(); }\n");
+  EXPECT_NE(shader->BuildSource(false, 0).find("#line 4 0\n#line 1 1\n"), std::string::npos);
+}
+
+TEST_F(ShaderMaterialTest, IncludeErrorsNameTheFile) {
+  struct Case {
+    const char* include;
+    const char* expected;
+  } cases[] = {
+      {"\"Test/Include/Missing.glsl\"", "\"Test/Include/Missing.glsl\" not found"},
+      {"\"../gfx/shaders/Test/Include/Half.glsl\"", "not a relative path"},
+      {"\"/etc/hostname\"", "not a relative path"},
+      {"Test/Include/Half.glsl", "quoted file name"},
+      {"\"Test/Include/Loop.glsl\"", "nested more than 8 deep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.include);
+    std::string error;
+    EXPECT_FALSE(Shader::FromSource("X", std::string("#pragma vertex\n#pragma fragment\n#pragma include ") + c.include +
+                                             "\nvoid main() {}\n",
+                                    &error));
+    EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST_F(ShaderMaterialTest, CompileErrorInAnIncludedFileNamesIt) {
+  SCENARA_REQUIRE_GL();
+  std::string error;
+  auto shader = Shader::FromSource("Test/IncludesBroken",
+                                   "#pragma vertex\nvoid main() { gl_Position = vec4(0.0); }\n#pragma fragment\n"
+                                   "#pragma include \"Test/Include/Broken.glsl\"\n"
+                                   "void main() { scn_FragColor = Broken(); }\n",
+                                   &error);
+  ASSERT_TRUE(shader) << error;
+  CapturingLogSink log;
+  EXPECT_FALSE(device->PrepareShader(*shader, {}, &error));
+  // How the driver writes the place varies; the legend says which file its source number is.
+  EXPECT_NE(error.find("undefinedThing"), std::string::npos) << error;
+  EXPECT_NE(error.find("1: Test/Include/Broken.glsl"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace Scenara::Engine

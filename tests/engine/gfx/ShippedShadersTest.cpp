@@ -20,6 +20,7 @@ TEST(ShippedShadersTest, AllCompile) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (entry.path().extension() != ".glsl") continue;
     auto name = std::filesystem::relative(entry.path(), root).replace_extension().generic_string();
+    if (name.starts_with("Common/")) continue;  // pieces the shaders include, compiled as part of them
     SCOPED_TRACE(name);
     auto shader = Shader::Find(name);
     ASSERT_TRUE(shader);

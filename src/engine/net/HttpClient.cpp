@@ -145,6 +145,7 @@ HttpClient::HttpClient() {
 }
 
 HttpClient::~HttpClient() {
+  *alive_ = false;  // a Poll delivering callbacks right now stops after the current one
   CancelAll();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -241,7 +242,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
     r.result = HttpResult::InvalidRequest;
     r.error = std::move(why);
     Log::Warning("HTTP request refused: " + r.error);
-    refused_.push_back({id, std::move(callback), std::move(r)});
+    ready_.push_back({id, nextOrder_++, std::move(callback), std::move(r)});
     return id;
   };
   static const char* kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD", "PATCH"};
@@ -318,9 +319,9 @@ bool HttpClient::Cancel(HttpRequestId id) {
     transfers_.erase(it);
     return true;
   }
-  auto r = std::find_if(refused_.begin(), refused_.end(), [id](const Refused& x) { return x.id == id; });
-  if (r != refused_.end()) {
-    refused_.erase(r);
+  auto r = std::find_if(ready_.begin(), ready_.end(), [id](const Completed& x) { return x.id == id; });
+  if (r != ready_.end()) {
+    ready_.erase(r);
     return true;
   }
   return false;
@@ -329,22 +330,19 @@ bool HttpClient::Cancel(HttpRequestId id) {
 void HttpClient::CancelAll() {
   for (auto& [id, t] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
   transfers_.clear();
-  refused_.clear();
+  ready_.clear();
 }
 
 bool HttpClient::IsPending(HttpRequestId id) const {
   if (transfers_.count(id)) return true;
-  return std::any_of(refused_.begin(), refused_.end(), [id](const Refused& x) { return x.id == id; });
+  return std::any_of(ready_.begin(), ready_.end(), [id](const Completed& x) { return x.id == id; });
 }
 
-size_t HttpClient::PendingCount() const { return transfers_.size() + refused_.size(); }
+size_t HttpClient::PendingCount() const { return transfers_.size() + ready_.size(); }
 
 void HttpClient::Poll() {
   if (polling_) return;  // a callback polling again would re-enter curl
   polling_ = true;
-  std::vector<std::pair<HttpCallback, HttpResponse>> done;
-  for (auto& r : refused_) done.emplace_back(std::move(r.callback), std::move(r.response));
-  refused_.clear();
   if (multi_ && !transfers_.empty()) {
     CURLM* m = static_cast<CURLM*>(multi_);
     int running = 0;
@@ -380,16 +378,23 @@ void HttpClient::Poll() {
       curl_multi_remove_handle(m, t->easy);
       auto it = transfers_.find(t->id);
       if (it != transfers_.end()) {
-        done.emplace_back(std::move(it->second->callback), std::move(resp));
+        ready_.push_back({t->id, nextOrder_++, std::move(it->second->callback), std::move(resp)});
         transfers_.erase(it);
       }
     }
   }
   polling_ = false;
-  for (auto& [callback, response] : done) {
-    if (!callback) continue;
+  // Callbacks may cancel or send requests, poll again or destroy this client. Each completion
+  // leaves the queue before its callback runs; one that a callback sends (a refused request)
+  // waits for the next Poll, so a handler that retries at once cannot spin inside this one.
+  const uint64_t end = nextOrder_;
+  const std::shared_ptr<bool> alive = alive_;
+  while (*alive && !ready_.empty() && ready_.front().order < end) {
+    Completed c = std::move(ready_.front());
+    ready_.pop_front();
+    if (!c.callback) continue;
     try {
-      callback(response);
+      c.callback(c.response);
     } catch (const std::exception& e) {
       Log::Error(std::string("an HTTP completion handler threw: ") + e.what());
     }

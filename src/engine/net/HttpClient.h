@@ -7,6 +7,7 @@
 // followed (at most 5, http/https only). Cancel() stops a request; its callback is not called.
 // Not thread-safe: one thread (the main one) uses a client.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,12 +116,18 @@ class HttpClient {
   struct Transfer;
   void* multi_ = nullptr;
   std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
-  struct Refused {
+  // A finished (or refused) request whose callback Poll has not called yet. It stays cancellable
+  // until then, so a callback that cancels another request, or destroys the client, keeps the
+  // promise that a cancelled request never calls back.
+  struct Completed {
     HttpRequestId id;
+    uint64_t order;  // Poll delivers only what was ready when it began
     HttpCallback callback;
     HttpResponse response;
   };
-  std::vector<Refused> refused_;  // completed at the next Poll
+  std::deque<Completed> ready_;
+  uint64_t nextOrder_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   HttpRequestId nextId_ = 1;
   size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
   std::string userAgent_ = "Scenara/1.0";

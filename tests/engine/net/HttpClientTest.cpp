@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <memory>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -204,6 +205,57 @@ TEST(HttpClientTest, CancelledRequestNeverCallsBack) {
   EXPECT_FALSE(client.Cancel(id));
   for (int i = 0; i < 5; ++i) client.Poll();
   EXPECT_FALSE(out.called);
+}
+
+// Completions that one Poll delivers together: a callback may cancel a later one, destroy the
+// client or send again, and what it stopped must never call back.
+TEST(HttpClientTest, CallbacksMayCancelOthersOrDestroyTheClient) {
+  Log::SetConsoleEnabled(false);
+  enum class Action { CancelSecond, DestroyClient };
+  for (Action action : {Action::CancelSecond, Action::DestroyClient}) {
+    auto client = std::make_unique<HttpClient>();
+    Outcome first, second, third;
+    HttpRequestId secondId = 0;
+    bool cancelled = false;
+    // Refused requests complete at the next Poll, all in the same one.
+    client->Get("ftp://127.0.0.1/a", {}, [&](const HttpResponse& r) {
+      first.Callback()(r);
+      if (action == Action::CancelSecond) cancelled = client->Cancel(secondId);
+      else client.reset();
+    });
+    secondId = client->Get("ftp://127.0.0.1/b", {}, second.Callback());
+    client->Get("ftp://127.0.0.1/c", {}, third.Callback());
+    client->Poll();
+    EXPECT_TRUE(first.called);
+    EXPECT_FALSE(second.called) << static_cast<int>(action);
+    if (action == Action::CancelSecond) {
+      EXPECT_TRUE(cancelled);
+      EXPECT_TRUE(third.called);
+      EXPECT_EQ(client->PendingCount(), 0u);
+    } else {
+      EXPECT_FALSE(third.called);
+      EXPECT_EQ(client, nullptr);
+    }
+  }
+  Log::SetConsoleEnabled(true);
+}
+
+TEST(HttpClientTest, RequestSentFromACallbackCompletesAtTheNextPoll) {
+  Log::SetConsoleEnabled(false);
+  HttpClient client;
+  int calls = 0;
+  HttpCallback retry = [&](const HttpResponse&) {
+    if (++calls < 3) client.Get("ftp://127.0.0.1/again", {}, retry);
+  };
+  client.Get("ftp://127.0.0.1/first", {}, retry);
+  client.Poll();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(client.PendingCount(), 1u);
+  client.Poll();
+  client.Poll();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(client.PendingCount(), 0u);
+  Log::SetConsoleEnabled(true);
 }
 
 TEST(HttpClientTest, ReplyOverTheLimitFails) {

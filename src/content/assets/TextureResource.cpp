@@ -12,15 +12,6 @@ namespace Scenara::Player {
 
 namespace {
 
-Engine::TextureFormat EngineFormat(ImageFormat format) {
-  // The two enumerations list the same formats in the same order.
-  return static_cast<Engine::TextureFormat>(static_cast<uint8_t>(format));
-}
-
-static_assert(uint8_t(ImageFormat::ETC2_RGBA8) == uint8_t(Engine::TextureFormat::ETC2_RGBA8));
-static_assert(uint8_t(ImageFormat::DXT1) == uint8_t(Engine::TextureFormat::DXT1));
-static_assert(uint8_t(ImageFormat::BGRA32) == uint8_t(Engine::TextureFormat::BGRA32));
-
 // Sets the global texture limit for the lifetime of the guard, then puts the old one back.
 class GlobalLimitOverride {
  public:
@@ -42,10 +33,11 @@ ImageLimits TextureResource::Limits() {
 }
 
 std::shared_ptr<Engine::Texture> TextureResource::CreateTexture(const DecodedImage& image, bool keepReadable) {
-  const Engine::TextureFormat format = EngineFormat(image.format);
+  const Engine::TextureFormat format = image.format;
   // A partial chain of compressed levels cannot be completed here: the top level alone is used.
   bool mipChain = image.mipLevels > 1;
-  if (mipChain && IsCompressedFormat(image.format) && image.mipLevels < FullMipChainLength(image.width, image.height)) {
+  if (mipChain && IsCompressedFormat(image.format) &&
+      image.mipLevels < Engine::FullMipCount(image.width, image.height)) {
     mipChain = false;
   }
   std::optional<GlobalLimitOverride> limitOverride;

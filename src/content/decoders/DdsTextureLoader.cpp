@@ -83,16 +83,16 @@ std::optional<DecodedImage> DdsTextureLoader::Decode(std::span<const uint8_t> b,
     const bool dropsPadByte = format == ImageFormat::RGB24 && bitsPerPixel == 32;
     if (bitsPerPixel % 8 != 0 || (fileBytesPerPixel != outBytes && !dropsPadByte)) {
       throw Engine::Error(std::string(kName) + ": " + std::to_string(bitsPerPixel) +
-                          " bits per pixel do not fit the " + ImageFormatName(format) + " layout");
+                          " bits per pixel do not fit the " + TextureFormatName(format) + " layout");
     }
   }
 
   int levels = (headerFlags & kHeaderMipCount) ? int(std::min<uint32_t>(mipCount, 64)) : 1;
-  levels = std::clamp(levels, 1, FullMipChainLength(int(width), int(height)));
+  levels = std::clamp(levels, 1, Engine::FullMipCount(int(width), int(height)));
   const int skipped = std::min(std::max(skip, 0), levels - 1);
 
   auto fileLevelSize = [&](int w, int h) -> uint64_t {
-    if (compressed) return ImageLevelSize(format, w, h);
+    if (compressed) return TextureLevelSize(format, w, h);
     return uint64_t(w) * uint64_t(h) * uint64_t(fileBytesPerPixel);
   };
 

@@ -7,37 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/TextureFormat.h"
+
 namespace Scenara::Player {
 
-enum class ImageFormat : uint8_t {
-  Alpha8,
-  ARGB4444,
-  RGBA4444,
-  RGB565,
-  RGB24,   // R G B bytes
-  RGBA32,  // R G B A bytes
-  BGRA32,  // B G R A bytes
-  ARGB32,  // A R G B bytes
-  DXT1,
-  DXT5,
-  PVRTC_RGB2,
-  PVRTC_RGB4,
-  PVRTC_RGBA2,
-  PVRTC_RGBA4,
-  ETC_RGB4,
-  ETC2_RGB,
-  ETC2_RGBA1,
-  ETC2_RGBA8,
-};
-
-const char* ImageFormatName(ImageFormat format);
-bool IsCompressedFormat(ImageFormat format);
-// Bytes per pixel of an uncompressed format; 0 for block-compressed ones.
-int BytesPerPixel(ImageFormat format);
-// Bytes of one level of width x height in the format (block formats round up to whole blocks).
-uint64_t ImageLevelSize(ImageFormat format, int width, int height);
-// Number of levels of a full mip chain down to 1 x 1.
-int FullMipChainLength(int width, int height);
+// The decoders produce the engine's texture formats (TextureFormatName, BytesPerPixel,
+// IsCompressedFormat, TextureLevelSize and FullMipCount describe them).
+using ImageFormat = Engine::TextureFormat;
 
 struct DecodedImage {
   ImageFormat format = ImageFormat::RGBA32;

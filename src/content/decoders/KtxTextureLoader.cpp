@@ -54,7 +54,7 @@ std::optional<DecodedImage> KtxTextureLoader::Decode(std::span<const uint8_t> b,
   CheckImageSize(kName, width, height, limits);
   // 0 levels asks a GL loader to build the chain itself: the file holds the top level only.
   const int levels = int(std::max<uint32_t>(levelCount, 1));
-  if (levelCount > uint32_t(FullMipChainLength(width, height))) {
+  if (levelCount > uint32_t(Engine::FullMipCount(width, height))) {
     throw Engine::Error(std::string(kName) + ": " + std::to_string(levelCount) +
                         " mip levels are more than a " + std::to_string(width) + " x " +
                         std::to_string(height) + " texture has");
@@ -72,7 +72,7 @@ std::optional<DecodedImage> KtxTextureLoader::Decode(std::span<const uint8_t> b,
   const uint64_t pixelBytes = uint64_t(BytesPerPixel(*format));
   uint64_t total = 0;
   for (int i = 0, w = width, h = height; i < levels; ++i, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
-    total += ImageLevelSize(*format, w, h);
+    total += TextureLevelSize(*format, w, h);
   }
   // Every level needs at least its packed size in the file: check before allocating.
   if (total > b.size() - position) {
@@ -93,7 +93,7 @@ std::optional<DecodedImage> KtxTextureLoader::Decode(std::span<const uint8_t> b,
     position += 4;
     if (imageSize < 0) throw Engine::Error(std::string(kName) + ": negative level size");
     Need(b, position, uint64_t(imageSize), kName);
-    const uint64_t packedSize = ImageLevelSize(*format, w, h);
+    const uint64_t packedSize = TextureLevelSize(*format, w, h);
     // Uncompressed rows are stored padded to a multiple of 4 bytes, in every level.
     const uint64_t rowBytes = uint64_t(w) * pixelBytes;
     const uint64_t paddedRow = compressed ? 0 : (rowBytes + 3) / 4 * 4;

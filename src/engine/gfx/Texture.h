@@ -22,38 +22,9 @@
 #include "engine/gfx/BaseTexture.h"
 #include "engine/gfx/Color.h"
 #include "engine/gfx/Rect.h"
+#include "engine/gfx/TextureFormat.h"
 
 namespace Scenara::Engine {
-
-enum class TextureFormat : uint8_t {
-  Alpha8,
-  ARGB4444,
-  RGBA4444,
-  RGB565,
-  RGB24,
-  RGBA32,
-  BGRA32,
-  ARGB32,
-  DXT1,
-  DXT5,
-  PVRTC_RGB2,
-  PVRTC_RGB4,
-  PVRTC_RGBA2,
-  PVRTC_RGBA4,
-  ETC_RGB4,
-  ETC2_RGB,
-  ETC2_RGBA1,
-  ETC2_RGBA8,
-};
-
-const char* TextureFormatName(TextureFormat format);
-bool IsCompressedFormat(TextureFormat format);
-// Bytes per pixel of an uncompressed format; 0 for compressed ones.
-int BytesPerPixel(TextureFormat format);
-// Bytes of one mip level of width x height (block formats round up to whole blocks).
-size_t TextureLevelSize(TextureFormat format, int width, int height);
-// Number of levels of a full mip chain down to 1 x 1.
-int FullMipCount(int width, int height);
 
 class Texture : public BaseTexture {
  public:

@@ -94,8 +94,8 @@ TEST_F(TextureResourceTest, CompressedTextureIgnoresTheLevelDropWhenBlocksWouldS
   split.format = ImageFormat::DXT1;
   split.width = split.height = 12;
   split.mipLevels = 4;
-  split.bytes.assign(ImageLevelSize(ImageFormat::DXT1, 12, 12) + ImageLevelSize(ImageFormat::DXT1, 6, 6) +
-                         ImageLevelSize(ImageFormat::DXT1, 3, 3) + ImageLevelSize(ImageFormat::DXT1, 1, 1),
+  split.bytes.assign(TextureLevelSize(ImageFormat::DXT1, 12, 12) + TextureLevelSize(ImageFormat::DXT1, 6, 6) +
+                         TextureLevelSize(ImageFormat::DXT1, 3, 3) + TextureLevelSize(ImageFormat::DXT1, 1, 1),
                      0);
   split.fullSizeWhenBlocksWouldSplit = true;
   EXPECT_EQ(TextureResource::CreateTexture(split)->TopMipsDropped(), 0);

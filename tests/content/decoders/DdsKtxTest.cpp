@@ -170,10 +170,10 @@ TEST(KtxTextureLoader, FormatTable) {
   };
   for (const auto& [gl, format] : table) {
     SCOPED_TRACE(gl);
-    const auto image = KtxTextureLoader::Decode(Ktx(gl, 8, 8, {Counting(ImageLevelSize(format, 8, 8) + 16)}));
+    const auto image = KtxTextureLoader::Decode(Ktx(gl, 8, 8, {Counting(TextureLevelSize(format, 8, 8) + 16)}));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->format, format);
-    EXPECT_EQ(image->bytes.size(), ImageLevelSize(format, 8, 8));
+    EXPECT_EQ(image->bytes.size(), TextureLevelSize(format, 8, 8));
   }
   EXPECT_FALSE(KtxTextureLoader::Decode(Ktx(0x83F2, 8, 8, {Counting(64)})));  // DXT3
 }

@@ -74,7 +74,7 @@ TEST(ImageFixtures, DecodeToExpectedFormatSizeAndFirstPixels) {
     EXPECT_EQ(TextureImageDecoder::Classify(bytes), c.kind);
     const std::optional<DecodedImage> image = TextureImageDecoder::Decode(bytes, c.file);
     ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(ImageFormatName(image->format), std::string(ImageFormatName(c.format)));
+    EXPECT_EQ(TextureFormatName(image->format), std::string(TextureFormatName(c.format)));
     EXPECT_EQ(image->width, c.width);
     EXPECT_EQ(image->height, c.height);
     EXPECT_EQ(image->mipLevels, c.mipLevels);

@@ -35,30 +35,23 @@ void ResourceProvider::LoadData(const std::string& name, DataLoadedCallback onLo
 
 void ResourceProvider::LoadData(const std::shared_ptr<ResourceProvider>& from, const std::string& name,
                                 DataLoadedCallback onLoaded) {
-  if (!from || name.empty()) {
-    if (onLoaded) onLoaded(std::nullopt);
-    return;
-  }
-  // Keep the provider alive until it has answered, even if it is replaced meanwhile.
-  std::shared_ptr<ResourceProvider> keep = from;
-  from->LoadDataImplementation(
-      name, SizedDataLoadedCallback([keep, onLoaded = std::move(onLoaded)](Bytes* data, size_t size,
-                                                                           std::function<void()> dispose) {
-        if (data == nullptr) {
-          if (dispose) dispose();
-          if (onLoaded) onLoaded(std::nullopt);
-          return;
-        }
-        if (data->size() == size && !dispose) {
-          // Not a lent buffer: the receiver may take it.
-          if (onLoaded) onLoaded(std::move(*data));
-          return;
-        }
-        const size_t valid = std::min(size, data->size());
-        Bytes copy(data->begin(), data->begin() + static_cast<std::ptrdiff_t>(valid));
-        if (dispose) dispose();
-        if (onLoaded) onLoaded(std::move(copy));
-      }));
+  LoadData(from, name, SizedDataLoadedCallback([onLoaded = std::move(onLoaded)](Bytes* data, size_t size,
+                                                                               std::function<void()> dispose) {
+    if (data == nullptr) {
+      if (dispose) dispose();
+      if (onLoaded) onLoaded(std::nullopt);
+      return;
+    }
+    if (data->size() == size && !dispose) {
+      // Not a lent buffer: the receiver may take it.
+      if (onLoaded) onLoaded(std::move(*data));
+      return;
+    }
+    const size_t valid = std::min(size, data->size());
+    Bytes copy(data->begin(), data->begin() + static_cast<std::ptrdiff_t>(valid));
+    if (dispose) dispose();
+    if (onLoaded) onLoaded(std::move(copy));
+  }));
 }
 
 void ResourceProvider::LoadData(const std::string& name, SizedDataLoadedCallback onLoaded) {
@@ -71,6 +64,7 @@ void ResourceProvider::LoadData(const std::shared_ptr<ResourceProvider>& from, c
     if (onLoaded) onLoaded(nullptr, 0, nullptr);
     return;
   }
+  // Keep the provider alive until it has answered, even if it is replaced meanwhile.
   std::shared_ptr<ResourceProvider> keep = from;
   from->LoadDataImplementation(
       name, SizedDataLoadedCallback([keep, onLoaded = std::move(onLoaded)](Bytes* data, size_t size,
@@ -89,18 +83,12 @@ void ResourceProvider::LoadText(const std::string& name, TextLoadedCallback onLo
 
 void ResourceProvider::LoadText(const std::shared_ptr<ResourceProvider>& from, const std::string& name,
                                 TextLoadedCallback onLoaded) {
-  if (!from || name.empty()) {
-    if (onLoaded) onLoaded(std::nullopt);
-    return;
-  }
-  std::shared_ptr<ResourceProvider> keep = from;
-  from->LoadDataImplementation(
-      name, SizedDataLoadedCallback([keep, onLoaded = std::move(onLoaded)](Bytes* data, size_t size,
-                                                                           std::function<void()> dispose) {
-        std::optional<std::string> text = DecodeText(data, size);
-        if (dispose) dispose();
-        if (onLoaded) onLoaded(std::move(text));
-      }));
+  LoadData(from, name, SizedDataLoadedCallback([onLoaded = std::move(onLoaded)](Bytes* data, size_t size,
+                                                                               std::function<void()> dispose) {
+    std::optional<std::string> text = DecodeText(data, size);
+    if (dispose) dispose();
+    if (onLoaded) onLoaded(std::move(text));
+  }));
 }
 
 std::string ResourceProvider::JoinPath(const std::string& subPath, const std::string& name) {

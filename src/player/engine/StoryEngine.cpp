@@ -103,20 +103,30 @@ void StoryEngine::PruneRegistry() {
                  registry.end());
 }
 
+namespace {
+
+// The first registry entry whose module is alive and of exactly `type`, or end().
+template <typename Slots>
+auto FindByType(Slots& registry, std::type_index type) {
+  return std::find_if(registry.begin(), registry.end(), [type](const auto& slot) {
+    auto existing = slot->module.lock();
+    if (!existing) return false;
+    const IEngineModule& object = *existing;  // typeid of a named reference: no evaluated side effects
+    return std::type_index(typeid(object)) == type;
+  });
+}
+
+}  // namespace
+
 void StoryEngine::RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std::type_index type, bool replace,
                                 int order) {
   if (gRegistryFrozen || !module) return;
   PruneRegistry();
   auto& registry = Registry();
-  for (auto it = registry.begin(); it != registry.end(); ++it) {
-    auto existing = (*it)->module.lock();
-    if (!existing) continue;
-    const IEngineModule& object = *existing;
-    if (std::type_index(typeid(object)) != type) continue;
+  if (auto it = FindByType(registry, type); it != registry.end()) {
     if (!replace) return;
     (*it)->removed = true;
     registry.erase(it);
-    break;
   }
   auto slot = std::make_shared<Slot>();
   slot->identity = module.get();
@@ -147,17 +157,13 @@ void StoryEngine::UnregisterModule(const IEngineModule* module) {
 void StoryEngine::RemoveExtraModule(std::type_index type) {
   PruneRegistry();
   auto& registry = Registry();
-  for (auto it = registry.begin(); it != registry.end(); ++it) {
-    auto existing = (*it)->module.lock();
-    if (!existing) continue;
-    const IEngineModule& object = *existing;
-    if (std::type_index(typeid(object)) != type) continue;
-    (*it)->removed = true;
-    registry.erase(it);
-    auto& owned = OwnedModules();
-    owned.erase(std::remove(owned.begin(), owned.end(), existing), owned.end());
-    return;
-  }
+  auto it = FindByType(registry, type);
+  if (it == registry.end()) return;
+  auto existing = (*it)->module.lock();
+  (*it)->removed = true;
+  registry.erase(it);
+  auto& owned = OwnedModules();
+  owned.erase(std::remove(owned.begin(), owned.end(), existing), owned.end());
 }
 
 void StoryEngine::AdoptModule(std::shared_ptr<IEngineModule> module) {

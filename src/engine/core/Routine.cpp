@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -235,15 +236,32 @@ void RoutineScheduler::RunUpdatePhase() {
       case RoutineDetail::WaitKind::NextFrame: ready = true; break;
       case RoutineDetail::WaitKind::Seconds: ready = time_ + kTimeEpsilon >= e.target; break;
       case RoutineDetail::WaitKind::SecondsRealtime: ready = realtime_ + kTimeEpsilon >= e.target; break;
-      case RoutineDetail::WaitKind::Until:
+      case RoutineDetail::WaitKind::Until: {
+        // The condition may stop this routine or every routine (it deactivates the owner, or a
+        // completion it polls does): its closure and the routine's frame must outlive the call,
+        // and no entry may be compacted away under this loop.
+        std::function<bool()> predicate = std::move(e.predicate);
+        std::string failure;
+        e.executing = true;
+        ++running_;
         try {
-          ready = !e.predicate || e.predicate();
+          ready = !predicate || predicate();
         } catch (const std::exception& err) {
-          Log::Error(std::string("a routine's wait condition threw: ") + err.what());
+          failure = std::string("a routine's wait condition threw: ") + err.what();
+        } catch (...) {
+          failure = "a routine's wait condition threw an unknown exception";
+        }
+        --running_;
+        e.executing = false;
+        if (!failure.empty()) {
+          Log::Error(failure);
           Finish(e);
           continue;
         }
+        if (e.finished) continue;
+        e.predicate = std::move(predicate);
         break;
+      }
       case RoutineDetail::WaitKind::EndOfFrame: break;
     }
     if (ready && !e.finished) Resume(e);

@@ -112,6 +112,10 @@ struct WaitSecondsRealtime {
   void await_resume() const noexcept {}
 };
 
+// Pass a named predicate when it captures anything with a destructor (a std::string, a
+// shared_ptr, ...): GCC 12 destroys a capturing lambda that is a temporary inside a co_await
+// expression twice. `auto ready = [=] {...}; co_await WaitUntil(ready);` is safe everywhere;
+// so is a lambda capturing only by reference.
 struct WaitUntil {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -181,6 +182,51 @@ TEST_F(RoutineTest, StopFromInsideAndExceptionsEndOnlyThatRoutine) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "boom in routine"));
   EXPECT_TRUE(other.IsRunning());
   EXPECT_EQ(survivor, 3);
+}
+
+// A wait condition with side effects (it polls something whose completion closes the owner, say)
+// may stop its own routine, or every routine, while it runs; it keeps using its closure and the
+// routine's locals afterwards.
+TEST_F(RoutineTest, WaitConditionThatStopsItsOwnRoutine) {
+  enum class Effect { DeactivateOwner, DestroyOwnerAtOnce, StopEveryRoutine };
+  for (Effect effect : {Effect::DeactivateOwner, Effect::DestroyOwnerAtOnce, Effect::StopEveryRoutine}) {
+    World w;
+    ObjectPtr owner = Object::Create("owner");
+    std::shared_ptr<Host> c = owner->AddComponent<Host>();
+    int otherTicks = 0;
+    RoutineHandle other = c->StartRoutine([](int& n) -> Routine {
+      for (;;) {
+        co_await NextFrame();
+        ++n;
+      }
+    }(otherTicks));
+    bool resumed = false;
+    int checks = 0;
+    RoutineHandle waiting = c->StartRoutine([](Effect effect, Object* o, World* w, bool& resumed, int& checks) -> Routine {
+      auto local = std::make_shared<std::string>("still here");
+      // Named, not a temporary inside the co_await (see WaitUntil).
+      auto condition = [=, &checks] {
+        ++checks;
+        switch (effect) {
+          case Effect::DeactivateOwner: o->SetActive(false); break;
+          case Effect::DestroyOwnerAtOnce: o->DestroyImmediate(); break;
+          case Effect::StopEveryRoutine: w->Routines().StopAll(); break;
+        }
+        return local->size() == 10;  // the closure is used after the routine was stopped
+      };
+      co_await WaitUntil(condition);
+      resumed = true;
+    }(effect, owner.get(), &w, resumed, checks));
+    owner.reset();
+    c.reset();
+    w.Step(0.1);
+    w.Step(0.1);
+    EXPECT_EQ(checks, 1) << static_cast<int>(effect);
+    EXPECT_FALSE(resumed) << static_cast<int>(effect);
+    EXPECT_FALSE(waiting.IsRunning()) << static_cast<int>(effect);
+    EXPECT_FALSE(other.IsRunning()) << static_cast<int>(effect);
+    EXPECT_EQ(w.Routines().Count(), 0u);
+  }
 }
 
 TEST(RoutineSchedulerTest, FakeFramePumpWithoutAWorld) {

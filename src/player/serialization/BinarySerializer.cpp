@@ -397,6 +397,8 @@ class Reader {
       Budget(members);
       e.entry.members.reserve(members);
       for (size_t m = 0; m < members; ++m) e.entry.members.push_back(in_.Text());
+      e.namesSize = e.entry.fullName.size();
+      for (const auto& name : e.entry.members) e.namesSize += name.size();
       if (typed_) e.registered = TypeRegistry::Instance().Find(e.entry.fullName);
     }
     return true;
@@ -426,13 +428,18 @@ class Reader {
         if (target && target->category == TypeKind::Category::Int32) return Value(TruncateToInt(f));
         return Value(f);
       }
-      case SerializerTag::TagString:
-        return TextValue(in_.Text(), target);
+      case SerializerTag::TagString: {
+        std::string text = in_.Text();
+        ChargeText(text.size());
+        return TextValue(std::move(text), target);
+      }
       case SerializerTag::TagPooledString: {
         uint32_t index = pool_.size() <= 255 ? in_.Byte() : pool_.size() <= 65535 ? in_.UInt16() : in_.UInt32();
         if (index >= pool_.size()) {
           throw CorruptData("string pool index " + std::to_string(index) + " out of range");
         }
+        // Charged before the copy: a two-byte reference can stand for a text of megabytes.
+        ChargeText(pool_[index].size());
         return TextValue(pool_[index], target);
       }
       case SerializerTag::TagList:
@@ -450,6 +457,8 @@ class Reader {
   struct Entry {
     SerializedTypeEntry entry;
     const RecordType* registered = nullptr;
+    // Bytes of the type name and the member names.
+    size_t namesSize = 0;
     // Member of each stored name for the class last made from this entry.
     const RecordType* membersOf = nullptr;
     std::vector<const MemberInfo*> members;
@@ -462,6 +471,11 @@ class Reader {
   void Budget(size_t values) {
     values_ += values;
     if (values_ > options_.maxValues) throw CorruptData("too many values");
+  }
+
+  void ChargeText(size_t bytes) {
+    textBytes_ += bytes;
+    if (textBytes_ > options_.maxTextBytes) throw CorruptData("too much text");
   }
 
   Value TextValue(std::string text, const TypeKind* target) const {
@@ -514,6 +528,8 @@ class Reader {
   }
 
   Value ReadUntypedRecord(const Entry& e, int depth) {
+    // Every record copies its type name and member names out of the type table.
+    ChargeText(e.namesSize);
     auto record = std::make_shared<UntypedRecord>();
     record->typeName = e.entry.fullName;
     record->members.reserve(e.entry.members.size());
@@ -603,6 +619,7 @@ class Reader {
   std::vector<Entry> entries_;
   std::vector<std::string> pool_;
   size_t values_ = 0;
+  size_t textBytes_ = 0;
 };
 
 void Report(const DeserializeOptions& options, const std::string& message) {

@@ -8,8 +8,8 @@
 // assigning stored members by name (missing members keep their defaults, unknown members are
 // skipped, problems go to onError and reading goes on); the untyped Deserialize gives a generic
 // Value tree. Outside bytes are checked: counts against the bytes left, text lengths, pool indexes,
-// nesting depth and the inflated size are bounded, and the stored length and CRC-32 must match the
-// payload. A damaged container is reported through onError and gives no result; it never throws.
+// nesting depth, the inflated size and the text that the read copies are bounded, and the stored
+// length and CRC-32 must match the payload. A damaged container is reported through onError and gives no result; it never throws.
 //
 // Thread: every call keeps its own state; calls may run on any thread at once.
 #include <cstdint>
@@ -67,6 +67,10 @@ struct DeserializeOptions {
   // Upper bound of list elements and dictionary keys and values in one read (each byte of input
   // can stand for one value, and a value takes far more memory than a byte).
   size_t maxValues = 4u * 1024u * 1024u;
+  // Upper bound of the bytes of all texts the read makes, type names and member names of untyped
+  // records included. A pooled text or a type name is stored once but copied at every use, so a
+  // small payload could otherwise expand into gigabytes of text.
+  size_t maxTextBytes = 128u * 1024u * 1024u;
   // Upper bound of nested records, lists and maps.
   int maxDepth = 200;
 };

@@ -397,6 +397,63 @@ TEST(Reader, ValueCountIsCapped) {
   EXPECT_TRUE(BinarySerializer::Deserialize(Write(Value(list)), o));
 }
 
+// A pooled text is stored once but copied at every reference, and an untyped record copies its
+// type and member names: both count toward the text limit at each use, before the copy is made.
+TEST(Reader, TextCopiesAreChargedAtEveryUse) {
+  const std::string long1000(1000, 'a');
+  auto pooledList = [&](int references) {
+    Bytes p;
+    AppendInt32(p, 0);
+    AppendInt32(p, 1);
+    AppendText(p, long1000);
+    p.push_back(0xFC);
+    AppendInt32(p, static_cast<uint32_t>(references));
+    for (int i = 0; i < references; ++i) Append(p, {0xFB, 0x00});
+    return Container(p, 1);
+  };
+  auto namedRecords = [&](int records) {
+    Bytes p;
+    AppendInt32(p, 1);
+    AppendText(p, long1000);
+    p.push_back(1);
+    AppendText(p, "m");
+    AppendInt32(p, 0);
+    p.push_back(0xFC);
+    AppendInt32(p, static_cast<uint32_t>(records));
+    for (int i = 0; i < records; ++i) Append(p, {0x00, 0xFF});
+    return Container(p, 1);
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool typedToo;
+    bool fits;
+  };
+  // The limit is 50,000 bytes; each use costs 1,000 (the record also its one-letter member name).
+  const Case cases[] = {
+      {"50 pooled references", pooledList(50), true, true},
+      {"51 pooled references", pooledList(51), true, false},
+      {"10,000 pooled references", pooledList(10000), true, false},
+      {"49 untyped records", namedRecords(49), false, true},
+      {"50 untyped records", namedRecords(50), false, false},
+  };
+  for (const auto& c : cases) {
+    Messages m;
+    DeserializeOptions o = m.Options();
+    o.maxTextBytes = 50000;
+    EXPECT_EQ(BinarySerializer::Deserialize(c.bytes, o).has_value(), c.fits) << c.what;
+    if (c.typedToo) {
+      EXPECT_EQ(BinarySerializer::DeserializeValue<std::optional<std::vector<std::string>>>(c.bytes, o).has_value(),
+                c.fits)
+          << c.what;
+    }
+    for (const auto& message : m.list) EXPECT_EQ(message, "too much text") << c.what;
+    EXPECT_EQ(m.list.empty(), c.fits) << c.what << " got " << m.All();
+  }
+  // Out of the box the limit stays far below what a few kilobytes of references could make.
+  EXPECT_LE(DeserializeOptions().maxTextBytes, 256u * 1024u * 1024u);
+}
+
 TEST(Reader, HasValidHeader) {
   EXPECT_FALSE(BinarySerializer::HasValidHeader({}));
   EXPECT_FALSE(BinarySerializer::HasValidHeader(Bytes{0x54, 0x42, 0x53, 0x44, 2, 0, 0}));

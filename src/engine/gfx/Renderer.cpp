@@ -65,4 +65,17 @@ DrawItem Renderer::BaseItem() const {
   return item;
 }
 
+std::optional<DrawItem> Renderer::TexturedItem(const Mesh* mesh, std::shared_ptr<BaseTexture> mainTexture) {
+  auto material = GetMaterial() ? GetMaterial() : DefaultMaterial();
+  if (!material) return std::nullopt;
+  drawBlock_ = block_;
+  drawBlock_.SetTexture("_MainTex", std::move(mainTexture));
+  DrawItem item = BaseItem();
+  item.mesh = mesh;
+  item.material = material.get();
+  item.block = &drawBlock_;
+  item.renderQueue = material->RenderQueue();
+  return item;
+}
+
 }  // namespace Scenara::Engine

@@ -3,6 +3,7 @@
 // order in layer, an optional property block, world bounds for culling. Enabled renderers on
 // active objects register themselves; cameras draw the ones their culling mask sees. Main thread.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -50,11 +51,18 @@ class Renderer : public Component {
   void OnEnable() override;
   void OnDisable() override;
   DrawItem BaseItem() const;
+  // The draw of a one-mesh renderer whose "_MainTex" comes from what it shows (a sprite's texture,
+  // a font's atlas), set over the property block; with the material or the default one. None
+  // without a material.
+  std::optional<DrawItem> TexturedItem(const Mesh* mesh, std::shared_ptr<BaseTexture> mainTexture);
 
   std::vector<std::shared_ptr<Material>> materials_;
   MaterialPropertyBlock block_;
   int sortingLayer_ = 0;
   int sortingOrder_ = 0;
+
+ private:
+  MaterialPropertyBlock drawBlock_;  // block_ plus "_MainTex", remade for every draw
 };
 
 }  // namespace Scenara::Engine

@@ -68,16 +68,7 @@ Bounds SpriteRenderer::WorldBounds() const {
 void SpriteRenderer::CollectDraws(std::vector<DrawItem>& out) {
   if (!sprite_ || !sprite_->Texture() || sprite_->Texture()->IsDestroyed()) return;
   if (dirty_) Rebuild();
-  auto material = GetMaterial() ? GetMaterial() : DefaultMaterial();
-  if (!material) return;
-  drawBlock_ = block_;
-  drawBlock_.SetTexture("_MainTex", sprite_->Texture());
-  DrawItem item = BaseItem();
-  item.mesh = mesh_.get();
-  item.material = material.get();
-  item.block = &drawBlock_;
-  item.renderQueue = material->RenderQueue();
-  out.push_back(item);
+  if (auto item = TexturedItem(mesh_.get(), sprite_->Texture())) out.push_back(*item);
 }
 
 }  // namespace Scenara::Engine

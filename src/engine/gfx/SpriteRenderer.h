@@ -35,7 +35,6 @@ class SpriteRenderer : public ClonableComponent<SpriteRenderer, Renderer> {
   bool flipX_ = false, flipY_ = false;
   bool dirty_ = true;
   std::shared_ptr<Mesh> mesh_;
-  MaterialPropertyBlock drawBlock_;
 };
 
 }  // namespace Scenara::Engine

@@ -58,17 +58,10 @@ void TextRenderer::CollectDraws(std::vector<DrawItem>& out) {
   Refresh();
   auto font = generator_.UsedFont();
   if (!font || mesh_->SubMeshCount() == 0 || !mesh_->GetSubMesh(0) || mesh_->GetSubMesh(0)->indices.empty()) return;
-  auto material = GetMaterial() ? GetMaterial() : DefaultMaterial();
-  if (!material) return;
-  drawBlock_ = block_;
-  drawBlock_.SetTexture("_MainTex", font->AtlasTexture());
-  DrawItem item = BaseItem();
-  item.matrix = item.matrix * Matrix4x4::Scale({unitsPerPixel_, unitsPerPixel_, 1});
-  item.mesh = mesh_.get();
-  item.material = material.get();
-  item.block = &drawBlock_;
-  item.renderQueue = material->RenderQueue();
-  out.push_back(item);
+  auto item = TexturedItem(mesh_.get(), font->AtlasTexture());
+  if (!item) return;
+  item->matrix = item->matrix * Matrix4x4::Scale({unitsPerPixel_, unitsPerPixel_, 1});
+  out.push_back(*item);
 }
 
 }  // namespace Scenara::Engine

@@ -47,7 +47,6 @@ class TextRenderer : public ClonableComponent<TextRenderer, Renderer> {
   uint64_t atlasGeneration_ = 0;
   TextGenerator generator_;
   std::shared_ptr<Mesh> mesh_;
-  MaterialPropertyBlock drawBlock_;
 };
 
 }  // namespace Scenara::Engine

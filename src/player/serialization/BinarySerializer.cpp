@@ -502,6 +502,8 @@ class Reader {
       return Value();
     }
     const RecordType& type = record->GetRecordType();
+    // One tag byte makes a whole record with every member at its default; weigh it by its members.
+    Budget(1 + type.StoredMembers().size());
     if (e.membersOf != &type) {
       e.membersOf = &type;
       e.members.clear();
@@ -530,6 +532,7 @@ class Reader {
   Value ReadUntypedRecord(const Entry& e, int depth) {
     // Every record copies its type name and member names out of the type table.
     ChargeText(e.namesSize);
+    Budget(1 + e.entry.members.size());
     auto record = std::make_shared<UntypedRecord>();
     record->typeName = e.entry.fullName;
     record->members.reserve(e.entry.members.size());

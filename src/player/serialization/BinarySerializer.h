@@ -64,8 +64,9 @@ struct DeserializeOptions {
   std::function<void(const std::string& message)> onError;
   // Upper bound of the uncompressed payload; larger containers are rejected.
   size_t maxPayloadSize = 64u * 1024u * 1024u;
-  // Upper bound of list elements and dictionary keys and values in one read (each byte of input
-  // can stand for one value, and a value takes far more memory than a byte).
+  // Upper bound of list elements, dictionary keys and values, and records in one read (each byte
+  // of input can stand for one value, and a value takes far more memory than a byte). A record
+  // counts one plus the number of its members, since a single tag byte makes all of them.
   size_t maxValues = 4u * 1024u * 1024u;
   // Upper bound of the bytes of all texts the read makes, type names and member names of untyped
   // records included. A pooled text or a type name is stored once but copied at every use, so a

@@ -397,6 +397,46 @@ TEST(Reader, ValueCountIsCapped) {
   EXPECT_TRUE(BinarySerializer::Deserialize(Write(Value(list)), o));
 }
 
+// A record tag is one byte but makes a whole record; records count toward the value limit by
+// their size, so a short run of tags cannot make millions of commands.
+TEST(Reader, RecordsCountTowardTheValueLimit) {
+  auto chapterOfRythms = [](int count) {
+    Bytes p;
+    AppendInt32(p, 3);
+    AppendText(p, "Scenara.Player.Chapter");
+    p.push_back(1);
+    AppendText(p, "states");
+    AppendText(p, "Scenara.Player.Chapter+CommandState");
+    p.push_back(1);
+    AppendText(p, "commands");
+    AppendText(p, "Scenara.Player.Commands.QTE.Rythm");
+    p.push_back(0);  // no stored members: each Rythm is its tag byte alone
+    AppendInt32(p, 0);
+    Append(p, {0x00, 0xFC, 1, 0, 0, 0, 0x01, 0xFC});
+    AppendInt32(p, static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) p.push_back(0x02);
+    return Container(p, 1);
+  };
+  struct Case {
+    int rythms;
+    bool fits;
+  };
+  // A Rythm has 14 members and weighs 15: 50 of them fit in 1,000 values, 100 do not.
+  for (const Case c : {Case{50, true}, Case{100, false}, Case{1000000, false}}) {
+    Messages m;
+    DeserializeOptions o = m.Options();
+    o.maxValues = 1000;
+    auto chapter = BinarySerializer::Deserialize<Chapter>(chapterOfRythms(c.rythms), o);
+    EXPECT_EQ(chapter != nullptr, c.fits) << c.rythms;
+    EXPECT_EQ(m.list, c.fits ? std::vector<std::string>{} : std::vector<std::string>{"too many values"}) << c.rythms;
+    Messages untyped;
+    o = untyped.Options();
+    o.maxValues = 1000;
+    // Untyped, a record with no members weighs 1: the million still does not fit.
+    EXPECT_EQ(BinarySerializer::Deserialize(chapterOfRythms(c.rythms), o).has_value(), c.rythms < 1000) << c.rythms;
+  }
+}
+
 // A pooled text is stored once but copied at every reference, and an untyped record copies its
 // type and member names: both count toward the text limit at each use, before the copy is made.
 TEST(Reader, TextCopiesAreChargedAtEveryUse) {

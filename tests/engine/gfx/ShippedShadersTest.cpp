@@ -33,12 +33,14 @@ TEST(ShippedShadersTest, AllCompile) {
   AssetLocator::SetRoot(std::nullopt);
 }
 
-}  // namespace
-}  // namespace Scenara::Engine
 
-
-namespace Scenara::Engine {
-namespace {
+// Corners -1..1 (the whole target with identity matrices), texture coordinates 0..1.
+void SetClipSpaceQuad(Mesh& quad) {
+  quad.SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+  quad.SetTriangles(idx);
+}
 
 std::shared_ptr<Texture> Solid(Color32 c) {
   auto t = Texture::Create(8, 8, TextureFormat::RGBA32);
@@ -51,11 +53,8 @@ std::shared_ptr<Texture> Solid(Color32 c) {
 TEST(ShippedShadersTest, TransitionsStartAndEndWhereTheyShould) {
   SCENARA_REQUIRE_GL();
   AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
-  Mesh quad;  // corners -1..1, texture coordinates 0..1
-  quad.SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
-  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
-  quad.SetTriangles(idx);
+  Mesh quad;
+  SetClipSpaceQuad(quad);
   const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
   struct Case {
     const char* shader;
@@ -108,11 +107,6 @@ TEST(ShippedShadersTest, TransitionsStartAndEndWhereTheyShould) {
   AssetLocator::SetRoot(std::nullopt);
 }
 
-}  // namespace
-}  // namespace Scenara::Engine
-
-namespace Scenara::Engine {
-namespace {
 
 // One particle of a batch: placed, coloured and blended from the vector arrays.
 TEST(ShippedShadersTest, ParticleBatchQuadFromVectorArrays) {
@@ -152,11 +146,6 @@ TEST(ShippedShadersTest, ParticleBatchQuadFromVectorArrays) {
   AssetLocator::SetRoot(std::nullopt);
 }
 
-}  // namespace
-}  // namespace Scenara::Engine
-
-namespace Scenara::Engine {
-namespace {
 
 // Image blend modes with their rows' blend ints: a known source over a known destination.
 TEST(ShippedShadersTest, ImageBlendModesOverAGreyDestination) {
@@ -165,10 +154,7 @@ TEST(ShippedShadersTest, ImageBlendModesOverAGreyDestination) {
   auto shader = Shader::Find("Scene/Image");
   ASSERT_TRUE(shader);
   Mesh quad;
-  quad.SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
-  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
-  quad.SetTriangles(idx);
+  SetClipSpaceQuad(quad);
   struct Pass {
     const char* keyword;
     int src, dst, op;

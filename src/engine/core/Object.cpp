@@ -134,7 +134,19 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     transform_.SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
                               div(worldScale.z, parentScale.z)});
   }
+  // Leaving a parent that is about to be destroyed saves this subtree; moving under one dooms it.
+  RefreshDestroyPending(parent && parent->destroyPending_);
   RefreshActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+void Object::RefreshDestroyPending(bool parentPending) {
+  std::vector<std::pair<Object*, bool>> stack{{this, parentPending}};
+  while (!stack.empty()) {
+    auto [o, above] = stack.back();
+    stack.pop_back();
+    o->destroyPending_ = o->destroyQueued_ || above;
+    for (const auto& c : o->children_) stack.push_back({c.get(), o->destroyPending_});
+  }
 }
 
 void Object::SetActive(bool active) {
@@ -206,7 +218,9 @@ bool Object::AttachComponent(const std::shared_ptr<Component>& component) {
 }
 
 void Object::Destroy() {
-  if (destroyPending_ || destroyed_) return;
+  // Pending only through an ancestor is not enough: this object may yet be moved out of it.
+  if (destroyQueued_ || destroyed_) return;
+  destroyQueued_ = true;
   std::vector<Object*> stack{this};
   while (!stack.empty()) {
     Object* o = stack.back();

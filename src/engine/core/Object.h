@@ -135,6 +135,7 @@ class Object : public std::enable_shared_from_this<Object> {
   void DeliverDeactivation();
   void DestroyNow();
   void DetachFromParent();
+  void RefreshDestroyPending(bool parentPending);
 
   World* world_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots only
@@ -147,7 +148,8 @@ class Object : public std::enable_shared_from_this<Object> {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool hidden_ = false;
-  bool destroyPending_ = false;
+  bool destroyPending_ = false;  // Destroy() was called on this object or on an ancestor
+  bool destroyQueued_ = false;   // Destroy() was called on this object itself
   bool destroyed_ = false;
 };
 

@@ -172,16 +172,22 @@ void World::BeginFrame(double unscaledDelta) {
 }
 
 void World::RunStarts() {
+  // A component whose object waits for destruction keeps its place: the object may still be
+  // moved out from under the destroyed parent before the frame ends.
+  std::vector<std::weak_ptr<Component>> later;
   for (size_t i = 0; i < startQueue_.size(); ++i) {
     std::shared_ptr<Component> c = startQueue_[i].lock();
     if (!c) continue;
+    if (c->owner_ && c->owner_->destroyPending_ && !c->destroyed_) {
+      later.push_back(startQueue_[i]);
+      continue;
+    }
     c->startQueued_ = false;
     if (c->started_ || c->destroyed_ || c->destroyPending_ || !c->enableDelivered_) continue;
-    if (c->owner_ && c->owner_->destroyPending_) continue;
     c->started_ = true;
     c->Start();
   }
-  startQueue_.clear();
+  startQueue_ = std::move(later);
 }
 
 void World::Update() {

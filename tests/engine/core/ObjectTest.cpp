@@ -176,6 +176,55 @@ TEST_F(ObjectTest, DestroyImmediateOfOwnObjectDuringUpdateIsSafe) {
   EXPECT_EQ(world.ComponentCount(), 0u);
 }
 
+// Destroy() dooms the children with their parent, but a child moved out before the frame ends
+// is no longer part of that subtree: it lives on, updates, starts and can be destroyed later; an
+// object moved under a doomed parent goes with it.
+TEST_F(ObjectTest, ChildMovedOutOfADestroyedParentSurvives) {
+  enum class Rescue { ToRoot, ToOtherParent };
+  for (Rescue rescue : {Rescue::ToRoot, Rescue::ToOtherParent}) {
+    World world;
+    auto doomed = Object::Create("doomed");
+    auto keeper = Object::Create("keeper");
+    auto child = Object::Create("child", doomed.get());
+    auto grandchild = Object::Create("grandchild", child.get());
+    auto incomer = Object::Create("incomer");
+    auto t = child->AddComponent<Tracer>("child");
+    auto k = keeper->AddComponent<Tracer>("keeper");
+    world.Step(0.1);
+    std::shared_ptr<Tracer> fresh;
+    // Before the frame's starts: the parent is doomed and the child gets a component to start ...
+    int hook = world.AddUpdateHook([&] {
+      doomed->Destroy();
+      grandchild->Destroy();  // asked for itself: goes even though its parent is saved
+      fresh = child->AddComponent<Tracer>("fresh");
+    });
+    // ... and after them, in another object's update, the child is moved out.
+    k->onUpdate = [&](Tracer&) {
+      child->SetParent(rescue == Rescue::ToRoot ? nullptr : keeper.get());
+      incomer->SetParent(doomed.get());
+      EXPECT_FALSE(child->IsDestroyPending());
+      EXPECT_TRUE(grandchild->IsDestroyPending());
+      EXPECT_TRUE(incomer->IsDestroyPending());
+      k->onUpdate = nullptr;
+    };
+    Take();
+    world.Step(0.1);
+    world.RemoveUpdateHook(hook);
+    EXPECT_TRUE(doomed->IsDestroyed());
+    EXPECT_TRUE(incomer->IsDestroyed());
+    EXPECT_TRUE(grandchild->IsDestroyed());
+    ASSERT_FALSE(child->IsDestroyed());
+    EXPECT_EQ(world.FindObject("child"), child);
+    Take();
+    world.Step(0.1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"fresh:start", "child:update", "keeper:update", "fresh:update"}));
+    child->Destroy();
+    world.Step(0.1);
+    EXPECT_TRUE(child->IsDestroyed()) << static_cast<int>(rescue);
+    EXPECT_FALSE(t->GetHandle().IsAlive());
+  }
+}
+
 TEST_F(ObjectTest, ComponentDestroyAndHandles) {
   World world;
   auto o = Object::Create("o");

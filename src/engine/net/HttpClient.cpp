@@ -161,8 +161,10 @@ bool HttpClient::IsValidHeaderName(std::string_view name) {
 }
 
 bool HttpClient::IsValidHeaderValue(std::string_view value) {
-  for (char c : value)
-    if (c == '\r' || c == '\n' || c == '\0') return false;
+  // Field values are visible characters, spaces, tabs and bytes of UTF-8 text; any other control
+  // character makes servers refuse the request (or read it differently from us).
+  for (unsigned char c : value)
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
   return true;
 }
 
@@ -255,7 +257,8 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   for (const auto& h : request.headers) {
     if (!IsValidHeaderName(h.name)) return refuse("invalid header name");
     // The value is never logged: it may be a token.
-    if (!IsValidHeaderValue(h.value)) return refuse("the value of header " + h.name + " holds CR or LF");
+    if (!IsValidHeaderValue(h.value))
+      return refuse("the value of header " + h.name + " holds a line break or another control character");
   }
   if (!multi_) return refuse("the HTTP client is not available");
 

@@ -103,7 +103,8 @@ class HttpClient {
   void SetMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
   void SetUserAgent(std::string agent) { userAgent_ = std::move(agent); }
 
-  // Header checks: a name is a non-empty token; a value holds no CR, LF or NUL (tabs allowed).
+  // Header checks: a name is a non-empty token; a value holds no control character (CR, LF, NUL,
+  // DEL, ...) other than tab. Bytes from 0x80 up (UTF-8 text) are allowed.
   static bool IsValidHeaderName(std::string_view name);
   static bool IsValidHeaderValue(std::string_view value);
   // Percent-encoding of everything except unreserved characters (A-Z a-z 0-9 - _ . ~).

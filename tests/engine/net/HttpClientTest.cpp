@@ -170,7 +170,9 @@ TEST(HttpClientTest, HeadersWithLineBreaksAreRefusedBeforeSending) {
     HttpHeader header;
   };
   const Case cases[] = {{{"X-Token", "ok\r\nX-Injected: 1"}}, {{"X-Token", "line\nbreak"}}, {{"X-Token", "cr\ronly"}},
-                        {{"Bad Name", "v"}},                 {{"X-Evil\r\nX", "v"}}};
+                        {{"Bad Name", "v"}},                 {{"X-Evil\r\nX", "v"}},
+                        {{"X-Token", "bell\x07"}},             {{"X-Token", "esc\x1b[0m"}},
+                        {{"X-Token", "del\x7f"}}};
   for (const auto& c : cases) {
     Outcome out;
     HttpRequestId id = client.Post(server.Url("/echo"), "body", {c.header}, out.Callback());
@@ -181,6 +183,7 @@ TEST(HttpClientTest, HeadersWithLineBreaksAreRefusedBeforeSending) {
   EXPECT_EQ(server.hits.load(), 0);
   EXPECT_FALSE(log.Contains("X-Injected"));  // the refused value is not logged
   EXPECT_TRUE(HttpClient::IsValidHeaderValue("tab\tis fine"));
+  EXPECT_TRUE(HttpClient::IsValidHeaderValue("Pixel ünï 7"));  // UTF-8 text is sent as it is
   EXPECT_FALSE(HttpClient::IsValidHeaderValue(std::string("nul\0x", 5)));
 }
 

@@ -80,6 +80,28 @@ void BM_Records_EncodeLoginReply(benchmark::State& state) {
   SetBytes(state, size);
 }
 
+// A login reply whose constants map holds state.range(0) entries: decoding time should grow with
+// the entry count, not with its square.
+void BM_Records_DecodeLargeConstantsMap(benchmark::State& state) {
+  const auto entries = static_cast<uint32_t>(state.range(0));
+  msgpack::sbuffer buffer;
+  msgpack::packer<msgpack::sbuffer> packer(buffer);
+  packer.pack_map(1);
+  packer.pack(std::string("010006"));
+  packer.pack_map(entries);
+  for (uint32_t i = 0; i < entries; ++i) {
+    packer.pack("key_" + std::to_string(i));
+    packer.pack(std::string("value"));
+  }
+  const auto* p = reinterpret_cast<const uint8_t*>(buffer.data());
+  const std::vector<uint8_t> bytes(p, p + buffer.size());
+  for (auto _ : state) {
+    auto r = ApiCodec::Decode<LoginResponse>(bytes);
+    benchmark::DoNotOptimize(r);
+  }
+  SetBytes(state, bytes.size());
+}
+
 // msgpack-cxx on its own: the same documents into and out of its generic object tree.
 void UnpackGeneric(benchmark::State& state, const std::vector<uint8_t>& bytes) {
   for (auto _ : state) {
@@ -114,3 +136,4 @@ BENCHMARK(BM_Records_EncodeLoginReply);
 BENCHMARK(BM_MsgpackGeneric_PackLoginReply);
 BENCHMARK(BM_Records_DecodeLoginReply);
 BENCHMARK(BM_MsgpackGeneric_UnpackLoginReply);
+BENCHMARK(BM_Records_DecodeLargeConstantsMap)->RangeMultiplier(4)->Range(1 << 10, 1 << 18);

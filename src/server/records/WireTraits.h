@@ -21,6 +21,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -342,12 +343,16 @@ struct WireValue<std::optional<WireDict<V>>> {
     if (o.type != msgpack::type::MAP) ctx.WrongType("a map", o);
     Dict dict(std::in_place);
     dict->entries.reserve(o.via.map.size);
+    // A reply may hold a map of hundreds of thousands of entries: a repeated key is found through
+    // an index, so reading stays linear instead of comparing every key with every earlier one.
+    std::unordered_map<std::string_view, size_t> positions;
+    positions.reserve(o.via.map.size);
     for (uint32_t i = 0; i < o.via.map.size; ++i) {
       const auto& kv = o.via.map.ptr[i];
       if (kv.key.type != msgpack::type::STR) ctx.WrongType("a text key", kv.key);
       std::string_view key(kv.key.via.str.ptr, kv.key.via.str.size);
       ctx.PushKey(key);
-      dict->Set(std::string(key), WireValue<V>::Read(kv.val, ctx));
+      PutEntry(*dict, positions, key, WireValue<V>::Read(kv.val, ctx));
       ctx.Pop();
     }
     return dict;
@@ -362,12 +367,28 @@ struct WireValue<std::optional<WireDict<V>>> {
     if (j.is_null()) return std::nullopt;
     if (!j.is_object()) WireJsonFail(ctx, "an object", j);
     Dict dict(std::in_place);
+    dict->entries.reserve(j.size());
+    std::unordered_map<std::string_view, size_t> positions;
+    positions.reserve(j.size());
     for (auto it = j.begin(); it != j.end(); ++it) {
       ctx.PushKey(it.key());
-      dict->Set(it.key(), WireValue<V>::FromJson(it.value(), ctx));
+      PutEntry(*dict, positions, it.key(), WireValue<V>::FromJson(it.value(), ctx));
       ctx.Pop();
     }
     return dict;
+  }
+
+ private:
+  // Same effect as WireDict::Set (a repeated key replaces the value at its first position), with
+  // the positions of the keys read so far kept in `positions`; the keys must outlive it.
+  static void PutEntry(WireDict<V>& dict, std::unordered_map<std::string_view, size_t>& positions,
+                       std::string_view key, V value) {
+    auto [it, added] = positions.emplace(key, dict.entries.size());
+    if (added) {
+      dict.entries.emplace_back(std::string(key), std::move(value));
+    } else {
+      dict.entries[it->second].second = std::move(value);
+    }
   }
 };
 

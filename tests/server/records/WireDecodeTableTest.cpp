@@ -403,6 +403,48 @@ TEST(WireDecodeTable, LimitsAreConfigurable) {
   EXPECT_THROW((void)ApiCodec::Decode<AppUrlRecord>(bytes, tight), Engine::Error);
 }
 
+// A dictionary as large as the entry limit allows (server constants are one) decodes whole: every
+// entry kept in wire order, a repeated key replacing the value at its first position.
+TEST(WireDecodeTable, DictionaryAtTheEntryLimit) {
+  const uint32_t entries = WireLimits().maxMapEntries;
+  msgpack::sbuffer buffer;
+  msgpack::packer<msgpack::sbuffer> packer(buffer);
+  packer.pack_map(1);
+  packer.pack(std::string("010006"));
+  packer.pack_map(entries);
+  for (uint32_t i = 0; i + 1 < entries; ++i) {
+    packer.pack(std::to_string(i));
+    packer.pack(std::string("v"));
+  }
+  packer.pack(std::string("0"));  // the first key once more, as the last entry
+  packer.pack(std::string("last"));
+  const auto* p = reinterpret_cast<const uint8_t*>(buffer.data());
+  const Bytes bytes(p, p + buffer.size());
+
+  auto r = ApiCodec::Decode<LoginResponse>(bytes);
+  ASSERT_TRUE(r && r->constants);
+  const auto& got = r->constants->entries;
+  ASSERT_EQ(got.size(), entries - 1u);
+  EXPECT_EQ(got.front().first, "0");
+  EXPECT_EQ(got.front().second, "last");
+  EXPECT_EQ(got[1].first, "1");
+  EXPECT_EQ(got.back().first, std::to_string(entries - 2));
+  EXPECT_EQ(got.back().second, "v");
+
+  // One entry more than the limit is refused before anything is read.
+  msgpack::sbuffer over;
+  msgpack::packer<msgpack::sbuffer> overPacker(over);
+  overPacker.pack_map(1);
+  overPacker.pack(std::string("010006"));
+  overPacker.pack_map(entries + 1);
+  for (uint32_t i = 0; i <= entries; ++i) {
+    overPacker.pack(std::to_string(i));
+    overPacker.pack_nil();
+  }
+  const auto* q = reinterpret_cast<const uint8_t*>(over.data());
+  EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(Bytes(q, q + over.size())), Engine::Error);
+}
+
 TEST(WireDecodeTable, BytesConsumedByOneRecord) {
   size_t consumed = 0;
   Bytes nilThenMore = Hex("c0 81 a1 61 01");

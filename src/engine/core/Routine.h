@@ -113,9 +113,9 @@ struct WaitSecondsRealtime {
 };
 
 // Pass a named predicate when it captures anything with a destructor (a std::string, a
-// shared_ptr, ...): GCC 12 destroys a capturing lambda that is a temporary inside a co_await
-// expression twice. `auto ready = [=] {...}; co_await WaitUntil(ready);` is safe everywhere;
-// so is a lambda capturing only by reference.
+// shared_ptr, ...): GCC 12 destroys a lambda that is a temporary inside a co_await expression
+// twice, which frees those captures twice. `auto ready = [=] {...}; co_await WaitUntil(ready);`
+// is safe everywhere; so is a lambda whose captures are only references, pointers or numbers.
 struct WaitUntil {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}

@@ -107,14 +107,14 @@ Json GenericJson(const msgpack::object& o) {
       return a;
     }
     case msgpack::type::MAP: {
-      Json m = Json::object();
+      WireJsonObject m(o.via.map.size);
       for (uint32_t i = 0; i < o.via.map.size; ++i) {
         const auto& kv = o.via.map.ptr[i];
         std::string key = kv.key.type == msgpack::type::STR ? std::string(kv.key.via.str.ptr, kv.key.via.str.size)
                                                             : GenericJson(kv.key).dump(-1, ' ', false, Json::error_handler_t::replace);
-        m[key] = GenericJson(kv.val);
+        m.Put(key, GenericJson(kv.val));
       }
-      return m;
+      return m.Take();
     }
   }
   return nullptr;

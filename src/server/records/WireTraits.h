@@ -174,6 +174,32 @@ class WireReadContext {
   std::vector<Segment> path_;
 };
 
+// A JSON object of many entries built in linear time: ordered_json's own insertion compares the
+// new key with every earlier one, which a reply map of hundreds of thousands of entries turns into
+// minutes. A repeated key replaces the value at its first position, as ordered_json does.
+class WireJsonObject {
+ public:
+  explicit WireJsonObject(size_t expected = 0) : json_(Json::object()) {
+    Entries().reserve(expected);
+    positions_.reserve(expected);
+  }
+  void Put(std::string_view key, Json value) {
+    auto& entries = Entries();
+    auto [it, added] = positions_.emplace(std::string(key), entries.size());
+    if (added) {
+      entries.emplace_back(it->first, std::move(value));
+    } else {
+      entries[it->second].second = std::move(value);
+    }
+  }
+  Json Take() { return std::move(json_); }
+
+ private:
+  Json::object_t::Container& Entries() { return json_.get_ref<Json::object_t&>(); }
+  Json json_;
+  std::unordered_map<std::string, size_t> positions_;
+};
+
 // Same shape for JSON input.
 [[noreturn]] inline void WireJsonFail(WireReadContext& ctx, const char* expected, const Json& found) {
   ctx.Fail(std::string("expected ") + expected + ", found JSON " + found.type_name());
@@ -359,9 +385,9 @@ struct WireValue<std::optional<WireDict<V>>> {
   }
   static Json ToJson(const Dict& v) {
     if (!v) return nullptr;
-    Json o = Json::object();
-    for (const auto& [key, value] : v->entries) o[key] = WireValue<V>::ToJson(value);
-    return o;
+    WireJsonObject o(v->entries.size());
+    for (const auto& [key, value] : v->entries) o.Put(key, WireValue<V>::ToJson(value));
+    return o.Take();
   }
   static Dict FromJson(const Json& j, WireReadContext& ctx) {
     if (j.is_null()) return std::nullopt;

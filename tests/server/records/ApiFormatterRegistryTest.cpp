@@ -112,5 +112,35 @@ TEST(WireJson, DecodesAReplyResultByResult) {
   EXPECT_EQ(login["011002"], nullptr);
 }
 
+// The JSON views of a reply whose map holds tens of thousands of entries: every entry in wire
+// order, a repeated key replacing the value at its first position.
+TEST(WireJson, MapsOfManyEntries) {
+  const uint32_t entries = 1u << 16;
+  msgpack::sbuffer buffer;
+  msgpack::packer<msgpack::sbuffer> packer(buffer);
+  packer.pack_map(1);
+  packer.pack(std::string("010006"));
+  packer.pack_map(entries);
+  for (uint32_t i = 0; i + 1 < entries; ++i) {
+    packer.pack(std::to_string(i));
+    packer.pack(std::string("v"));
+  }
+  packer.pack(std::string("1"));
+  packer.pack(std::string("again"));
+  const auto* p = reinterpret_cast<const uint8_t*>(buffer.data());
+  const std::vector<uint8_t> bytes(p, p + buffer.size());
+
+  for (const Json& constants : {WireJson::DecodeReply(bytes)["results"]["010006"], WireJson::Generic(bytes)["010006"]}) {
+    ASSERT_TRUE(constants.is_object());
+    ASSERT_EQ(constants.size(), entries - 1u);
+    auto it = constants.begin();
+    EXPECT_EQ(it.key(), "0");
+    ++it;
+    EXPECT_EQ(it.key(), "1");
+    EXPECT_EQ(it.value(), "again");
+    EXPECT_EQ((--constants.end()).key(), std::to_string(entries - 2));
+  }
+}
+
 }  // namespace
 }  // namespace Scenara::Player::DramaApp

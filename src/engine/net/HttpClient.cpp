@@ -13,6 +13,15 @@
 namespace Scenara::Engine {
 namespace {
 
+// A positive timeout in seconds as curl's milliseconds: at least 1 ms (0 would mean "none") and at
+// most a day, so an infinite or huge value cannot overflow the conversion.
+long TimeoutMs(double seconds) {
+  constexpr double kMaxMs = 24.0 * 3600.0 * 1000.0;
+  double ms = seconds * 1000.0;
+  if (!(ms < kMaxMs)) return static_cast<long>(kMaxMs);
+  return ms < 1.0 ? 1L : static_cast<long>(ms);
+}
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -288,9 +297,8 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-  if (r.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000.0));
-  if (r.connectTimeoutSeconds > 0)
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeoutSeconds * 1000.0));
+  if (r.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, TimeoutMs(r.timeoutSeconds));
+  if (r.connectTimeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMs(r.connectTimeoutSeconds));
   if (r.method == "GET") {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (r.method == "HEAD") {

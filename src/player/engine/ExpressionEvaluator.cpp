@@ -97,6 +97,45 @@ int32_t DoubleToInt(double value) {
   return static_cast<int32_t>(t);
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The arithmetic knows numbers, = != < <= > >=, + - * / % (div and mod once rewritten), unary
+// minus and parentheses, nothing else. The XPath evaluator underneath accepts far more (quoted
+// literals, which it converts to numbers, and node paths such as . or ..), so any other character
+// is refused here and the expression counts as a syntax error. Identifiers are replaced before
+// this check, so no letter of a name can remain.
+bool IsArithmeticText(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) continue;
+    switch (c) {
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r':
+      case '=':
+      case '!':
+      case '<':
+      case '>':
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case '%':
+      case '(':
+      case ')':
+        continue;
+      case '.':
+        // Only as part of a number (12.5, .5, 5.); a lone dot or two dots is a node path.
+        if ((i > 0 && IsDigit(text[i - 1])) || (i + 1 < text.size() && IsDigit(text[i + 1]))) continue;
+        return false;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string_view ExpressionEvaluator::Trim(std::string_view text) {
@@ -273,7 +312,7 @@ int32_t ExpressionEvaluator::EvalInt(std::string_view expression) const {
 }
 
 int32_t ExpressionEvaluator::EvaluateNumber(std::string_view text) {
-  if (Trim(text).empty()) return 0;
+  if (Trim(text).empty() || !IsArithmeticText(text)) return 0;
   std::string xpath = "number(";
   xpath.reserve(text.size() * 2 + 8);
   for (const char c : text) {
@@ -291,8 +330,6 @@ int32_t ExpressionEvaluator::EvaluateNumber(std::string_view text) {
       case '%':
         xpath += " mod ";
         break;
-      case '\0':
-        return 0;  // not valid in an expression; the library would stop reading there
       default:
         xpath += c;
     }

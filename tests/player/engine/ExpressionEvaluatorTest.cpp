@@ -120,6 +120,39 @@ TEST(ExpressionEvaluatorTest, EvalIntQuirks) {
   EXPECT_EQ(empty.EvalInt(std::string(5000, '(') + "1" + std::string(5000, ')')), 0);  // too deep: 0
 }
 
+// The arithmetic knows numbers, comparisons, + - * / %, unary minus and parentheses only. Anything
+// else is a syntax error worth 0, also text that a general XPath evaluator would accept: quoted
+// literals (an author's 'Bob' would otherwise compare as a number), node paths and other names.
+TEST(ExpressionEvaluatorTest, EvalIntRejectsWhatIsNoArithmetic) {
+  const ExpressionEvaluator ev = With({{"count", "3"}});
+  struct Case {
+    const char* expression;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"('5')", 0},
+      {"'5' + 1", 0},
+      {"(\"5\") * 2", 0},
+      {"(count = '3')", 0},
+      {"(count >= '3') + 1", 0},
+      {"(. = .) + 1", 0},
+      {"(.. = ..) + 1", 0},
+      {"(1, 2)", 0},
+      {"\xE5\x90\x8D = \xE5\x90\x8D", 0},
+      {"@x + 1", 0},
+      {"(1)[1]", 0},
+      // still arithmetic
+      {"(count >= 3) + 1", 2},
+      {"1. + .5 * 2", 2},
+      {"\t(1 +\n2)\r", 3},
+      {"-(-(4)) % 3", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ev.EvalInt(c.expression), c.expected) << c.expression;
+  EXPECT_FALSE(ev.Compare("(name == 'Bob')"));   // a quoted literal in the arithmetic path
+  EXPECT_FALSE(ev.Compare("(count == '3')"));
+  EXPECT_TRUE(ev.Compare("(count == 3)"));
+}
+
 TEST(ExpressionEvaluatorTest, AssignTable) {
   ExpressionEvaluator ev;
   ev.Variables()["y"] = "hello";

@@ -29,12 +29,19 @@ size_t WireDocument::Scan(const uint8_t* data, size_t size, const WireLimits& li
   size_t pos = 0;
   // Objects still to read at each open level; the root level holds the one document object.
   std::vector<uint64_t> pending{1};
+  uint64_t totalItems = 0;
   auto need = [&](size_t n) {
     if (n > size - pos) Fail("truncated document: " + std::to_string(n) + " bytes needed, " + std::to_string(size - pos) + " left", pos);
   };
   auto openContainer = [&](uint64_t count, uint64_t items, uint32_t limit, const char* kind) {
     if (count > limit) {
       Fail(std::string(kind) + " of " + std::to_string(count) + " entries is over the limit of " + std::to_string(limit), pos);
+    }
+    totalItems += count;
+    if (totalItems > limits.maxTotalItems) {
+      Fail("document of more than " + std::to_string(limits.maxTotalItems) +
+               " array elements and map entries is over the limit",
+           pos);
     }
     // Each item takes at least one byte, so a count beyond the bytes left cannot be real.
     if (items > size - pos) {

@@ -15,6 +15,11 @@ struct WireLimits {
   uint32_t maxExtBytes = 1u << 16;       // one ext value (never expected; skipped)
   uint32_t maxArrayElements = 1u << 20;  // one array
   uint32_t maxMapEntries = 1u << 18;     // one map
+  // Array elements and map entries of the whole document together. Each item takes one byte on the
+  // wire but a decoded record element takes up to a few hundred bytes, so without a bound for the
+  // whole document a reply of a few tens of megabytes could ask for gigabytes: the document as a
+  // whole may hold as many items as one array may.
+  uint32_t maxTotalItems = 1u << 20;
   uint32_t maxDepth = 32;                // containers nested inside each other
 };
 

@@ -399,6 +399,10 @@ TEST(WireDecodeTable, LimitsAreConfigurable) {
   EXPECT_THROW((void)ApiCodec::Decode<AppUrlRecord>(bytes, tight), Engine::Error);
   EXPECT_TRUE(ApiCodec::Decode<AppUrlRecord>(bytes));
   tight = WireLimits();
+  tight.maxTotalItems = 2;
+  EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(Pack(R"({"070001":[{"id":1}]})"), tight), Engine::Error);
+  EXPECT_TRUE(ApiCodec::Decode<LoginResponse>(Pack(R"({"070001":[null]})"), tight));
+  tight = WireLimits();
   tight.maxDocumentBytes = 3;
   EXPECT_THROW((void)ApiCodec::Decode<AppUrlRecord>(bytes, tight), Engine::Error);
 }
@@ -443,6 +447,37 @@ TEST(WireDecodeTable, DictionaryAtTheEntryLimit) {
   }
   const auto* q = reinterpret_cast<const uint8_t*>(over.data());
   EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(Bytes(q, q + over.size())), Engine::Error);
+}
+
+// Each nil element of a list costs one byte on the wire but a whole record slot once decoded, so
+// the items of all containers of a document together are bounded, not only those of each one.
+TEST(WireDecodeTable, ItemsOfTheWholeDocumentAreBounded) {
+  const uint32_t total = WireLimits().maxTotalItems;
+  const uint32_t half = total / 2 + 1;  // each list within the limit of one array
+  ASSERT_LE(half, WireLimits().maxArrayElements);
+  auto reply = [](uint32_t perList) {
+    msgpack::sbuffer buffer;
+    msgpack::packer<msgpack::sbuffer> packer(buffer);
+    packer.pack_map(2);
+    for (const char* code : {"070001", "060001"}) {
+      packer.pack(std::string(code));
+      packer.pack_array(perList);
+      for (uint32_t i = 0; i < perList; ++i) packer.pack_nil();
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(buffer.data());
+    return Bytes(p, p + buffer.size());
+  };
+  try {
+    (void)ApiCodec::Decode<LoginResponse>(reply(half));
+    ADD_FAILURE() << "decoded a document over the item limit";
+  } catch (const Engine::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("array elements and map entries is over the limit"), std::string::npos)
+        << e.what();
+  }
+  // Up to the limit (the two lists and the two entries of the reply map) the document decodes.
+  auto r = ApiCodec::Decode<LoginResponse>(reply(total / 2 - 1));
+  ASSERT_TRUE(r && r->languages && r->products);
+  EXPECT_EQ(r->languages->size(), total / 2 - 1);
 }
 
 TEST(WireDecodeTable, BytesConsumedByOneRecord) {

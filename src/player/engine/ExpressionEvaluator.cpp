@@ -105,6 +105,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // is refused here and the expression counts as a syntax error. Identifiers are replaced before
 // this check, so no letter of a name can remain.
 bool IsArithmeticText(std::string_view text) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  // The last character before i that is no white space (each scan stops at the previous token).
+  auto previousChar = [&](size_t i) {
+    while (i > 0) {
+      --i;
+      if (!isSpace(text[i])) return text[i];
+    }
+    return '\0';
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (IsDigit(c)) continue;
@@ -119,12 +128,19 @@ bool IsArithmeticText(std::string_view text) {
       case '>':
       case '+':
       case '-':
-      case '*':
-      case '/':
-      case '%':
       case '(':
       case ')':
         continue;
+      case '*':
+      case '/':
+      case '%':
+        // Binary only: where an operand is expected, the XPath step would read a * as "any
+        // element" and div or mod as an element name.
+        {
+          const char previous = previousChar(i);
+          if (IsDigit(previous) || previous == '.' || previous == ')') continue;
+        }
+        return false;
       case '.':
         // Only as part of a number (12.5, .5, 5.); a lone dot or two dots is a node path.
         if ((i > 0 && IsDigit(text[i - 1])) || (i + 1 < text.size() && IsDigit(text[i + 1]))) continue;

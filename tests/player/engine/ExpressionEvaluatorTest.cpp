@@ -141,11 +141,18 @@ TEST(ExpressionEvaluatorTest, EvalIntRejectsWhatIsNoArithmetic) {
       {"\xE5\x90\x8D = \xE5\x90\x8D", 0},
       {"@x + 1", 0},
       {"(1)[1]", 0},
+      {"(* = 1) = (1 = 2)", 0},  // a * where a number belongs
+      {"(% = 1) = (1 = 2)", 0},
+      {"(/ = /) + 1", 0},
+      {"1 + * 2", 0},
       // still arithmetic
       {"(count >= 3) + 1", 2},
       {"1. + .5 * 2", 2},
       {"\t(1 +\n2)\r", 3},
       {"-(-(4)) % 3", 1},
+      {"6 / 2 * 3 % 4", 1},
+      {"(2) * (3)", 6},
+      {"4. *\t2", 8},
   };
   for (const Case& c : cases) EXPECT_EQ(ev.EvalInt(c.expression), c.expected) << c.expression;
   EXPECT_FALSE(ev.Compare("(name == 'Bob')"));   // a quoted literal in the arithmetic path

@@ -224,9 +224,20 @@ bool UserDataFiles::Write(const std::string& name, const Bytes& data, bool keepB
     Log::Error("UserDataFiles: unable to create the folder of " + name + ": " + ec.message());
     return false;
   }
+  // A file the reader would refuse as damaged must not be reported as written: it would
+  // replace the last good version, which would then be found only as the backup.
+  if (data.size() > kMaxPayloadBytes) {
+    Log::Error("UserDataFiles: " + name + " is too large to store (" + std::to_string(data.size()) + " bytes)");
+    return false;
+  }
   const Bytes wrapped = Wrap(data);
   if (wrapped.size() < kHeaderSize) {
     Log::Error("UserDataFiles: unable to compress " + name);
+    return false;
+  }
+  if (wrapped.size() > kMaxFileBytes) {
+    Log::Error("UserDataFiles: " + name + " is too large to store (" + std::to_string(wrapped.size()) +
+               " bytes compressed)");
     return false;
   }
   const std::string temp = path + kTempSuffix;

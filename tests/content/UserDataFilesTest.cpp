@@ -122,6 +122,25 @@ TEST_F(UserDataFilesTest, WriterKilledBeforeTheRenameLeavesALoadableFile) {
   EXPECT_EQ(UserDataFiles::Unwrap(ReadAll(File("en/save.data.backup"))), B("good 2"));
 }
 
+TEST_F(UserDataFilesTest, WriteTheReaderWouldRefuseFailsAndKeepsTheCurrentVersion) {
+  ASSERT_TRUE(UserDataFiles::WriteFile("const.dat", B("small 1")));
+  ASSERT_TRUE(UserDataFiles::WriteFile("const.dat", B("small 2")));
+  // Incompressible bytes whose compressed form exceeds the largest file the reader accepts.
+  Bytes noise(static_cast<size_t>(UserDataFiles::kMaxFileBytes) + 4096);
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (auto& byte : noise) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    byte = static_cast<uint8_t>(state >> 56);
+  }
+  CapturingLogSink log;
+  EXPECT_FALSE(UserDataFiles::WriteFile("const.dat", noise));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "const.dat is too large to store"));
+  // Nothing moved: the current file is still the latest good version, the backup the one before.
+  EXPECT_EQ(UserDataFiles::Read("const.dat", false), B("small 2"));
+  EXPECT_EQ(UserDataFiles::Unwrap(ReadAll(File("const.dat.backup"))), B("small 1"));
+  EXPECT_FALSE(std::filesystem::exists(File("const.dat.tmp")));
+}
+
 TEST_F(UserDataFilesTest, TextsFoldersAndRefusedNames) {
   ASSERT_TRUE(UserDataFiles::WriteText("Русский/backlog2", std::string("")));
   EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "usrdata" / "Русский"));

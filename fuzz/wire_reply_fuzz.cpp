@@ -1,6 +1,7 @@
 // Fuzzes the strict reader of game-server replies: any bytes either decode or fail with
 // Engine::Error, never crash, hang or allocate beyond the limits. A reply that decodes must encode
 // and decode back to the same record.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -23,7 +24,12 @@ void DecodeAndRoundTrip(std::span<const uint8_t> bytes) {
     return;
   }
   std::vector<uint8_t> again = ApiCodec::Encode(first);
-  std::optional<R> second = ApiCodec::Decode<R>(again);
+  // The encoding writes every key of every record, so it may be larger than the reply was and go
+  // past the reply limits; reading it back is checked for equality, not against those limits.
+  WireLimits unbounded;
+  unbounded.maxDocumentBytes = SIZE_MAX;
+  unbounded.maxTotalItems = UINT32_MAX;
+  std::optional<R> second = ApiCodec::Decode<R>(again, unbounded);
   if (!(first == second)) std::abort();
 }
 

@@ -188,6 +188,11 @@ TEST_F(LocalProvidersTest, EscapingNamesAreRefusedByBothProviders) {
       "file:///etc/passwd",
       "https://example.com/a.png",
       "C:/Windows/win.ini",
+      "C:foo",
+      "file:",
+      "a/%2e%2e/b.txt",
+      "a/.%2E/b.txt",
+      "sub/..%2f..%2fsecret.txt",
   };
   for (const auto& name : refused) {
     CapturingLogSink log;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "player/serialization/RecordType.h"
 
 namespace Scenara::Player::DramaApp {
@@ -57,8 +59,17 @@ std::string SaveData::ToJson() const {
 }
 
 std::shared_ptr<SaveData> SaveData::FromJson(const std::string& text) {
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return nullptr;
+  // Parsing is iterative, but turning a nested value back into text recurses once per level: a
+  // reply nested hundreds of thousands of levels deep would exhaust the stack, so it is refused.
+  constexpr int kMaxDepth = 256;
+  int deepest = 0;
+  const nlohmann::json::parser_callback_t measure = [&deepest](int depth, nlohmann::json::parse_event_t,
+                                                               nlohmann::json&) {
+    deepest = std::max(deepest, depth);
+    return true;
+  };
+  const nlohmann::json json = nlohmann::json::parse(text, measure, false);
+  if (json.is_discarded() || !json.is_object() || deepest > kMaxDepth) return nullptr;
   auto data = std::make_shared<SaveData>();
   auto readText = [&](const char* key, std::optional<std::string>& out) {
     auto it = json.find(key);

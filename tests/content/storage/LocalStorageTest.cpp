@@ -280,6 +280,16 @@ TEST(SaveDataTest, JsonTextRoundTrip) {
   EXPECT_FALSE(b->variablesInit);
   EXPECT_EQ(SaveData::FromJson("not json"), nullptr);
   EXPECT_EQ(SaveData::FromJson("[1,2]"), nullptr);
+  // Nesting from a reply: a modest depth is kept as text, one deep enough to exhaust the stack
+  // when written back as text is refused.
+  for (const auto& [depth, accepted] : std::vector<std::pair<size_t, bool>>{{20, true}, {300000, false}}) {
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    auto parsed = SaveData::FromJson("{\"variables\":{\"a\":" + nested + "}}");
+    ASSERT_EQ(parsed != nullptr, accepted) << depth;
+    if (accepted) {
+      EXPECT_EQ(parsed->variables, (SaveData::Variables{{"a", nested}}));
+    }
+  }
   EXPECT_EQ(SaveData::FromJson("{\"variables\":{\"n\":5}}")->variables, (SaveData::Variables{{"n", "5"}}));
 }
 

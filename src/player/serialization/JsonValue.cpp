@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "engine/core/Error.h"
 #include "player/serialization/RecordType.h"
@@ -98,8 +99,23 @@ OrderedJson ValueToJson(const Value& value) {
     return out;
   }
   if (auto* dict = value.Get<Value::Dict>()) {
+    // The ordered object finds keys by a linear search, which made a dictionary of n entries cost
+    // n * n; keys are found through a hash index instead. A key that repeats (two keys with the
+    // same text) keeps its first place and takes the later element, as before.
     OrderedJson out = OrderedJson::object();
-    for (const auto& [key, item] : *dict) out[KeyToText(key)] = ValueToJson(item);
+    auto& entries = out.get_ref<OrderedJson::object_t&>();
+    entries.reserve(dict->size());
+    std::unordered_map<std::string, size_t> at;
+    at.reserve(dict->size());
+    for (const auto& [key, item] : *dict) {
+      std::string text = KeyToText(key);
+      auto [it, inserted] = at.try_emplace(text, entries.size());
+      if (inserted) {
+        entries.OrderedJson::object_t::Container::emplace_back(std::move(text), ValueToJson(item));
+      } else {
+        (entries.begin() + static_cast<std::ptrdiff_t>(it->second))->second = ValueToJson(item);
+      }
+    }
     return out;
   }
   if (auto* rec = value.Get<std::shared_ptr<UntypedRecord>>()) {

@@ -1,5 +1,6 @@
-// Fuzzes the container reader: the typed reading as a chapter, scene data, story index and map
-// (with the loader's factories) and the untyped reading, then writes the untyped tree back and
+// Fuzzes the container reader: the typed reading as a chapter, scene data, story index, map and
+// the service records (with the loader's factories where they apply) and the untyped reading
+// (also shown as JSON, as the data tool does), then writes the untyped tree back and
 // reads it again, which must succeed. Each input is read twice: as a whole container, and as a
 // payload inside a container with a correct length and CRC-32 (so mutations reach the payload
 // reader instead of stopping at the checksum).
@@ -14,8 +15,10 @@
 #include "player/data/DramaData.h"
 #include "player/data/Scene2DData.h"
 #include "player/data/StoryDataLoader.h"
+#include "player/data/ServiceRecords.h"
 #include "player/data/StoryDataTypes.h"
 #include "player/serialization/BinarySerializer.h"
+#include "player/serialization/JsonValue.h"
 
 using namespace Scenara::Player;
 
@@ -25,6 +28,7 @@ void ReadAllWays(std::span<const uint8_t> bytes) {
   DeserializeOptions options;
   options.maxPayloadSize = 4u * 1024u * 1024u;
   options.maxValues = 256u * 1024u;
+  options.maxTextBytes = 16u * 1024u * 1024u;
   size_t messages = 0;
   options.onError = [&](const std::string& m) { messages += m.size(); };
 
@@ -35,9 +39,16 @@ void ReadAllWays(std::span<const uint8_t> bytes) {
   BinarySerializer::Deserialize<Drama::Scene2DData>(bytes, options);
   options.typeFactory = nullptr;
   BinarySerializer::DeserializeValue<std::optional<std::map<int32_t, std::string>>>(bytes, options);
+  // The app's own files: server caches, the local save and the analytics queue.
+  BinarySerializer::Deserialize<Scenara::Data::DramaData>(bytes, options);
+  BinarySerializer::Deserialize<Scenara::Data::LocalSaveData>(bytes, options);
+  BinarySerializer::DeserializeValue<std::optional<std::vector<std::shared_ptr<Scenara::Data::AnalyticsData>>>>(
+      bytes, options);
 
   auto tree = BinarySerializer::Deserialize(bytes, options);
   if (!tree) return;
+  // What the data tool prints.
+  (void)ValueToJson(*tree).dump(2, ' ', false, OrderedJson::error_handler_t::replace);
   SerializeOptions write;
   write.compression = SerializerCompression::CompressionNone;
   std::optional<std::vector<uint8_t>> again;

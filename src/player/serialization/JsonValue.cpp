@@ -25,7 +25,9 @@ double FloatToDouble(float f) {
 std::string KeyToText(const Value& key) {
   if (auto* s = key.Get<std::string>()) return *s;
   OrderedJson j = ValueToJson(key);
-  return j.dump();
+  // A text inside a non-text key may hold invalid UTF-8; show it with replacement characters, as
+  // the tool does for every other text, instead of failing the whole conversion.
+  return j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 constexpr int kMaxJsonDepth = 200;

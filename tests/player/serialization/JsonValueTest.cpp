@@ -21,6 +21,8 @@ TEST(JsonValue, DictionariesKeepTheirOrderAndTheLaterElementOfARepeatedKey) {
       {"keys of other kinds as text", {{Value(5), Value("x")}, {Value("5"), Value("y")}, {Value(true), Value()}},
        R"({"5":"y","1":null})"},
       {"empty", {}, "{}"},
+      {"invalid UTF-8 inside a non-text key", {{Value(Value::List{Value(std::string("a\xFF"))}), Value(1)}},
+       "{\"[\\\"a\xEF\xBF\xBD\\\"]\":1}"},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToJson(Value(c.dict)).dump(), c.json) << c.what;
 }

@@ -97,11 +97,13 @@ int Pack(const std::vector<std::string>& args) {
   options.enumsAsStrings = enumsAsStrings;
   std::vector<uint8_t> bytes;
   if (!ReadFile(input, bytes)) return Fail("cannot read " + input);
-  OrderedJson json = OrderedJson::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (json.is_discarded()) return Fail(input + ": not valid JSON");
   std::optional<std::vector<uint8_t>> container;
   try {
-    container = BinarySerializer::Serialize(JsonToValue(json, enumsAsStrings), options);
+    // Straight from the text: a large JSON object would take quadratic time as a JSON tree.
+    auto value = JsonTextToValue(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), enumsAsStrings);
+    if (!value) return Fail(input + ": not valid JSON");
+    container = BinarySerializer::Serialize(*value, options);
   } catch (const std::exception& e) {
     return Fail(input + ": " + e.what());
   }

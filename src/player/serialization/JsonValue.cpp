@@ -86,7 +86,126 @@ Value Convert(const OrderedJson& json, bool enumsAsEnums, int depth) {
   }
 }
 
+// Builds Values from parse events. Objects collect their members (a repeated key keeps its
+// first place and takes the later value, as the JSON tree does) and become a record when they
+// hold "$type", otherwise a dictionary.
+class ValueBuilder : public nlohmann::json_sax<OrderedJson> {
+ public:
+  explicit ValueBuilder(bool enumsAsEnums) : enumsAsEnums_(enumsAsEnums) {}
+
+  bool null() override { return Enter(), Put(Value()); }
+  bool boolean(bool v) override { return Enter(), Put(Value(v ? int32_t{1} : int32_t{0})); }
+  bool number_integer(number_integer_t v) override {
+    Enter();
+    if (v > 2147483647LL || v < -2147483648LL) throw Engine::Error("integer " + std::to_string(v) + " does not fit in 32 bits");
+    return Put(Value(static_cast<int32_t>(v)));
+  }
+  bool number_unsigned(number_unsigned_t v) override {
+    Enter();
+    if (v > 2147483647u) throw Engine::Error("integer " + std::to_string(v) + " does not fit in 32 bits");
+    return Put(Value(static_cast<int32_t>(v)));
+  }
+  bool number_float(number_float_t v, const string_t&) override { return Enter(), Put(Value(static_cast<float>(v))); }
+  bool string(string_t& v) override { return Enter(), Put(Value(std::move(v))); }
+  bool binary(binary_t&) override { throw Engine::Error("unsupported JSON value"); }
+  bool start_object(std::size_t) override {
+    Enter();
+    stack_.emplace_back().object = true;
+    return true;
+  }
+  bool key(string_t& k) override {
+    stack_.back().key = std::move(k);
+    return true;
+  }
+  bool end_object() override {
+    Open open = std::move(stack_.back());
+    stack_.pop_back();
+    return Put(open.typeName ? MakeRecord(std::move(open)) : Value(std::move(open.dict)));
+  }
+  bool start_array(std::size_t) override {
+    Enter();
+    stack_.emplace_back().object = false;
+    return true;
+  }
+  bool end_array() override {
+    Open open = std::move(stack_.back());
+    stack_.pop_back();
+    return Put(Value(std::move(open.list)));
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  Value Result() { return std::move(root_); }
+
+ private:
+  struct Open {
+    bool object = false;
+    std::string key;
+    Value::List list;
+    Value::Dict dict;
+    std::unordered_map<std::string, size_t> at;
+    std::optional<Value> typeName;
+  };
+
+  void Enter() {
+    // A value inside more than kMaxJsonDepth containers is refused, as JsonToValue does.
+    if (stack_.size() > static_cast<size_t>(kMaxJsonDepth)) throw Engine::Error("JSON nested too deeply");
+  }
+
+  bool Put(Value v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return true;
+    }
+    Open& open = stack_.back();
+    if (!open.object) {
+      open.list.push_back(std::move(v));
+      return true;
+    }
+    if (open.key == "$type") {
+      open.typeName = std::move(v);
+      return true;
+    }
+    auto [it, inserted] = open.at.try_emplace(open.key, open.dict.size());
+    if (inserted) {
+      open.dict.emplace_back(Value(open.key), std::move(v));
+    } else {
+      open.dict[it->second].second = std::move(v);
+    }
+    return true;
+  }
+
+  Value MakeRecord(Open open) {
+    auto* name = open.typeName->Get<std::string>();
+    if (!name) throw Engine::Error("\"$type\" must be a text");
+    auto record = std::make_shared<UntypedRecord>();
+    record->typeName = *name;
+    const RecordType* registered = enumsAsEnums_ ? TypeRegistry::Instance().Find(record->typeName) : nullptr;
+    for (auto& [key, item] : open.dict) {
+      std::string member = std::move(*key.Get<std::string>());
+      Value v = std::move(item);
+      if (registered) {
+        const MemberInfo* m = registered->FindMember(member);
+        if (m && m->Kind().category == TypeKind::Category::Enum && v.Is<int32_t>()) {
+          v = Value(EnumValue{*v.Get<int32_t>(), m->Kind().enumInfo});
+        }
+      }
+      record->members.emplace_back(std::move(member), std::move(v));
+    }
+    return Value(std::move(record));
+  }
+
+  bool enumsAsEnums_;
+  std::vector<Open> stack_;
+  Value root_;
+};
+
 }  // namespace
+
+std::optional<Value> JsonTextToValue(std::string_view text, bool enumsAsEnums) {
+  ValueBuilder builder(enumsAsEnums);
+  if (!OrderedJson::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+  return builder.Result();
+}
 
 OrderedJson ValueToJson(const Value& value) {
   if (value.IsNull()) return nullptr;

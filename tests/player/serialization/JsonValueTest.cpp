@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/core/Error.h"
+#include "player/data/StoryDataTypes.h"
 #include "player/serialization/JsonValue.h"
 
 namespace Scenara::Player {
@@ -40,6 +42,70 @@ TEST(JsonValue, LargeDictionaryConverts) {
   EXPECT_EQ(json.begin().key(), "asset/0");
   EXPECT_EQ(json.begin().value(), -1);
   EXPECT_EQ((--json.end()).key(), "asset/" + std::to_string(kEntries - 1));
+}
+
+// Reading JSON text directly gives what converting the parsed JSON tree gives, errors included.
+TEST(JsonValue, TextReadsLikeTheTree) {
+  auto nested = [](int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + "1" + std::string(static_cast<size_t>(depth), ']');
+  };
+  const std::string cases[] = {
+      "null", "true", "-2147483648", "2147483647", "1.5", R"("text")", "[1,[2,[]],{}]",
+      R"({"b":1,"a":2,"b":3})",
+      R"({"x":1,"$type":"Scenara.Player.Commands.Scene2D.ObjectTransition","type":3,"x":2})",
+      R"({"$type":"T","$type":"U"})",
+      R"({"k":{"$type":"Scenara.Player.Commands.Jump","nextID":null}})",
+      nested(200), nested(201), "2147483648", "-2147483649", "18446744073709551615", R"({"$type":5})",
+      "[1,", "{\"a\" 1}", "", "[\"\xFF\"]", "1 2",
+  };
+  for (bool enums : {false, true}) {
+    for (const auto& text : cases) {
+      std::optional<Value> fromTree;
+      std::string treeError;
+      OrderedJson json = OrderedJson::parse(text, nullptr, false);
+      if (!json.is_discarded()) {
+        try {
+          fromTree = JsonToValue(json, enums);
+        } catch (const Engine::Error& e) {
+          treeError = e.what();
+        }
+      }
+      std::optional<Value> fromText;
+      std::string textError;
+      try {
+        fromText = JsonTextToValue(text, enums);
+      } catch (const Engine::Error& e) {
+        textError = e.what();
+      }
+      EXPECT_EQ(textError, treeError) << text;
+      EXPECT_EQ(fromText.has_value(), fromTree.has_value()) << text;
+      if (fromText && fromTree) {
+        EXPECT_TRUE(*fromText == *fromTree) << text;
+      }
+    }
+  }
+  // Enumeration members of registered classes become enumeration values.
+  auto t = JsonTextToValue(R"({"$type":"Scenara.Player.Commands.Scene2D.ObjectTransition","type":3})", true);
+  ASSERT_TRUE(t);
+  auto* record = t->Get<std::shared_ptr<UntypedRecord>>();
+  ASSERT_TRUE(record);
+  ASSERT_EQ((*record)->members.size(), 1u);
+  EXPECT_TRUE((*record)->members[0].second.Is<EnumValue>());
+}
+
+// A large object reads without the JSON tree's linear key search (that took minutes).
+TEST(JsonValue, LargeObjectReadsFromText) {
+  constexpr int kEntries = 300000;
+  std::string text = "{";
+  for (int i = 0; i < kEntries; ++i) text += "\"asset/" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\"asset/0\":-1}";
+  auto value = JsonTextToValue(text);
+  ASSERT_TRUE(value);
+  auto* dict = value->Get<Value::Dict>();
+  ASSERT_TRUE(dict);
+  ASSERT_EQ(dict->size(), static_cast<size_t>(kEntries));
+  EXPECT_EQ(dict->front().second, Value(-1));
+  EXPECT_EQ(dict->back().first, Value("asset/" + std::to_string(kEntries - 1)));
 }
 
 }  // namespace

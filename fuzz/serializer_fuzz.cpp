@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "engine/core/Error.h"
 #include "player/data/Chapter.h"
 #include "player/data/DramaData.h"
 #include "player/data/Scene2DData.h"
@@ -47,8 +49,13 @@ void ReadAllWays(std::span<const uint8_t> bytes) {
 
   auto tree = BinarySerializer::Deserialize(bytes, options);
   if (!tree) return;
-  // What the data tool prints.
-  (void)ValueToJson(*tree).dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+  // What the data tool prints, and reads back when packing.
+  std::string json = ValueToJson(*tree).dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+  try {
+    if (!JsonTextToValue(json, true)) std::abort();  // the tool's own output is valid JSON
+  } catch (const Scenara::Engine::Error&) {
+    // Content that JSON cannot carry back (a dictionary key "$type" holding a number, say).
+  }
   SerializeOptions write;
   write.compression = SerializerCompression::CompressionNone;
   std::optional<std::vector<uint8_t>> again;

@@ -15,10 +15,14 @@ std::shared_ptr<Chapter> ReadChapterFile(std::string_view bytes, std::string& er
   if (!BinarySerializer::HasValidHeader(data)) {
     // The JSON form: turn it into a container first, so both forms go through one reader.
     try {
-      auto json = OrderedJson::parse(bytes.begin(), bytes.end());
+      auto value = JsonTextToValue(bytes, true);
+      if (!value) {
+        error = "neither a chapter container nor chapter JSON";
+        return nullptr;
+      }
       SerializeOptions options;
       options.compression = SerializerCompression::CompressionNone;
-      auto packed = BinarySerializer::Serialize(JsonToValue(json, true), options);
+      auto packed = BinarySerializer::Serialize(*value, options);
       if (!packed) {
         error = "the JSON cannot be stored as a container";
         return nullptr;

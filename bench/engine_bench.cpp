@@ -4,16 +4,16 @@
 
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioOutput.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
-#include "engine/core/Routine.h"
-#include "engine/core/World.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioMixer.h"
+#include "runtime/audio/AudioOutput.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/core/Component.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/Routine.h"
+#include "runtime/core/World.h"
 
-using namespace Scenara::Engine;
+using namespace Scenara::Runtime;
 
 namespace {
 

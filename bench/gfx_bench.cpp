@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/gfx/GraphicsDevice.h"
-#include "engine/gfx/Material.h"
-#include "engine/gfx/Mesh.h"
-#include "engine/gfx/Shader.h"
-#include "engine/gfx/TextGenerator.h"
+#include "runtime/gfx/GraphicsDevice.h"
+#include "runtime/gfx/Material.h"
+#include "runtime/gfx/Mesh.h"
+#include "runtime/gfx/Shader.h"
+#include "runtime/gfx/TextGenerator.h"
 
 namespace {
 
-using namespace Scenara::Engine;
+using namespace Scenara::Runtime;
 
 constexpr int kWidth = 1920, kHeight = 1080;
 

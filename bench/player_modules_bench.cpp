@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "content/ResourceProvider.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Object.h"
-#include "engine/core/World.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/World.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/modules/Audio.h"
@@ -27,7 +27,7 @@
 namespace {
 
 using namespace Scenara::Player;
-namespace E = ::Scenara::Engine;
+namespace E = ::Scenara::Runtime;
 
 // A view that only keeps what the module needs to ask back.
 class NullView : public IContentView {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "content/assets/SndfileAudioDecoder.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Scenara::Player;
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.maxSamples = int64_t{1} << 22;
   try {
     SndfileAudioDecoder::DecodeAll(bytes, format, limits);
-  } catch (const Scenara::Engine::Error&) {
+  } catch (const Scenara::Runtime::Error&) {
   }
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "content/decoders/DdsTextureLoader.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Scenara::Player;
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int skip : {-1, 0, 2}) {
     try {
       DdsTextureLoader::Decode(bytes, skip, limits);
-    } catch (const Scenara::Engine::Error&) {
+    } catch (const Scenara::Runtime::Error&) {
     }
   }
   return 0;

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "content/decoders/KtxTextureLoader.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Scenara::Player;
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.maxPixels = int64_t{4096} * 4096;
   try {
     KtxTextureLoader::Decode(std::span<const uint8_t>(data, size), limits);
-  } catch (const Scenara::Engine::Error&) {
+  } catch (const Scenara::Runtime::Error&) {
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 #include "player/data/Chapter.h"
 #include "player/modules/headless/ChapterFile.h"
 #include "player/modules/headless/PlayScript.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       auto script = Scenara::Player::PlayScript::Parse(rest);
       (void)script;
-    } catch (const Scenara::Engine::Error&) {
+    } catch (const Scenara::Runtime::Error&) {
     }
   } else {
     std::string error;

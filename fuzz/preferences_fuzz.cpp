@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/core/Preferences.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Preferences.h"
 
 namespace fs = std::filesystem;
-using namespace Scenara::Engine;
+using namespace Scenara::Runtime;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path dir = [] {

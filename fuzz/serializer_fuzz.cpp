@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 #include "player/data/Chapter.h"
 #include "player/data/DramaData.h"
 #include "player/data/Scene2DData.h"
@@ -53,7 +53,7 @@ void ReadAllWays(std::span<const uint8_t> bytes) {
   std::string json = ValueToJson(*tree).dump(2, ' ', false, OrderedJson::error_handler_t::replace);
   try {
     if (!JsonTextToValue(json, true)) std::abort();  // the tool's own output is valid JSON
-  } catch (const Scenara::Engine::Error&) {
+  } catch (const Scenara::Runtime::Error&) {
     // Content that JSON cannot carry back (a dictionary key "$type" holding a number, say).
   }
   SerializeOptions write;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/gfx/Mesh.h"
-#include "engine/gfx/TextGenerator.h"
+#include "runtime/gfx/Mesh.h"
+#include "runtime/gfx/TextGenerator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace Scenara::Engine;
+  using namespace Scenara::Runtime;
   if (size < 4 || size > 4096) return 0;
   TextGenerationSettings s;
   s.fontSize = data[0] % 64;  // 0 and tiny sizes are clamped

@@ -5,11 +5,11 @@
 #include <span>
 
 #include "content/decoders/TextureImageDecoder.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Scenara::Player;
-  static const bool quiet = (Scenara::Engine::Log::SetConsoleEnabled(false), true);
+  static const bool quiet = (Scenara::Runtime::Log::SetConsoleEnabled(false), true);
   (void)quiet;
   const std::span<const uint8_t> bytes(data, size);
   ImageLimits limits;

@@ -4,19 +4,19 @@
 
 #include "content/decoders/HeicImageProbe.h"
 #include "content/decoders/WebpTextureLoader.h"
-#include "engine/core/Error.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Error.h"
+#include "runtime/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Scenara::Player;
-  static const bool quiet = (Scenara::Engine::Log::SetConsoleEnabled(false), true);
+  static const bool quiet = (Scenara::Runtime::Log::SetConsoleEnabled(false), true);
   (void)quiet;
   const std::span<const uint8_t> bytes(data, size);
   ImageLimits limits;
   limits.maxPixels = int64_t{2048} * 2048;
   try {
     WebpTextureLoader::Decode(bytes, limits);
-  } catch (const Scenara::Engine::Error&) {
+  } catch (const Scenara::Runtime::Error&) {
   }
   HeicImageProbe::IsHeic(bytes);
   HeicImageProbe::Decode(bytes);

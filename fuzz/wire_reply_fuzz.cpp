@@ -1,12 +1,12 @@
 // Fuzzes the strict reader of game-server replies: any bytes either decode or fail with
-// Engine::Error, never crash, hang or allocate beyond the limits. A reply that decodes must encode
+// Runtime::Error, never crash, hang or allocate beyond the limits. A reply that decodes must encode
 // and decode back to the same record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 #include "server/records/ApiCodec.h"
 #include "server/records/ServerRecords.h"
 #include "server/records/WireJson.h"
@@ -20,7 +20,7 @@ void DecodeAndRoundTrip(std::span<const uint8_t> bytes) {
   std::optional<R> first;
   try {
     first = ApiCodec::Decode<R>(bytes);
-  } catch (const Scenara::Engine::Error&) {
+  } catch (const Scenara::Runtime::Error&) {
     return;
   }
   std::vector<uint8_t> again = ApiCodec::Encode(first);
@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     // Texts are bytes from the server: JSON output replaces invalid UTF-8.
     (void)WireJson::DecodeReply(bytes).dump(-1, ' ', false, Json::error_handler_t::replace);
-  } catch (const Scenara::Engine::Error&) {
+  } catch (const Scenara::Runtime::Error&) {
   }
   try {
     (void)WireJson::Generic(bytes).dump(-1, ' ', false, Json::error_handler_t::replace);
-  } catch (const Scenara::Engine::Error&) {
+  } catch (const Scenara::Runtime::Error&) {
   }
   return 0;
 }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "content/ZipResourceProvider.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (Scenara::Engine::Log::SetConsoleEnabled(false), true);
+  static const bool quiet = (Scenara::Runtime::Log::SetConsoleEnabled(false), true);
   (void)quiet;
   Scenara::Player::ZipResourceProvider zip(Scenara::Player::Bytes(data, data + size));
   std::vector<std::string> names;

@@ -1,6 +1,6 @@
 #include "content/AppDataFolder.h"
 
-#include "engine/core/Paths.h"
+#include "runtime/core/Paths.h"
 
 namespace Scenara::Player::AppDataFolder {
 
@@ -15,7 +15,7 @@ std::string& Override() {
 
 std::string Get() {
   if (!Override().empty()) return Override();
-  return Engine::Paths::ResolveDataDir().string();
+  return Runtime::Paths::ResolveDataDir().string();
 }
 
 void Set(const std::string& path) { Override() = path; }

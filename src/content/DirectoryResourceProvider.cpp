@@ -7,12 +7,12 @@
 
 #include "content/AppDataFolder.h"
 #include "content/ResourceNameGuard.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 
 namespace fs = std::filesystem;
-using Engine::Log;
+using Runtime::Log;
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 
-using Engine::Log;
+using Runtime::Log;
 
 // One countdown of Load. Entry callbacks hold the run, never the set, so a report that arrives
 // after the set was cancelled or destroyed finds `set` null and does nothing.

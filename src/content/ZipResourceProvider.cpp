@@ -4,11 +4,11 @@
 
 #include "content/ResourceNameGuard.h"
 #include "content/TextDecoding.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 
-using Engine::Log;
+using Runtime::Log;
 
 namespace {
 

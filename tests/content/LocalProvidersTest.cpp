@@ -8,12 +8,12 @@
 #include "content/ResourceSet.h"
 #include "content/TempFolder.h"
 #include "content/ZipResourceProvider.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;
-using Scenara::Engine::CapturingLogSink;
-using Scenara::Engine::LogLevel;
+using Scenara::Runtime::CapturingLogSink;
+using Scenara::Runtime::LogLevel;
 
 namespace {
 
@@ -58,12 +58,12 @@ std::optional<std::vector<std::string>> ListFrom(const std::shared_ptr<ResourceP
 
 class LocalProvidersTest : public ::testing::Test {
  protected:
-  void SetUp() override { Scenara::Engine::Log::SetConsoleEnabled(false); }
+  void SetUp() override { Scenara::Runtime::Log::SetConsoleEnabled(false); }
   void TearDown() override {
     ResourceProvider::provider.reset();
     AppDataFolder::Set("");
     Fakes() = FakeLog{};
-    Scenara::Engine::Log::SetConsoleEnabled(true);
+    Scenara::Runtime::Log::SetConsoleEnabled(true);
   }
   TempFolder temp;
 };

@@ -3,19 +3,19 @@
 #include "content/RecentList.h"
 #include "content/ResourceSet.h"
 #include "content/FakeResources.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;
-using Scenara::Engine::CapturingLogSink;
-using Scenara::Engine::LogLevel;
+using Scenara::Runtime::CapturingLogSink;
+using Scenara::Runtime::LogLevel;
 
 namespace {
 
 class ResourceSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scenara::Engine::Log::SetConsoleEnabled(false);
+    Scenara::Runtime::Log::SetConsoleEnabled(false);
     Fakes() = FakeLog{};
     auto map = std::make_shared<MapProvider>();
     for (const char* name : {"a", "b", "c", "d", "e", "x@y", "x", "y"}) map->files[name] = ToBytes(std::string("text of ") + name);
@@ -25,7 +25,7 @@ class ResourceSetTest : public ::testing::Test {
   void TearDown() override {
     ResourceProvider::provider.reset();
     Fakes() = FakeLog{};
-    Scenara::Engine::Log::SetConsoleEnabled(true);
+    Scenara::Runtime::Log::SetConsoleEnabled(true);
   }
   std::shared_ptr<MapProvider> provider;
 };

@@ -3,12 +3,12 @@
 #include "content/AppDataFolder.h"
 #include "content/TempFolder.h"
 #include "content/UserDataFiles.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;
-using Scenara::Engine::CapturingLogSink;
-using Scenara::Engine::LogLevel;
+using Scenara::Runtime::CapturingLogSink;
+using Scenara::Runtime::LogLevel;
 
 namespace {
 
@@ -21,13 +21,13 @@ void PutInt(Bytes& b, size_t at, uint32_t v) {
 class UserDataFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scenara::Engine::Log::SetConsoleEnabled(false);
+    Scenara::Runtime::Log::SetConsoleEnabled(false);
     AppDataFolder::Set(temp.String());
   }
   void TearDown() override {
     UserDataFiles::InterruptWritesForTest(UserDataFiles::WriteStage::None);
     AppDataFolder::Set("");
-    Scenara::Engine::Log::SetConsoleEnabled(true);
+    Scenara::Runtime::Log::SetConsoleEnabled(true);
   }
   std::filesystem::path File(const std::string& name) const { return temp.Path() / "usrdata" / name; }
   TempFolder temp;

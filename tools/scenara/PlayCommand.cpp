@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/DirectoryResourceProvider.h"
-#include "engine/core/Random.h"
+#include "runtime/core/Random.h"
 #include "player/modules/headless/ChapterFile.h"
 #include "player/modules/headless/HeadlessPlayer.h"
 #include "player/modules/headless/PlayScript.h"
@@ -156,7 +156,7 @@ int RunPlay(const std::vector<std::string>& args) {
   if (assets.empty()) assets = ".";
   options.provider = std::make_shared<DirectoryResourceProvider>(assets);
   options.seed = static_cast<unsigned>(seed);
-  Scenara::Engine::Random::SeedShared(static_cast<uint64_t>(seed));
+  Scenara::Runtime::Random::SeedShared(static_cast<uint64_t>(seed));
 
   HeadlessPlayer player(options);
   player.GetTranscript().SetListener([](const std::string& line) {

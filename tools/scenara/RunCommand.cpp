@@ -1,4 +1,4 @@
-// scenara run: runs the engine's frame loop with the drawing test scene, in a window or headless,
+// scenara run: runs the runtime's frame loop with the drawing test scene, in a window or headless,
 // optionally writing a PNG of every frame.
 #include <cstdio>
 #include <filesystem>
@@ -6,26 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
-#include "engine/core/Error.h"
-#include "engine/core/HeadlessHost.h"
-#include "engine/core/Log.h"
-#include "engine/core/SdlHost.h"
-#include "engine/gfx/AssetLocator.h"
-#include "engine/gfx/DemoScene.h"
-#include "engine/gfx/GraphicsDevice.h"
-#include "engine/gfx/SceneRenderer.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/Error.h"
+#include "runtime/core/HeadlessHost.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/SdlHost.h"
+#include "runtime/gfx/AssetLocator.h"
+#include "runtime/gfx/DemoScene.h"
+#include "runtime/gfx/GraphicsDevice.h"
+#include "runtime/gfx/SceneRenderer.h"
 #include "scenara/Cli.h"
 
 namespace {
 
-using namespace Scenara::Engine;
+using namespace Scenara::Runtime;
 
 constexpr const char* kUsage =
     "usage: scenara run [--headless] [--frames N] [--screenshot DIR] [--size WxH] [--fps N]\n"
     "                   [--assets DIR]\n"
     "\n"
-    "Runs the engine with its drawing test scene (textured and blended sprites, a desaturated\n"
+    "Runs the runtime with its drawing test scene (textured and blended sprites, a desaturated\n"
     "variant, a camera rendering into a texture, text in Latin, Cyrillic and CJK).\n"
     "\n"
     "--headless        no window: draw offscreen through EGL (Mesa llvmpipe without a GPU)\n"
@@ -146,6 +146,6 @@ int RunScene(const std::vector<std::string>& args) {
   return 0;
 }
 
-Scenara::Tools::CliCommand reg("run", "run the engine with its drawing test scene (window or --headless)", RunScene);
+Scenara::Tools::CliCommand reg("run", "run the runtime with its drawing test scene (window or --headless)", RunScene);
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 #include "scenara/Cli.h"
 #include "server/records/WireJson.h"
 
@@ -42,14 +42,14 @@ std::vector<uint8_t> ReadInput(const std::string& path) {
     while (in) {
       in.read(buffer, sizeof(buffer));
       bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-      if (bytes.size() > limit) throw Engine::Error("input is larger than " + std::to_string(limit - 1) + " bytes");
+      if (bytes.size() > limit) throw Runtime::Error("input is larger than " + std::to_string(limit - 1) + " bytes");
     }
   };
   if (path == "-") {
     readAll(std::cin);
   } else {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Engine::Error("cannot open " + path);
+    if (!in) throw Runtime::Error("cannot open " + path);
     readAll(in);
   }
   return bytes;
@@ -62,9 +62,9 @@ void WriteOutput(const std::string& outPath, const void* data, size_t size) {
     return;
   }
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-  if (!out) throw Engine::Error("cannot write " + outPath);
+  if (!out) throw Runtime::Error("cannot write " + outPath);
   out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!out) throw Engine::Error("cannot write " + outPath);
+  if (!out) throw Runtime::Error("cannot write " + outPath);
 }
 
 int RunWire(const std::vector<std::string>& args) {
@@ -99,7 +99,7 @@ int RunWire(const std::vector<std::string>& args) {
     std::vector<uint8_t> bytes = ReadInput(input);
     if (action == "encode-request") {
       Json batch = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-      if (batch.is_discarded()) throw Engine::Error("input is not valid JSON");
+      if (batch.is_discarded()) throw Runtime::Error("input is not valid JSON");
       std::vector<uint8_t> body = WireJson::EncodeRequest(batch);
       WriteOutput(outPath, body.data(), body.size());
     } else {
@@ -109,7 +109,7 @@ int RunWire(const std::vector<std::string>& args) {
       std::string text = out.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
       WriteOutput(outPath, text.data(), text.size());
     }
-  } catch (const Engine::Error& e) {
+  } catch (const Runtime::Error& e) {
     std::fprintf(stderr, "scenara wire %s: %s\n", action.c_str(), e.what());
     return 1;
   }

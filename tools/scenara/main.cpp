@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Paths.h"
+#include "runtime/core/Paths.h"
 #include "scenara/Cli.h"
 
 namespace Scenara::Tools {
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args(argv + 2, argv + argc);
   // --data-dir and --cache-dir apply to every command; they are taken out before it sees its arguments.
-  Scenara::Engine::Paths::Configure(Scenara::Engine::Paths::TakeOptions(args));
+  Scenara::Runtime::Paths::Configure(Scenara::Runtime::Paths::TakeOptions(args));
   for (const auto& c : Scenara::Tools::CliCommand::All()) {
     if (c.name != name) continue;
     try {

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <mutex>
 
-#include "engine/core/Error.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/net/HttpClient.h"
+#include "runtime/core/Error.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/World.h"
+#include "runtime/net/HttpClient.h"
 
 namespace Scenara::Player {
 
@@ -33,7 +33,7 @@ struct AudioClipResource::StreamState {
 
 namespace {
 
-class DecoderStream : public Engine::IAudioStream {
+class DecoderStream : public Runtime::IAudioStream {
  public:
   explicit DecoderStream(std::shared_ptr<AudioClipResource::StreamState> state) : state_(std::move(state)) {}
   size_t Read(int64_t frame, float* out, size_t frameCount) override {
@@ -52,10 +52,10 @@ class DecoderStream : public Engine::IAudioStream {
   std::shared_ptr<AudioClipResource::StreamState> state_;
 };
 
-std::shared_ptr<Engine::AudioClip> ClipFromState(const std::shared_ptr<AudioClipResource::StreamState>& state,
+std::shared_ptr<Runtime::AudioClip> ClipFromState(const std::shared_ptr<AudioClipResource::StreamState>& state,
                                                  const std::string& name) {
   const SndfileAudioDecoder& d = *state->decoder;
-  return Engine::AudioClip::FromStream(name, d.Channels(), d.Frequency(), d.Frames(),
+  return Runtime::AudioClip::FromStream(name, d.Channels(), d.Frequency(), d.Frames(),
                                        std::make_unique<DecoderStream>(state));
 }
 
@@ -74,17 +74,17 @@ void BuiltInFetch(const std::string& address, AudioClipResource::FetchedCallback
     onFetched(std::move(bytes));
     return;
   }
-  Engine::World* world = Engine::World::Current();
+  Runtime::World* world = Runtime::World::Current();
   if (world == nullptr) {
-    Engine::Log::Warning("AudioClipResource: no frame loop to fetch " + address);
+    Runtime::Log::Warning("AudioClipResource: no frame loop to fetch " + address);
     onFetched(std::nullopt);
     return;
   }
   // One client per request, polled by an update hook that removes itself once the reply came.
-  auto client = std::make_shared<Engine::HttpClient>();
+  auto client = std::make_shared<Runtime::HttpClient>();
   auto done = std::make_shared<bool>(false);
   auto hookId = std::make_shared<int>(0);
-  client->Get(address, {}, [done, onFetched = std::move(onFetched)](const Engine::HttpResponse& response) {
+  client->Get(address, {}, [done, onFetched = std::move(onFetched)](const Runtime::HttpResponse& response) {
     *done = true;
     if (response.Ok()) {
       onFetched(Bytes(response.body.begin(), response.body.end()));
@@ -129,7 +129,7 @@ AudioFormat AudioClipResource::WebAudioType(std::string_view address) {
   return AudioFormat::OggVorbis;
 }
 
-std::shared_ptr<Engine::AudioClip> AudioClipResource::DecodeClip(std::span<const uint8_t> bytes, AudioFormat format,
+std::shared_ptr<Runtime::AudioClip> AudioClipResource::DecodeClip(std::span<const uint8_t> bytes, AudioFormat format,
                                                                  const std::string& name, bool streaming) {
   try {
     if (streaming) {
@@ -138,9 +138,9 @@ std::shared_ptr<Engine::AudioClip> AudioClipResource::DecodeClip(std::span<const
       return ClipFromState(state, name);
     }
     DecodedAudio audio = SndfileAudioDecoder::DecodeAll(bytes, format);
-    return Engine::AudioClip::FromSamples(name, audio.channels, audio.frequency, std::move(audio.samples));
+    return Runtime::AudioClip::FromSamples(name, audio.channels, audio.frequency, std::move(audio.samples));
   } catch (const std::exception& e) {
-    Engine::Log::Warning("AudioClipResource: " + name + ": " + e.what());
+    Runtime::Log::Warning("AudioClipResource: " + name + ": " + e.what());
     return nullptr;
   }
 }
@@ -149,7 +149,7 @@ void AudioClipResource::LoadWithEngineRequest(const std::string& path, ClipLoade
   const std::string address = (IsUrl(path) || StartsWith(path, "file://")) ? path : "file://" + path;
   const AudioFormat type = WebAudioType(address);
   FetchedCallback fetched = [address, type, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) {
-    std::shared_ptr<Engine::AudioClip> clip;
+    std::shared_ptr<Runtime::AudioClip> clip;
     if (bytes && !bytes->empty()) clip = DecodeClip(*bytes, type, address, false);
     if (onLoaded) onLoaded(std::move(clip));
   };
@@ -173,18 +173,18 @@ void AudioClipResource::LoadRuntimeAudioLoader(const std::string& name, bool str
       auto state = std::make_shared<StreamState>();
       state->file = std::make_unique<std::ifstream>(*path, std::ios::binary);
       stream_ = state;
-      std::shared_ptr<Engine::AudioClip> clip;
+      std::shared_ptr<Runtime::AudioClip> clip;
       try {
         uint8_t head[4] = {};
-        if (!*state->file) throw Engine::Error("cannot open " + *path);
+        if (!*state->file) throw Runtime::Error("cannot open " + *path);
         state->file->read(reinterpret_cast<char*>(head), 4);
-        if (state->file->gcount() < 4) throw Engine::Error("fewer than four bytes");
+        if (state->file->gcount() < 4) throw Runtime::Error("fewer than four bytes");
         state->file->clear();
         state->file->seekg(0);
         state->decoder = SndfileAudioDecoder::OpenStream(*state->file, SniffFormat(head));
         clip = ClipFromState(state, name);
       } catch (const std::exception& e) {
-        Engine::Log::Warning("AudioClipResource: " + name + ": " + e.what());
+        Runtime::Log::Warning("AudioClipResource: " + name + ": " + e.what());
         // Nothing plays from a file that failed: it is closed at once.
         CloseStream();
         clip = nullptr;
@@ -195,7 +195,7 @@ void AudioClipResource::LoadRuntimeAudioLoader(const std::string& name, bool str
   }
   ResourceProvider::LoadData(name, DataLoadedCallback([this, name, streaming, onLoaded = std::move(onLoaded),
                                                        token = std::weak_ptr<int>(loadToken_)](std::optional<Bytes> bytes) {
-    std::shared_ptr<Engine::AudioClip> clip;
+    std::shared_ptr<Runtime::AudioClip> clip;
     if (bytes && !bytes->empty()) {
       const AudioFormat format = SniffFormat(*bytes);
       if (streaming) {
@@ -209,7 +209,7 @@ void AudioClipResource::LoadRuntimeAudioLoader(const std::string& name, bool str
             stream_ = state;
           }
         } catch (const std::exception& e) {
-          Engine::Log::Warning("AudioClipResource: " + name + ": " + e.what());
+          Runtime::Log::Warning("AudioClipResource: " + name + ": " + e.what());
         }
       } else {
         clip = DecodeClip(*bytes, format, name, false);
@@ -227,7 +227,7 @@ void AudioClipResource::Load(const std::vector<std::string>& paths, std::functio
   loadToken_ = std::make_shared<int>(0);
   std::weak_ptr<int> token = loadToken_;
   LoadRuntimeAudioLoader(paths.front(), Streaming(),
-                         [this, token, onComplete = std::move(onComplete)](std::shared_ptr<Engine::AudioClip> clip) {
+                         [this, token, onComplete = std::move(onComplete)](std::shared_ptr<Runtime::AudioClip> clip) {
                            // A late answer after Unload (or destruction) is dropped.
                            if (token.expired()) return;
                            Value = std::move(clip);

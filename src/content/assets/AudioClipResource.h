@@ -24,13 +24,13 @@
 #include "content/ResourceProvider.h"
 #include "content/TypedResource.h"
 #include "content/assets/SndfileAudioDecoder.h"
-#include "engine/audio/AudioClip.h"
+#include "runtime/audio/AudioClip.h"
 
 namespace Scenara::Player {
 
-class AudioClipResource : public TypedResource<Engine::AudioClip> {
+class AudioClipResource : public TypedResource<Runtime::AudioClip> {
  public:
-  using ClipLoadedCallback = std::function<void(std::shared_ptr<Engine::AudioClip> clip)>;
+  using ClipLoadedCallback = std::function<void(std::shared_ptr<Runtime::AudioClip> clip)>;
   using FetchedCallback = std::function<void(std::optional<Bytes> bytes)>;
   // The transport of the web audio request: fetches a "file://", "http://" or "https://" address
   // and calls back once with the bytes or none. Replaceable (tests); none means the built-in one
@@ -55,7 +55,7 @@ class AudioClipResource : public TypedResource<Engine::AudioClip> {
   // else Ogg Vorbis). A query or fragment after the path is not part of the extension.
   static AudioFormat WebAudioType(std::string_view address);
   // Decodes bytes into a clip named name: all at once, or read from the bytes as it plays.
-  static std::shared_ptr<Engine::AudioClip> DecodeClip(std::span<const uint8_t> bytes, AudioFormat format,
+  static std::shared_ptr<Runtime::AudioClip> DecodeClip(std::span<const uint8_t> bytes, AudioFormat format,
                                                        const std::string& name, bool streaming);
 
   // True while the resource keeps an open stream (a streamed clip's file or bytes).

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 
@@ -84,7 +84,7 @@ bool MatchesFormat(int sfFormat, AudioFormat told) {
   return false;
 }
 
-[[noreturn]] void Fail(const std::string& reason) { throw Engine::Error("SndfileAudioDecoder: " + reason); }
+[[noreturn]] void Fail(const std::string& reason) { throw Runtime::Error("SndfileAudioDecoder: " + reason); }
 
 }  // namespace
 

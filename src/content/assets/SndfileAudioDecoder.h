@@ -29,7 +29,7 @@ struct AudioDecodeLimits {
   int64_t maxSamples = int64_t{48000} * 2 * 60 * 20;
 };
 
-// A sound read a block at a time from bytes or a stream. Throws Engine::Error when the data is not
+// A sound read a block at a time from bytes or a stream. Throws Runtime::Error when the data is not
 // a sound of the told format (the file format of the data must be the one the caller told).
 class SndfileAudioDecoder {
  public:

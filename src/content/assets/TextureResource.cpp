@@ -5,8 +5,8 @@
 
 #include "content/decoders/BmpReader.h"
 #include "content/decoders/TextureImageDecoder.h"
-#include "engine/core/Error.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Error.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 
@@ -15,10 +15,10 @@ namespace {
 // Sets the global texture limit for the lifetime of the guard, then puts the old one back.
 class GlobalLimitOverride {
  public:
-  explicit GlobalLimitOverride(int levels) : saved_(Engine::Texture::GlobalTextureLimit()) {
-    Engine::Texture::SetGlobalTextureLimit(levels);
+  explicit GlobalLimitOverride(int levels) : saved_(Runtime::Texture::GlobalTextureLimit()) {
+    Runtime::Texture::SetGlobalTextureLimit(levels);
   }
-  ~GlobalLimitOverride() { Engine::Texture::SetGlobalTextureLimit(saved_); }
+  ~GlobalLimitOverride() { Runtime::Texture::SetGlobalTextureLimit(saved_); }
 
  private:
   int saved_;
@@ -28,37 +28,37 @@ class GlobalLimitOverride {
 
 ImageLimits TextureResource::Limits() {
   ImageLimits limits;
-  limits.maxDimension = Engine::Texture::kMaxDimension;
+  limits.maxDimension = Runtime::Texture::kMaxDimension;
   return limits;
 }
 
-std::shared_ptr<Engine::Texture> TextureResource::CreateTexture(const DecodedImage& image, bool keepReadable) {
-  const Engine::TextureFormat format = image.format;
+std::shared_ptr<Runtime::Texture> TextureResource::CreateTexture(const DecodedImage& image, bool keepReadable) {
+  const Runtime::TextureFormat format = image.format;
   // A partial chain of compressed levels cannot be completed here: the top level alone is used.
   bool mipChain = image.mipLevels > 1;
   if (mipChain && IsCompressedFormat(image.format) &&
-      image.mipLevels < Engine::FullMipCount(image.width, image.height)) {
+      image.mipLevels < Runtime::FullMipCount(image.width, image.height)) {
     mipChain = false;
   }
   std::optional<GlobalLimitOverride> limitOverride;
-  const int limit = Engine::Texture::GlobalTextureLimit();
+  const int limit = Runtime::Texture::GlobalTextureLimit();
   // A compressed texture whose top level after the global level drop would not be whole 4 x 4
   // blocks in either direction is made at full size.
   if (image.fullSizeWhenBlocksWouldSplit && IsCompressedFormat(image.format) && limit >= 1 &&
       ((image.width >> limit) % 4 != 0) && ((image.height >> limit) % 4 != 0)) {
     limitOverride.emplace(0);
   }
-  std::shared_ptr<Engine::Texture> texture = Engine::Texture::Create(image.width, image.height, format, mipChain);
+  std::shared_ptr<Runtime::Texture> texture = Runtime::Texture::Create(image.width, image.height, format, mipChain);
   limitOverride.reset();
   texture->LoadRawTextureData(image.bytes);
   texture->Apply(false, !keepReadable);
   return texture;
 }
 
-std::shared_ptr<Engine::Texture> TextureResource::Decode(std::span<const uint8_t> bytes, const std::string& name) {
+std::shared_ptr<Runtime::Texture> TextureResource::Decode(std::span<const uint8_t> bytes, const std::string& name) {
   std::optional<DecodedImage> image = TextureImageDecoder::Decode(bytes, name, Limits());
   if (!image) return nullptr;
-  std::shared_ptr<Engine::Texture> texture;
+  std::shared_ptr<Runtime::Texture> texture;
   try {
     // Kept readable until the size limiter has had its say (resampling reads the pixels).
     texture = CreateTexture(*image, sizeLimiter != nullptr);
@@ -72,7 +72,7 @@ std::shared_ptr<Engine::Texture> TextureResource::Decode(std::span<const uint8_t
       texture->Apply(false, true);
     }
   } catch (const std::exception& e) {
-    Engine::Log::Warning("TextureResource: " + name + ": " + e.what());
+    Runtime::Log::Warning("TextureResource: " + name + ": " + e.what());
     return nullptr;
   }
   texture->SetName(name);
@@ -82,7 +82,7 @@ std::shared_ptr<Engine::Texture> TextureResource::Decode(std::span<const uint8_t
 void TextureResource::Load(const std::string& name, TextureLoadedCallback onLoaded,
                            std::shared_ptr<ResourceProvider> provider) {
   auto deliver = [name, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) {
-    std::shared_ptr<Engine::Texture> texture;
+    std::shared_ptr<Runtime::Texture> texture;
     if (bytes) texture = Decode(*bytes, name);
     if (onLoaded) onLoaded(std::move(texture));
   };
@@ -100,7 +100,7 @@ void TextureResource::Load(const std::vector<std::string>& paths, std::function<
   }
   loadToken_ = std::make_shared<int>(0);
   std::weak_ptr<int> token = loadToken_;
-  Load(paths.front(), [this, token, onComplete = std::move(onComplete)](std::shared_ptr<Engine::Texture> texture) {
+  Load(paths.front(), [this, token, onComplete = std::move(onComplete)](std::shared_ptr<Runtime::Texture> texture) {
     if (token.expired()) {
       // Unloaded meanwhile: the late texture is not kept.
       DestroyTexture(texture);
@@ -118,30 +118,30 @@ void TextureResource::Unload() {
   Value.reset();
 }
 
-void TextureResource::DestroyTexture(const std::shared_ptr<Engine::Texture>& texture) {
+void TextureResource::DestroyTexture(const std::shared_ptr<Runtime::Texture>& texture) {
   if (!texture) return;
-  if (texture->IsBuiltin() || texture == Engine::Texture::White() || texture == Engine::Texture::Black()) {
-    Engine::Log::Error("Tried to destroy built-in texture");
+  if (texture->IsBuiltin() || texture == Runtime::Texture::White() || texture == Runtime::Texture::Black()) {
+    Runtime::Log::Error("Tried to destroy built-in texture");
     return;
   }
   texture->Destroy();
 }
 
-std::shared_ptr<Engine::Texture> TextureResource::LoadImageWithEngine(std::span<const uint8_t> bytes) {
+std::shared_ptr<Runtime::Texture> TextureResource::LoadImageWithEngine(std::span<const uint8_t> bytes) {
   try {
     std::optional<DecodedImage> image = TextureImageDecoder::LoadImageWithEngine(bytes, Limits());
     return image ? CreateTexture(*image) : nullptr;
   } catch (const std::exception& e) {
-    Engine::Log::Warning(std::string("TextureResource: ") + e.what());
+    Runtime::Log::Warning(std::string("TextureResource: ") + e.what());
     return nullptr;
   }
 }
 
-std::shared_ptr<Engine::Texture> TextureResource::LoadBmp(std::span<const uint8_t> bytes) {
+std::shared_ptr<Runtime::Texture> TextureResource::LoadBmp(std::span<const uint8_t> bytes) {
   try {
     return CreateTexture(BmpReader::Read(bytes, Limits()));
   } catch (const std::exception& e) {
-    Engine::Log::Warning(std::string("TextureResource: ") + e.what());
+    Runtime::Log::Warning(std::string("TextureResource: ") + e.what());
     return nullptr;
   }
 }
@@ -150,14 +150,14 @@ bool TextureResource::GetResolution(std::span<const uint8_t> bytes, int& width, 
   return TextureImageDecoder::GetResolution(bytes, width, height);
 }
 
-std::shared_ptr<Engine::Texture> TextureResource::Downscale(const std::shared_ptr<Engine::Texture>& texture, int width,
+std::shared_ptr<Runtime::Texture> TextureResource::Downscale(const std::shared_ptr<Runtime::Texture>& texture, int width,
                                                             int height) {
   if (!texture) return nullptr;
-  auto result = Engine::Texture::Create(width, height, Engine::TextureFormat::RGBA32, false);
-  std::vector<Engine::Color32> pixels(size_t(width) * size_t(height));
+  auto result = Runtime::Texture::Create(width, height, Runtime::TextureFormat::RGBA32, false);
+  std::vector<Runtime::Color32> pixels(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const Engine::Color c = texture->GetPixelBilinear((x + 0.5f) / float(width), (y + 0.5f) / float(height));
+      const Runtime::Color c = texture->GetPixelBilinear((x + 0.5f) / float(width), (y + 0.5f) / float(height));
       pixels[size_t(y) * size_t(width) + size_t(x)] = c.ToColor32();
     }
   }

@@ -16,7 +16,7 @@
 #include "content/TypedResource.h"
 #include "content/decoders/DecodedImage.h"
 #include "content/decoders/ImageLimits.h"
-#include "engine/gfx/Texture.h"
+#include "runtime/gfx/Texture.h"
 
 namespace Scenara::Player {
 
@@ -24,9 +24,9 @@ namespace Scenara::Player {
 // returns the wanted size through width and height. None is installed by default.
 using TextureSizeLimiter = std::function<void(const std::string& name, int& width, int& height)>;
 
-class TextureResource : public TypedResource<Engine::Texture> {
+class TextureResource : public TypedResource<Runtime::Texture> {
  public:
-  using TextureLoadedCallback = std::function<void(std::shared_ptr<Engine::Texture> texture)>;
+  using TextureLoadedCallback = std::function<void(std::shared_ptr<Runtime::Texture> texture)>;
 
   static inline TextureSizeLimiter sizeLimiter;
 
@@ -37,27 +37,27 @@ class TextureResource : public TypedResource<Engine::Texture> {
   static void Load(const std::string& name, TextureLoadedCallback onLoaded,
                    std::shared_ptr<ResourceProvider> provider = nullptr);
   // The decoding step of Load on bytes already at hand (the texture is named name).
-  static std::shared_ptr<Engine::Texture> Decode(std::span<const uint8_t> bytes, const std::string& name);
+  static std::shared_ptr<Runtime::Texture> Decode(std::span<const uint8_t> bytes, const std::string& name);
 
   void Load(const std::vector<std::string>& paths, std::function<void()> onComplete) override;
   void Unload() override;
 
   // Destroys a texture unless it is none or one of the built-in ones ("Tried to destroy built-in
   // texture" is logged for those).
-  static void DestroyTexture(const std::shared_ptr<Engine::Texture>& texture);
+  static void DestroyTexture(const std::shared_ptr<Runtime::Texture>& texture);
   // PNG or JPEG bytes through libpng/libjpeg (an 8 x 8 result counts only when the header says
   // 8 x 8 too), and BMP bytes through the bitmap reader; none when the data cannot be read.
-  static std::shared_ptr<Engine::Texture> LoadImageWithEngine(std::span<const uint8_t> bytes);
-  static std::shared_ptr<Engine::Texture> LoadBmp(std::span<const uint8_t> bytes);
+  static std::shared_ptr<Runtime::Texture> LoadImageWithEngine(std::span<const uint8_t> bytes);
+  static std::shared_ptr<Runtime::Texture> LoadBmp(std::span<const uint8_t> bytes);
   // The pixel size from a JPEG or PNG header.
   static bool GetResolution(std::span<const uint8_t> bytes, int& width, int& height);
   // A new texture of width x height resampled from the source (which is destroyed).
-  static std::shared_ptr<Engine::Texture> Downscale(const std::shared_ptr<Engine::Texture>& texture, int width,
+  static std::shared_ptr<Runtime::Texture> Downscale(const std::shared_ptr<Runtime::Texture>& texture, int width,
                                                     int height);
-  // An engine texture from decoded data, its CPU copy released after upload. Throws Engine::Error
+  // An engine texture from decoded data, its CPU copy released after upload. Throws Runtime::Error
   // when the engine refuses the size or data.
-  static std::shared_ptr<Engine::Texture> CreateTexture(const DecodedImage& image, bool keepReadable = false);
-  // Decoder bounds from the engine's texture limits.
+  static std::shared_ptr<Runtime::Texture> CreateTexture(const DecodedImage& image, bool keepReadable = false);
+  // Decoder bounds from the runtime's texture limits.
   static ImageLimits Limits();
 
  private:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/decoders/ByteView.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 
@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kName = "BmpReader";
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
-[[noreturn]] void Fail(const std::string& reason) { throw Engine::Error(std::string(kName) + ": " + reason); }
+[[noreturn]] void Fail(const std::string& reason) { throw Runtime::Error(std::string(kName) + ": " + reason); }
 
 // One channel of a bit-field pixel scaled to 8 bits.
 struct Channel {

@@ -2,7 +2,7 @@
 // Reader of Windows and OS/2 bitmaps (1, 4, 8, 16, 24 and 32 bits; uncompressed, bit fields,
 // RLE4 and RLE8) into RGBA32, first row at the bottom. Alpha comes from the pixel bits that the
 // colour masks leave unused (or the alpha mask) and from the fourth byte of palette entries; where
-// the format has neither, pixels are opaque. Stateless; any thread. Throws Engine::Error for
+// the format has neither, pixels are opaque. Stateless; any thread. Throws Runtime::Error for
 // files it cannot read.
 #include <cstdint>
 #include <span>

@@ -1,18 +1,18 @@
 #pragma once
-// Bounds-checked reads of integers from a byte span; a read past the end throws Engine::Error.
+// Bounds-checked reads of integers from a byte span; a read past the end throws Runtime::Error.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player::ImageBytes {
 
 inline void Need(std::span<const uint8_t> bytes, uint64_t offset, uint64_t count, const char* component) {
   if (offset > bytes.size() || count > bytes.size() - offset) {
-    throw Engine::Error(std::string(component) + ": the file ends before its data (needs " +
+    throw Runtime::Error(std::string(component) + ": the file ends before its data (needs " +
                         std::to_string(offset + count) + " bytes, has " + std::to_string(bytes.size()) + ")");
   }
 }

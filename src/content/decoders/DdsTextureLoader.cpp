@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/decoders/ByteView.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 
@@ -82,13 +82,13 @@ std::optional<DecodedImage> DdsTextureLoader::Decode(std::span<const uint8_t> b,
     const int outBytes = BytesPerPixel(format);
     const bool dropsPadByte = format == ImageFormat::RGB24 && bitsPerPixel == 32;
     if (bitsPerPixel % 8 != 0 || (fileBytesPerPixel != outBytes && !dropsPadByte)) {
-      throw Engine::Error(std::string(kName) + ": " + std::to_string(bitsPerPixel) +
+      throw Runtime::Error(std::string(kName) + ": " + std::to_string(bitsPerPixel) +
                           " bits per pixel do not fit the " + TextureFormatName(format) + " layout");
     }
   }
 
   int levels = (headerFlags & kHeaderMipCount) ? int(std::min<uint32_t>(mipCount, 64)) : 1;
-  levels = std::clamp(levels, 1, Engine::FullMipCount(int(width), int(height)));
+  levels = std::clamp(levels, 1, Runtime::FullMipCount(int(width), int(height)));
   const int skipped = std::min(std::max(skip, 0), levels - 1);
 
   auto fileLevelSize = [&](int w, int h) -> uint64_t {
@@ -114,7 +114,7 @@ std::optional<DecodedImage> DdsTextureLoader::Decode(std::span<const uint8_t> b,
     }
   }
   if (offset > b.size() || needed > b.size() - offset) {
-    throw Engine::Error(std::string(kName) + ": the pixel data is shorter than the texture needs (" +
+    throw Runtime::Error(std::string(kName) + ": the pixel data is shorter than the texture needs (" +
                         std::to_string(b.size() - std::min<uint64_t>(offset, b.size())) + " of " +
                         std::to_string(needed) + " bytes)");
   }

@@ -2,7 +2,7 @@
 // Decoder of DirectDraw Surface files: DXT1, DXT5 and the uncompressed layouts RGB24, RGBA32,
 // RGB565, ARGB4444, RGBA4444 and Alpha8, with an optional mip chain. Stateless; any thread.
 // Decode answers none for files that are not DDS or hold an unsupported layout, and throws
-// Engine::Error for truncated or inconsistent files. Rows are handed on in stored order.
+// Runtime::Error for truncated or inconsistent files. Rows are handed on in stored order.
 #include <optional>
 #include <span>
 #include <string_view>

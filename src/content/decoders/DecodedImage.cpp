@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "content/decoders/ImageLimits.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 
 void CheckImageSize(const char* component, int64_t width, int64_t height, const ImageLimits& limits) {
   if (width < 1 || height < 1) {
-    throw Engine::Error(std::string(component) + ": image size " + std::to_string(width) + " x " +
+    throw Runtime::Error(std::string(component) + ": image size " + std::to_string(width) + " x " +
                         std::to_string(height) + " is empty");
   }
   if (width > limits.maxDimension || height > limits.maxDimension || width * height > limits.maxPixels) {
-    throw Engine::Error(std::string(component) + ": image size " + std::to_string(width) + " x " +
+    throw Runtime::Error(std::string(component) + ": image size " + std::to_string(width) + " x " +
                         std::to_string(height) + " is beyond the texture size limit");
   }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/decoders/ByteView.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 
@@ -56,7 +56,7 @@ ImageSize HeicImageProbe::GetSize(std::span<const uint8_t> b) {
 }
 
 std::optional<DecodedImage> HeicImageProbe::Decode(std::span<const uint8_t> bytes) {
-  if (!bytes.empty() && GetSize(bytes).found) Engine::Log::Error("HEIC is not supported on this platform");
+  if (!bytes.empty() && GetSize(bytes).found) Runtime::Log::Error("HEIC is not supported on this platform");
   return std::nullopt;
 }
 

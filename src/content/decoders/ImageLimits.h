@@ -12,7 +12,7 @@ struct ImageLimits {
   int64_t maxPixels = int64_t{8192} * 8192;
 };
 
-// Throws Engine::Error naming the component when width or height is below 1 or beyond the limits.
+// Throws Runtime::Error naming the component when width or height is below 1 or beyond the limits.
 void CheckImageSize(const char* component, int64_t width, int64_t height, const ImageLimits& limits);
 
 }  // namespace Scenara::Player

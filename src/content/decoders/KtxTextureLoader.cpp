@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "content/decoders/ByteView.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 
@@ -54,8 +54,8 @@ std::optional<DecodedImage> KtxTextureLoader::Decode(std::span<const uint8_t> b,
   CheckImageSize(kName, width, height, limits);
   // 0 levels asks a GL loader to build the chain itself: the file holds the top level only.
   const int levels = int(std::max<uint32_t>(levelCount, 1));
-  if (levelCount > uint32_t(Engine::FullMipCount(width, height))) {
-    throw Engine::Error(std::string(kName) + ": " + std::to_string(levelCount) +
+  if (levelCount > uint32_t(Runtime::FullMipCount(width, height))) {
+    throw Runtime::Error(std::string(kName) + ": " + std::to_string(levelCount) +
                         " mip levels are more than a " + std::to_string(width) + " x " +
                         std::to_string(height) + " texture has");
   }
@@ -65,7 +65,7 @@ std::optional<DecodedImage> KtxTextureLoader::Decode(std::span<const uint8_t> b,
     position += uint64_t(keyValueBytes);
   }
   if (int64_t(b.size()) - int64_t(position) - 4 * int64_t(levels) < 0) {
-    throw Engine::Error(std::string(kName) + ": the file ends before its mip levels");
+    throw Runtime::Error(std::string(kName) + ": the file ends before its mip levels");
   }
 
   const bool compressed = IsCompressedFormat(*format);
@@ -76,7 +76,7 @@ std::optional<DecodedImage> KtxTextureLoader::Decode(std::span<const uint8_t> b,
   }
   // Every level needs at least its packed size in the file: check before allocating.
   if (total > b.size() - position) {
-    throw Engine::Error(std::string(kName) + ": the file holds fewer bytes than its " + std::to_string(levels) +
+    throw Runtime::Error(std::string(kName) + ": the file holds fewer bytes than its " + std::to_string(levels) +
                         " mip levels need");
   }
   DecodedImage image;
@@ -91,7 +91,7 @@ std::optional<DecodedImage> KtxTextureLoader::Decode(std::span<const uint8_t> b,
   for (int level = 0; level < levels; ++level) {
     const int32_t imageSize = int32_t(U32LE(b, position, kName));
     position += 4;
-    if (imageSize < 0) throw Engine::Error(std::string(kName) + ": negative level size");
+    if (imageSize < 0) throw Runtime::Error(std::string(kName) + ": negative level size");
     Need(b, position, uint64_t(imageSize), kName);
     const uint64_t packedSize = TextureLevelSize(*format, w, h);
     // Uncompressed rows are stored padded to a multiple of 4 bytes, in every level.
@@ -101,7 +101,7 @@ std::optional<DecodedImage> KtxTextureLoader::Decode(std::span<const uint8_t> b,
     // A last row without its padding is still whole.
     const uint64_t minimum = compressed ? packedSize : storedSize - (paddedRow - rowBytes);
     if (uint64_t(imageSize) < minimum) {
-      throw Engine::Error(std::string(kName) + ": mip level " + std::to_string(level) + " holds " +
+      throw Runtime::Error(std::string(kName) + ": mip level " + std::to_string(level) + " holds " +
                           std::to_string(imageSize) + " bytes, the texture needs " + std::to_string(minimum));
     }
     const uint8_t* src = b.data() + position;

@@ -2,7 +2,7 @@
 // Decoder of KTX 1.1 files in fourteen OpenGL internal formats (uncompressed RGB, RGBA, RGBA4,
 // RGB565; DXT1, DXT5; PVRTC; ETC1 and ETC2). Stateless; any thread. Decode answers none for
 // files that are not KTX, are big-endian or hold another internal format, and throws
-// Engine::Error for truncated or inconsistent files. Rows are handed on in stored order; the row
+// Runtime::Error for truncated or inconsistent files. Rows are handed on in stored order; the row
 // padding of uncompressed formats is removed.
 #include <cstdint>
 #include <optional>

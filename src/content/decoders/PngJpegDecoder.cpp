@@ -11,7 +11,7 @@
 #include <jerror.h>
 // clang-format on
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 
@@ -198,7 +198,7 @@ DecodedImage PngJpegDecoder::DecodePng(std::span<const uint8_t> bytes, const Ima
   context.input = bytes;
   context.limits = &limits;
   context.image = &image;
-  if (!RunPng(&context)) throw Engine::Error(std::string("PNG: ") + context.message);
+  if (!RunPng(&context)) throw Runtime::Error(std::string("PNG: ") + context.message);
   return image;
 }
 
@@ -208,7 +208,7 @@ DecodedImage PngJpegDecoder::DecodeJpeg(std::span<const uint8_t> bytes, const Im
   context.input = bytes;
   context.limits = &limits;
   context.image = &image;
-  if (!RunJpeg(&context)) throw Engine::Error(std::string("JPEG: ") + context.message);
+  if (!RunJpeg(&context)) throw Runtime::Error(std::string("JPEG: ") + context.message);
   return image;
 }
 

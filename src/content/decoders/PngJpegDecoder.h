@@ -1,6 +1,6 @@
 #pragma once
 // PNG (libpng) and JPEG (libjpeg) decoding into RGBA32, first row at the bottom. Stateless; any
-// thread. Decode throws Engine::Error with the library's reason for damaged or truncated files and
+// thread. Decode throws Runtime::Error with the library's reason for damaged or truncated files and
 // for sizes beyond the limits.
 #include <cstdint>
 #include <span>

@@ -9,8 +9,8 @@
 #include "content/decoders/PngJpegDecoder.h"
 #include "content/decoders/TgaTextureLoader.h"
 #include "content/decoders/WebpTextureLoader.h"
-#include "engine/core/Error.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Error.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 
@@ -51,7 +51,7 @@ std::optional<DecodedImage> TextureImageDecoder::Decode(std::span<const uint8_t>
   try {
     switch (kind) {
       case TextureFileKind::None:
-        Engine::Log::Warning("TextureResource: " + name + ": " + std::to_string(bytes.size()) +
+        Runtime::Log::Warning("TextureResource: " + name + ": " + std::to_string(bytes.size()) +
                              " bytes are too few for an image");
         return std::nullopt;
       case TextureFileKind::EngineImage:
@@ -82,14 +82,14 @@ std::optional<DecodedImage> TextureImageDecoder::Decode(std::span<const uint8_t>
         refused = "only 24- and 32-bit TGA images are read";
         break;
     }
-  } catch (const Engine::Error& e) {
-    Engine::Log::Warning("TextureResource: " + name + ": " + e.what());
+  } catch (const Runtime::Error& e) {
+    Runtime::Log::Warning("TextureResource: " + name + ": " + e.what());
     return std::nullopt;
   } catch (const std::exception& e) {
-    Engine::Log::Warning("TextureResource: " + name + ": decoding failed: " + e.what());
+    Runtime::Log::Warning("TextureResource: " + name + ": decoding failed: " + e.what());
     return std::nullopt;
   }
-  if (!image && refused != nullptr) Engine::Log::Warning("TextureResource: " + name + ": " + refused);
+  if (!image && refused != nullptr) Runtime::Log::Warning("TextureResource: " + name + ": " + refused);
   return image;
 }
 

@@ -22,7 +22,7 @@ class TextureImageDecoder {
   static std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes, const std::string& name,
                                             const ImageLimits& limits = {});
   // PNG or JPEG through their libraries, with the 8 x 8 rule: an 8 x 8 result counts only when
-  // the header walk of GetResolution reports 8 x 8 too. Throws Engine::Error for damaged data.
+  // the header walk of GetResolution reports 8 x 8 too. Throws Runtime::Error for damaged data.
   static std::optional<DecodedImage> LoadImageWithEngine(std::span<const uint8_t> bytes,
                                                          const ImageLimits& limits = {});
   // Reads the pixel size from a JPEG start-of-frame segment or a PNG IHDR chunk.

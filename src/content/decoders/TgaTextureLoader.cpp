@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "content/decoders/ByteView.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 
@@ -43,7 +43,7 @@ TgaHeader TgaHeader::Read(std::span<const uint8_t> b) {
 std::vector<uint8_t> TgaHeader::ReadPixels(const ImageLimits& limits) const {
   CheckImageSize(kName, width, height, limits);
   const uint64_t bpp = pixelDepth / 8;
-  if (bpp == 0) throw Engine::Error(std::string(kName) + ": pixel depth " + std::to_string(pixelDepth) + " is below 8");
+  if (bpp == 0) throw Runtime::Error(std::string(kName) + ": pixel depth " + std::to_string(pixelDepth) + " is below 8");
   const uint64_t total = uint64_t(width) * height * bpp;
   const uint64_t start = kHeaderBytes + idLength;
   ImageBytes::Need(file, start, 0, kName);
@@ -55,7 +55,7 @@ std::vector<uint8_t> TgaHeader::ReadPixels(const ImageLimits& limits) const {
   // A run packet of 1 + bpp bytes writes at most 128 pixels: a promise beyond that is refused
   // before anything is allocated.
   if (total / (128 * bpp) > available / (1 + bpp) + 1) {
-    throw Engine::Error(std::string(kName) + ": the run-length data is too short for " + std::to_string(width) +
+    throw Runtime::Error(std::string(kName) + ": the run-length data is too short for " + std::to_string(width) +
                         " x " + std::to_string(height) + " pixels");
   }
   std::vector<uint8_t> out(total);
@@ -66,7 +66,7 @@ std::vector<uint8_t> TgaHeader::ReadPixels(const ImageLimits& limits) const {
     const uint8_t h = file[position];
     const uint64_t count = uint64_t(h & 127) + 1;
     if (count * bpp > total - index) {
-      throw Engine::Error(std::string(kName) + ": a run-length packet runs past the end of the image");
+      throw Runtime::Error(std::string(kName) + ": a run-length packet runs past the end of the image");
     }
     if (h < 128) {
       ImageBytes::Need(file, position + 1, count * bpp, kName);

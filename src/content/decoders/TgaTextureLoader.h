@@ -2,7 +2,7 @@
 // Decoder of Truevision TGA true-colour images (24 or 32 bits per pixel, raw or run-length
 // encoded, either row order) into RGB24 or BGRA32, first row at the bottom. Stateless; any thread.
 // Decode answers none when the header is not one it takes (colour-mapped, 8-bit), and throws
-// Engine::Error when the pixel data is shorter than the header promises or a run would overrun.
+// Runtime::Error when the pixel data is shorter than the header promises or a run would overrun.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,7 +28,7 @@ struct TgaHeader {
   uint8_t imageDescriptor = 0;
   std::span<const uint8_t> file;
 
-  // Reads the 18-byte header; throws Engine::Error when the data is shorter.
+  // Reads the 18-byte header; throws Runtime::Error when the data is shorter.
   static TgaHeader Read(std::span<const uint8_t> bytes);
   bool IsRunLengthEncoded() const { return imageType == 9 || imageType == 10 || imageType == 11; }
   bool TopRowFirst() const { return (imageDescriptor & 0x20) != 0; }

@@ -21,7 +21,7 @@ class WebpTextureLoader {
   static bool IsWebp(std::span<const uint8_t> bytes);
   // The size from the first VP8 or VP8L chunk (an animated file's frames are not looked into).
   static ImageSize GetSize(std::span<const uint8_t> bytes);
-  // Throws Engine::Error when the size is beyond the limits; none for corrupt data.
+  // Throws Runtime::Error when the size is beyond the limits; none for corrupt data.
   static std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes, const ImageLimits& limits = {});
   static void FlipRows(uint8_t* buffer, size_t rowBytes, size_t rowCount);
 };

@@ -4,15 +4,13 @@
 
 #include "content/ResourceNameGuard.h"
 #include "content/UserDataFiles.h"
-#include "engine/core/Log.h"
-// Before the story engine's header: its class Scenara::Player::Engine would otherwise shadow the
-// Scenara::Engine namespace that the serializer header names without qualification.
+#include "runtime/core/Log.h"
 #include "player/serialization/BinarySerializer.h"
 #include "player/engine/Engine.h"
 
 namespace Scenara::Player::DramaApp {
 
-using ::Scenara::Engine::Log;
+using Runtime::Log;
 
 namespace {
 

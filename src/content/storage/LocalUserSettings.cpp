@@ -3,13 +3,13 @@
 #include <exception>
 
 #include "content/UserDataFiles.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/serialization/BinarySerializer.h"
 #include "player/serialization/RecordType.h"
 
 namespace Scenara::Player::DramaApp {
 
-using ::Scenara::Engine::Log;
+using Runtime::Log;
 
 const RecordType& LocalUserSettings::StaticType() {
   using T = LocalUserSettings;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/ResourceProvider.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/data/DramaData.h"
 #include "player/data/StoryDataTypes.h"
 
@@ -17,7 +17,7 @@ DeserializeOptions QuietOptions(StoryDataLoader::TypeFactory factory) {
   DeserializeOptions options;
   options.typeFactory = std::move(factory);
   // Reader messages are not shown to the user; keep them for debugging.
-  options.onError = [](const std::string& message) { Engine::Log::Debug("story data: " + message); };
+  options.onError = [](const std::string& message) { Runtime::Log::Debug("story data: " + message); };
   return options;
 }
 
@@ -48,7 +48,7 @@ void Load(const std::string& path, std::function<std::shared_ptr<Record>(const u
           // Only the first `size` bytes are the resource; the buffer may be longer.
           if (data) result = parse(data->data(), std::min(size, data->size()));
         } catch (const std::exception& e) {
-          Engine::Log::Warning(std::string("story data: unable to parse: ") + e.what());
+          Runtime::Log::Warning(std::string("story data: unable to parse: ") + e.what());
           result = nullptr;
         }
         if (dispose) dispose();

@@ -5,17 +5,9 @@
 // They act on the one live StoryEngine (StoryEngine.h: the state, lifetimes and threading rules;
 // EngineComponent.h: the scene component that hosts it). Engine::RegisterExtraCommand<T> is in
 // ExtraCommandModule.h.
-//
-// Engine is a namespace so that it does not hide the engine layer's namespace inside
-// Scenara::Player: it passes every name of ::Scenara::Engine through, so Engine::Log::Warning,
-// Engine::Texture or Engine::Time::DeltaTime keep working there.
 #include "player/engine/StoryEngine.h"
 
-namespace Scenara::Engine {}
-
 namespace Scenara::Player::Engine {
-
-using namespace ::Scenara::Engine;
 
 using Callback = StoryEngine::Callback;
 using Id = StoryEngine::Id;

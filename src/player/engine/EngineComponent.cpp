@@ -1,7 +1,7 @@
 #include "player/engine/EngineComponent.h"
 
-#include "engine/core/Input.h"
-#include "engine/core/Time.h"
+#include "runtime/core/Input.h"
+#include "runtime/core/Time.h"
 
 namespace Scenara::Player {
 
@@ -18,8 +18,8 @@ void EngineComponent::OnDestroy() {
 }
 
 EnginePointerInput EngineComponent::ReadPointer() {
-  using ::Scenara::Engine::Input;
-  using ::Scenara::Engine::TouchPhase;
+  using Runtime::Input;
+  using Runtime::TouchPhase;
   EnginePointerInput pointer;
   pointer.pressed = Input::PointerPressed();
   const auto position = Input::PointerPosition();
@@ -43,7 +43,7 @@ EnginePointerInput EngineComponent::ReadPointer() {
 
 void EngineComponent::Update() {
   if (engine_ && StoryEngine::Instance() == engine_.get() && StoryEngine::IsEnabled()) {
-    engine_->Update(::Scenara::Engine::Time::DeltaTime());
+    engine_->Update(Runtime::Time::DeltaTime());
   }
 }
 

@@ -5,13 +5,13 @@
 // Destroying the component (or its object) destroys the engine. Main thread.
 #include <memory>
 
-#include "engine/core/Component.h"
+#include "runtime/core/Component.h"
 #include "player/engine/StoryEngine.h"
 #include "player/engine/EnginePointerInput.h"
 
 namespace Scenara::Player {
 
-class EngineComponent : public ::Scenara::Engine::Component {
+class EngineComponent : public Runtime::Component {
  public:
   EngineComponent();
   ~EngineComponent() override;

@@ -3,7 +3,7 @@
 // instance of the module as a child of the given scene object.
 #include <memory>
 
-namespace Scenara::Engine {
+namespace Scenara::Runtime {
 class Object;
 }
 
@@ -14,7 +14,7 @@ class IEngineModule;
 class IModuleFactory {
  public:
   virtual ~IModuleFactory() = default;
-  virtual std::shared_ptr<IEngineModule> CreateInstance(::Scenara::Engine::Object* parent) = 0;
+  virtual std::shared_ptr<IEngineModule> CreateInstance(Runtime::Object* parent) = 0;
 };
 
 }  // namespace Scenara::Player

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <set>
 
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player::Platform {
 
@@ -65,11 +65,11 @@ void LogCritical(const std::exception* /*error*/, const std::string& format,
     if (!Reported().insert(format).second) return;
   }
   const std::string message = Format(format, args);
-  const std::string trace = ::Scenara::Engine::Log::StackTrace(2);
-  ::Scenara::Engine::Log::Error("Critical error: " + message + "\n" + trace + "End");
+  const std::string trace = Runtime::Log::StackTrace(2);
+  Runtime::Log::Error("Critical error: " + message + "\n" + trace + "End");
 }
 
-void LogWarning(const std::string& message) { ::Scenara::Engine::Log::Warning(message); }
+void LogWarning(const std::string& message) { Runtime::Log::Warning(message); }
 
 void Log(const std::string&, const std::vector<std::string>&) {}
 

@@ -8,7 +8,7 @@
 
 #include "content/ResourceProvider.h"
 #include "content/ResourceSet.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/data/Chapter.h"
 #include "player/data/Command.h"
 #include "player/data/commands/UICommands.h"
@@ -22,7 +22,7 @@
 
 namespace Scenara::Player {
 
-using Log = ::Scenara::Engine::Log;
+using Log = Runtime::Log;
 
 struct StoryEngine::Slot {
   std::weak_ptr<IEngineModule> module;

@@ -12,8 +12,7 @@
 // Without a live engine the operations do nothing and return defaults. The module registry is
 // process-wide and outlives engines.
 //
-// Callers use the operations through namespace Scenara::Player::Engine (Engine.h), which also
-// passes through every name of the engine layer (Engine::Log, Engine::Texture, ...).
+// Callers use the operations through namespace Scenara::Player::Engine (Engine.h).
 //
 // Ownership: timelines and resource sets are shared; callbacks may jump, reset the engine, replace
 // the running timeline or unload resources while they run. The registry holds modules weakly.
@@ -33,7 +32,7 @@
 #include "player/engine/PlayerSettings.h"
 #include "player/engine/PrepareRequest.h"
 
-namespace Scenara::Engine {
+namespace Scenara::Runtime {
 class RenderTexture;
 }
 
@@ -46,7 +45,7 @@ class StoryEngine {
  public:
   using Callback = std::function<void()>;
   using Id = std::optional<std::string>;
-  using TextureCallback = std::function<void(std::shared_ptr<::Scenara::Engine::RenderTexture>)>;
+  using TextureCallback = std::function<void(std::shared_ptr<Runtime::RenderTexture>)>;
   using InputSource = std::function<EnginePointerInput()>;
 
   StoryEngine();

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Error.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Error.h"
+#include "runtime/core/Log.h"
 #include "player/engine/Easing.h"
 
 namespace Scenara::Player {
@@ -22,7 +22,7 @@ void LogLoop(const char* message) {
   static int reported = 0;
   if (reported < 20) {
     ++reported;
-    Scenara::Engine::Log::Warning(message);
+    Runtime::Log::Warning(message);
   }
 }
 
@@ -41,7 +41,7 @@ void WalkEntries(const std::shared_ptr<TimelineSegment>& segment, size_t count, 
     const uint64_t before = segment->modifications;
     fn(entry);
     if (segment->modifications != before) {
-      throw Scenara::Engine::Error("timeline: an entry was added to the segment that is being played");
+      throw Runtime::Error("timeline: an entry was added to the segment that is being played");
     }
   }
 }
@@ -60,9 +60,9 @@ void TimelineEvent::Invoke(float value) {
   try {
     keep(value);
   } catch (const std::exception& e) {
-    Scenara::Engine::Log::Debug(std::string("timeline callback failed: ") + e.what());
+    Runtime::Log::Debug(std::string("timeline callback failed: ") + e.what());
   } catch (...) {
-    Scenara::Engine::Log::Debug("timeline callback failed");
+    Runtime::Log::Debug("timeline callback failed");
   }
 }
 
@@ -288,7 +288,7 @@ void TimelineAnimator::JumpImpl(const TimelineId& commandID, bool isPlaying) {
   try {
     JumpBody(commandID, isPlaying);
   } catch (const std::exception& e) {
-    Scenara::Engine::Log::Debug(std::string("timeline jump failed: ") + e.what());
+    Runtime::Log::Debug(std::string("timeline jump failed: ") + e.what());
     inJump = false;
   } catch (...) {
     inJump = false;

@@ -5,11 +5,11 @@
 
 #include "content/INodeBuildContext.h"
 #include "content/IResourceCollector.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Object.h"
-#include "engine/core/Time.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioMixer.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/Time.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
@@ -18,7 +18,6 @@
 
 namespace Scenara::Player {
 
-namespace E = ::Scenara::Engine;
 using namespace Commands::Audio;
 using ModuleAudio::AudioClipResource;
 using ModuleAudio::StreamedAudioClipResource;
@@ -27,7 +26,7 @@ namespace {
 constexpr float kInstantFade = 0.05f;
 }
 
-LoopingAudioChannel::LoopingAudioChannel(Audio& owner, std::string name, std::shared_ptr<E::AudioSource> source)
+LoopingAudioChannel::LoopingAudioChannel(Audio& owner, std::string name, std::shared_ptr<Runtime::AudioSource> source)
     : owner(owner), name(std::move(name)), source(std::move(source)) {
   if (this->source) this->source->SetLoop(true);
 }
@@ -64,7 +63,7 @@ void LoopingAudioChannel::StopSource() {
   playing = false;
 }
 
-void LoopingAudioChannel::Play(const std::shared_ptr<E::AudioClip>& clip, float fade) {
+void LoopingAudioChannel::Play(const std::shared_ptr<Runtime::AudioClip>& clip, float fade) {
   stopPending = false;
   fadingOut = false;
   StopRoutine();
@@ -134,11 +133,11 @@ void LoopingAudioChannel::Stop(float fade) {
   routine = owner.StartRoutine(FadeOut(fade));
 }
 
-E::Routine LoopingAudioChannel::FadeOut(float fade) {
+Runtime::Routine LoopingAudioChannel::FadeOut(float fade) {
   while (level > 0.0f) {
-    SetLevel(level - E::Time::DeltaTime() / fade);
+    SetLevel(level - Runtime::Time::DeltaTime() / fade);
     if (level <= 0.0f) break;
-    co_await E::NextFrame{};
+    co_await Runtime::NextFrame{};
   }
   SetLevel(0.0f);
   if (source) {
@@ -150,17 +149,17 @@ E::Routine LoopingAudioChannel::FadeOut(float fade) {
   fadingOut = false;
 }
 
-E::Routine LoopingAudioChannel::FadeIn(float fade) {
+Runtime::Routine LoopingAudioChannel::FadeIn(float fade) {
   while (level < 1.0f) {
-    SetLevel(level + E::Time::DeltaTime() / fade);
+    SetLevel(level + Runtime::Time::DeltaTime() / fade);
     if (level >= 1.0f) break;
-    co_await E::NextFrame{};
+    co_await Runtime::NextFrame{};
   }
   SetLevel(1.0f);
   Report("faded");
 }
 
-E::Routine LoopingAudioChannel::CrossFade(std::shared_ptr<E::AudioClip> clip, float fade) {
+Runtime::Routine LoopingAudioChannel::CrossFade(std::shared_ptr<Runtime::AudioClip> clip, float fade) {
   co_await FadeOut(fade * 0.5f);
   if (source) {
     source->SetClip(clip);
@@ -192,8 +191,8 @@ void LoopingAudioChannel::UpdatePendingStop() {
 Audio::Audio() = default;
 Audio::~Audio() = default;
 
-void Audio::SetSources(std::shared_ptr<E::AudioSource> ambientSource, std::shared_ptr<E::AudioSource> bgmSource,
-                       std::shared_ptr<E::AudioSource> sfx, std::shared_ptr<E::AudioSource> voice) {
+void Audio::SetSources(std::shared_ptr<Runtime::AudioSource> ambientSource, std::shared_ptr<Runtime::AudioSource> bgmSource,
+                       std::shared_ptr<Runtime::AudioSource> sfx, std::shared_ptr<Runtime::AudioSource> voice) {
   sources_[0] = std::move(ambientSource);
   sources_[1] = std::move(bgmSource);
   sources_[2] = std::move(sfx);
@@ -201,7 +200,7 @@ void Audio::SetSources(std::shared_ptr<E::AudioSource> ambientSource, std::share
   MakeChannels();
 }
 
-void Audio::SetMixer(std::shared_ptr<E::AudioMixer> mixer, std::string masterParameter) {
+void Audio::SetMixer(std::shared_ptr<Runtime::AudioMixer> mixer, std::string masterParameter) {
   mixer_ = std::move(mixer);
   mixerMaster_ = std::move(masterParameter);
 }
@@ -219,8 +218,8 @@ void Audio::Awake() {
     auto* object = GetObject();
     for (int i = 0; i < 4; ++i) {
       if (sources_[i]) continue;
-      auto child = E::Object::Create(kNames[i], object);
-      sources_[i] = child->AddComponent<E::AudioSource>();
+      auto child = Runtime::Object::Create(kNames[i], object);
+      sources_[i] = child->AddComponent<Runtime::AudioSource>();
       if (mixer_ && sources_[i]) sources_[i]->SetMixer(mixer_);
     }
   }
@@ -266,9 +265,9 @@ bool Audio::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& co
   if (!command) return false;
   std::weak_ptr<Audio> weak = std::static_pointer_cast<Audio>(shared_from_this());
   // Clips are looked up now, while the state's resources are at hand; the events keep them.
-  auto lookup = [&resources](const std::optional<std::string>& name) -> std::shared_ptr<E::AudioClip> {
+  auto lookup = [&resources](const std::optional<std::string>& name) -> std::shared_ptr<Runtime::AudioClip> {
     if (!name) return nullptr;
-    return resources.Get<E::AudioClip>(*name);
+    return resources.Get<Runtime::AudioClip>(*name);
   };
   const auto& id = command->id;
   const float t = command->startTime;
@@ -356,7 +355,7 @@ float Audio::VolumeToDecibels(float volume) {
 
 void Audio::ApplySettings(const PlayerSettings& settings) {
   const float db = VolumeToDecibels(settings.mainVolume);
-  auto mixer = mixer_ ? mixer_ : E::AudioMixer::Default();
+  auto mixer = mixer_ ? mixer_ : Runtime::AudioMixer::Default();
   if (mixer) mixer->SetFloat(mixerMaster_, db);
   Notify({"mixer", "master", "", -1, std::round(db * 100) / 100});
   if (VideoVolumeHandler()) VideoVolumeHandler()(settings.mainVolume);

@@ -13,17 +13,17 @@
 #include <set>
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Routine.h"
+#include "runtime/core/Component.h"
+#include "runtime/core/Routine.h"
 #include "player/engine/IEngineModule.h"
 #include "player/engine/ISettingsListener.h"
 #include "player/engine/IStoppable.h"
 
-namespace Scenara::Engine {
+namespace Scenara::Runtime {
 class AudioClip;
 class AudioMixer;
 class AudioSource;
-}  // namespace Scenara::Engine
+}  // namespace Scenara::Runtime
 
 namespace Scenara::Player {
 
@@ -40,27 +40,27 @@ struct AudioChannelEvent {
 
 class LoopingAudioChannel {
  public:
-  LoopingAudioChannel(Audio& owner, std::string name, std::shared_ptr<::Scenara::Engine::AudioSource> source);
+  LoopingAudioChannel(Audio& owner, std::string name, std::shared_ptr<Runtime::AudioSource> source);
 
-  void Play(const std::shared_ptr<::Scenara::Engine::AudioClip>& clip, float fade);
+  void Play(const std::shared_ptr<Runtime::AudioClip>& clip, float fade);
   void Stop(float fade);
   void OnTimelineStart();
   void UpdatePendingStop();
   // Name of the clip assigned to the source, absent when none.
   std::optional<std::string> ClipName() const;
   bool FadeRunning() const { return routine.IsRunning(); }
-  const std::shared_ptr<::Scenara::Engine::AudioSource>& Source() const { return source; }
+  const std::shared_ptr<Runtime::AudioSource>& Source() const { return source; }
 
-  ::Scenara::Engine::RoutineHandle routine;
+  Runtime::RoutineHandle routine;
   bool playing = false;
   bool stopPending = false;
   bool fadingOut = false;
   float level = 1.0f;
 
  private:
-  ::Scenara::Engine::Routine FadeOut(float fade);
-  ::Scenara::Engine::Routine FadeIn(float fade);
-  ::Scenara::Engine::Routine CrossFade(std::shared_ptr<::Scenara::Engine::AudioClip> clip, float fade);
+  Runtime::Routine FadeOut(float fade);
+  Runtime::Routine FadeIn(float fade);
+  Runtime::Routine CrossFade(std::shared_ptr<Runtime::AudioClip> clip, float fade);
   void StopRoutine();
   void SetLevel(float value);
   void StopSource();
@@ -68,21 +68,21 @@ class LoopingAudioChannel {
 
   Audio& owner;
   std::string name;
-  std::shared_ptr<::Scenara::Engine::AudioSource> source;
+  std::shared_ptr<Runtime::AudioSource> source;
 };
 
-class Audio : public ::Scenara::Engine::Component, public IEngineModule, public ISettingsListener, public IStoppable {
+class Audio : public Runtime::Component, public IEngineModule, public ISettingsListener, public IStoppable {
  public:
   using Observer = std::function<void(const AudioChannelEvent&)>;
   Audio();
   ~Audio() override;
 
   // Sources set up by the scene instead of made on wake (all four, before the component wakes).
-  void SetSources(std::shared_ptr<::Scenara::Engine::AudioSource> ambient,
-                  std::shared_ptr<::Scenara::Engine::AudioSource> bgm,
-                  std::shared_ptr<::Scenara::Engine::AudioSource> sfx,
-                  std::shared_ptr<::Scenara::Engine::AudioSource> voice);
-  void SetMixer(std::shared_ptr<::Scenara::Engine::AudioMixer> mixer, std::string masterParameter);
+  void SetSources(std::shared_ptr<Runtime::AudioSource> ambient,
+                  std::shared_ptr<Runtime::AudioSource> bgm,
+                  std::shared_ptr<Runtime::AudioSource> sfx,
+                  std::shared_ptr<Runtime::AudioSource> voice);
+  void SetMixer(std::shared_ptr<Runtime::AudioMixer> mixer, std::string masterParameter);
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
   void Notify(const AudioChannelEvent& e) const {
     if (observer_) observer_(e);
@@ -110,8 +110,8 @@ class Audio : public ::Scenara::Engine::Component, public IEngineModule, public 
 
   std::unique_ptr<LoopingAudioChannel> ambient;
   std::unique_ptr<LoopingAudioChannel> bgm;
-  std::shared_ptr<::Scenara::Engine::AudioSource> sfxSource;
-  std::shared_ptr<::Scenara::Engine::AudioSource> voiceSource;
+  std::shared_ptr<Runtime::AudioSource> sfxSource;
+  std::shared_ptr<Runtime::AudioSource> voiceSource;
   std::set<const Command*> playedOnce;
 
  protected:
@@ -123,8 +123,8 @@ class Audio : public ::Scenara::Engine::Component, public IEngineModule, public 
   void MakeChannels();
   void PlayOnce(const Command* command, const std::function<void()>& action);
 
-  std::shared_ptr<::Scenara::Engine::AudioSource> sources_[4];
-  std::shared_ptr<::Scenara::Engine::AudioMixer> mixer_;
+  std::shared_ptr<Runtime::AudioSource> sources_[4];
+  std::shared_ptr<Runtime::AudioMixer> mixer_;
   std::string mixerMaster_ = "Master";
   Observer observer_;
 };

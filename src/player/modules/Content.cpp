@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Object.h"
-#include "engine/core/Time.h"
+#include "runtime/core/Input.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/Time.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
@@ -196,7 +196,7 @@ void Content::SelectChoice(const std::string& choiceId, const std::optional<std:
   if (!EngineCalls::IsRunning() || EngineCalls::IsPreparing() || IsEmpty(nextId)) return;
   // One pick per list: a second pick would confirm (and charge) again and jump twice.
   if (choiceTaken) {
-    ::Scenara::Engine::Log::Debug("Content: choice already taken: " + choiceId);
+    Runtime::Log::Debug("Content: choice already taken: " + choiceId);
     return;
   }
   if (gHost && !gHost->ConfirmChoice(choiceId, *nextId, purchaseId)) return;
@@ -298,10 +298,10 @@ void Content::UpdateModule(TimelineAnimator& timeline, float) {
     readyShown = ready;
   }
   if (autoMode && !EngineCalls::IsPaused()) {
-    if (autoTimer > 0) autoTimer -= ::Scenara::Engine::Time::DeltaTime();
+    if (autoTimer > 0) autoTimer -= Runtime::Time::DeltaTime();
     if (autoTimer <= 0 && ready) Continue();
   }
-  if (paused && ::Scenara::Engine::Input::KeyDown(::Scenara::Engine::Key::Escape)) SetPaused(false);
+  if (paused && Runtime::Input::KeyDown(Runtime::Key::Escape)) SetPaused(false);
 }
 
 void Content::Pause() {
@@ -374,7 +374,7 @@ int Content::GetDepth() {
   return user ? user->GetDepth() : 0;
 }
 
-void Content::RenderToTexture(::Scenara::Engine::RenderTexture* texture) {
+void Content::RenderToTexture(Runtime::RenderTexture* texture) {
   if (auto* user = dynamic_cast<IRenderTextureUser*>(gView)) user->RenderToTexture(texture);
 }
 
@@ -382,10 +382,10 @@ void Content::SetVisible(bool visible) {
   if (auto* user = dynamic_cast<IRenderTextureUser*>(gView)) user->SetVisible(visible);
 }
 
-std::shared_ptr<IEngineModule> Content::CreateInstance(::Scenara::Engine::Object* parent) {
+std::shared_ptr<IEngineModule> Content::CreateInstance(Runtime::Object* parent) {
   auto* object = GetObject();
   if (!object) return nullptr;
-  auto copy = ::Scenara::Engine::Object::Instantiate(*object, parent);
+  auto copy = Runtime::Object::Instantiate(*object, parent);
   return copy ? copy->GetComponent<Content>() : nullptr;
 }
 
@@ -395,7 +395,7 @@ void Content::ApplyContentFlags(bool autoOn, bool tapCancels, bool keepOff) {
   keepAutoOff = keepOff;
 }
 
-std::shared_ptr<::Scenara::Engine::Component> Content::Clone() const {
+std::shared_ptr<Runtime::Component> Content::Clone() const {
   // A copy carries the settings, not the page state of this one.
   auto copy = std::make_shared<Content>();
   copy->tapCancelsAuto = tapCancelsAuto;

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "runtime/core/Component.h"
 #include "player/engine/IContentFlagsReceiver.h"
 #include "player/engine/IEngineModule.h"
 #include "player/engine/IInputHandler.h"
@@ -33,7 +33,7 @@ class Popup;
 class PopupYesNo;
 }  // namespace Commands::UI
 
-class Content : public ::Scenara::Engine::Component,
+class Content : public Runtime::Component,
                 public IEngineModule,
                 public IInputHandler,
                 public IVariablesListener,
@@ -77,14 +77,14 @@ class Content : public ::Scenara::Engine::Component,
   void ApplySettings(const PlayerSettings& settings) override;
   // IRenderTextureUser: forwarded to the view when it draws itself
   int GetDepth() override;
-  void RenderToTexture(::Scenara::Engine::RenderTexture* texture) override;
+  void RenderToTexture(Runtime::RenderTexture* texture) override;
   void SetVisible(bool visible) override;
   // IModuleFactory
-  std::shared_ptr<IEngineModule> CreateInstance(::Scenara::Engine::Object* parent) override;
+  std::shared_ptr<IEngineModule> CreateInstance(Runtime::Object* parent) override;
   // IContentFlagsReceiver
   void ApplyContentFlags(bool autoMode, bool tapCancelsAuto, bool keepAutoOff) override;
 
-  std::shared_ptr<::Scenara::Engine::Component> Clone() const override;
+  std::shared_ptr<Runtime::Component> Clone() const override;
 
   // Settings and state (read by the UI, tests and the headless player).
   bool autoMode = false;

@@ -1,7 +1,7 @@
 #include "player/modules/Experimental.h"
 
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/Transform.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
@@ -14,7 +14,7 @@ void Experimental::OnEnable() {
 
 void Experimental::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
 
-void Experimental::SetTextBoxRect(::Scenara::Engine::Object* boxObject) {
+void Experimental::SetTextBoxRect(Runtime::Object* boxObject) {
   textBoxRect_ = boxObject ? boxObject->shared_from_this() : nullptr;
 }
 

@@ -2,20 +2,20 @@
 // Module for TextBoxLeftMargin: moves the dialogue box's rectangle to the given x (keeping y and
 // z). The box's transform is set by whoever builds the UI; without one the command is taken and
 // does nothing. A scene component that signs in when enabled. Main thread.
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "runtime/core/Component.h"
+#include "runtime/core/Handle.h"
 #include "player/engine/IEngineModule.h"
 
-namespace Scenara::Engine {
+namespace Scenara::Runtime {
 class Transform;
 }
 
 namespace Scenara::Player {
 
-class Experimental : public ::Scenara::Engine::Component, public IEngineModule {
+class Experimental : public Runtime::Component, public IEngineModule {
  public:
   // The dialogue box's rectangle (not owned; held weakly through its object).
-  void SetTextBoxRect(::Scenara::Engine::Object* boxObject);
+  void SetTextBoxRect(Runtime::Object* boxObject);
 
   void SetActive(bool active) override;
   void CollectResources(const CommandList&, IResourceCollector&) override {}
@@ -28,7 +28,7 @@ class Experimental : public ::Scenara::Engine::Component, public IEngineModule {
   void OnDisable() override;
 
  private:
-  std::weak_ptr<::Scenara::Engine::Object> textBoxRect_;
+  std::weak_ptr<Runtime::Object> textBoxRect_;
 };
 
 }  // namespace Scenara::Player

@@ -1,10 +1,10 @@
 #include "player/modules/General.h"
 
-#include "engine/core/Object.h"
+#include "runtime/core/Object.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/modules/EngineCalls.h"
 #include "player/modules/ModuleTime.h"
 
@@ -20,11 +20,11 @@ int nestedJumps = 0;
 void FlowJump(const std::optional<std::string>& target, const Command& from) {
   // An absent target would restart the chapter; an empty one names nothing.
   if (IsEmpty(target)) {
-    ::Scenara::Engine::Log::Warning("flow command " + from.id.value_or("") + " has no target; ignored");
+    Runtime::Log::Warning("flow command " + from.id.value_or("") + " has no target; ignored");
     return;
   }
   if (nestedJumps >= kMaxNestedJumps) {
-    ::Scenara::Engine::Log::Error("flow jumps loop without waiting (at " + from.id.value_or("") + " to " + *target +
+    Runtime::Log::Error("flow jumps loop without waiting (at " + from.id.value_or("") + " to " + *target +
                                   "); stopped");
     return;
   }

@@ -4,12 +4,12 @@
 // per command within a state. Events that fire while the engine is not running (paused, or a
 // jump to another state is being prepared) do nothing. A scene component that signs in when
 // enabled (appended to the registry). Main thread.
-#include "engine/core/Component.h"
+#include "runtime/core/Component.h"
 #include "player/engine/IEngineModule.h"
 
 namespace Scenara::Player {
 
-class General : public ::Scenara::Engine::Component, public IEngineModule {
+class General : public Runtime::Component, public IEngineModule {
  public:
   void SetActive(bool active) override;
   void CollectResources(const CommandList&, IResourceCollector&) override {}

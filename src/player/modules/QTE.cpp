@@ -2,9 +2,9 @@
 
 #include "content/assets/TextureResource.h"
 
-#include "engine/core/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Object.h"
+#include "runtime/core/Input.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Object.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
@@ -15,8 +15,8 @@
 
 namespace Scenara::Player {
 
-using ::Scenara::Engine::Input;
-using ::Scenara::Engine::Key;
+using Runtime::Input;
+using Runtime::Key;
 
 void CountEvent::Update(float dt, bool pressed) {
   if (pressed) ++presses;
@@ -89,7 +89,7 @@ void QTE::UpdateModule(TimelineAnimator&, float dt) {
   const bool success = current->IsSuccess();
   // The jump is asked for every frame until the next state starts; say so once, not every frame.
   if (!loggedFinish_) {
-    ::Scenara::Engine::Log::Debug(std::string("finished! ") + (success ? "True" : "False"));
+    Runtime::Log::Debug(std::string("finished! ") + (success ? "True" : "False"));
     loggedFinish_ = true;
   }
   const auto& target = success ? successId : failId;

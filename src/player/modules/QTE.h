@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "runtime/core/Component.h"
 #include "player/engine/IEngineModule.h"
 
 namespace Scenara::Player {
@@ -41,7 +41,7 @@ class RhythmEvent : public IQuickTimeEvent {
   bool IsSuccess() override { return true; }
 };
 
-class QTE : public ::Scenara::Engine::Component, public IEngineModule {
+class QTE : public Runtime::Component, public IEngineModule {
  public:
   void SetActive(bool active) override;
   void CollectResources(const CommandList& commands, IResourceCollector& collector) override;

@@ -265,9 +265,9 @@ std::vector<uint8_t> CompressDeflate(const std::vector<uint8_t>& in) {
 // --- Reading ----------------------------------------------------------------------------------
 
 // Damaged data; reported through onError, ends the read with no result.
-class CorruptData : public Engine::Error {
+class CorruptData : public Runtime::Error {
  public:
-  using Engine::Error::Error;
+  using Runtime::Error::Error;
 };
 
 class ByteReader {
@@ -674,7 +674,7 @@ std::optional<Value> ReadPayload(std::span<const uint8_t> bytes, const Deseriali
       return std::nullopt;
     }
     return root;
-  } catch (const Engine::Error& e) {
+  } catch (const Runtime::Error& e) {
     Report(options, e.what());
   } catch (const std::bad_alloc&) {
     Report(options, "out of memory while reading");

@@ -21,7 +21,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 #include "player/serialization/Record.h"
 #include "player/serialization/RecordType.h"
 #include "player/serialization/TypeKind.h"
@@ -78,9 +78,9 @@ struct DeserializeOptions {
 
 // Raised by Serialize for a value that has no encoding ("BinarySerializer: unsupported type ...")
 // and for a failure of the raw deflate compressor.
-class SerializationError : public Engine::Error {
+class SerializationError : public Runtime::Error {
  public:
-  using Engine::Error::Error;
+  using Runtime::Error::Error;
 };
 
 // The payload of a container, with the memory that backs it.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 #include "player/serialization/RecordType.h"
 #include "player/serialization/TypeRegistry.h"
 
@@ -33,7 +33,7 @@ std::string KeyToText(const Value& key) {
 constexpr int kMaxJsonDepth = 200;
 
 Value Convert(const OrderedJson& json, bool enumsAsEnums, int depth) {
-  if (depth > kMaxJsonDepth) throw Engine::Error("JSON nested too deeply");
+  if (depth > kMaxJsonDepth) throw Runtime::Error("JSON nested too deeply");
   switch (json.type()) {
     case OrderedJson::value_t::null:
       return Value();
@@ -43,7 +43,7 @@ Value Convert(const OrderedJson& json, bool enumsAsEnums, int depth) {
     case OrderedJson::value_t::number_unsigned: {
       if (json.is_number_unsigned() ? json.get<uint64_t>() > 2147483647u
                                     : (json.get<int64_t>() > 2147483647LL || json.get<int64_t>() < -2147483648LL)) {
-        throw Engine::Error("integer " + json.dump() + " does not fit in 32 bits");
+        throw Runtime::Error("integer " + json.dump() + " does not fit in 32 bits");
       }
       return Value(static_cast<int32_t>(json.get<int64_t>()));
     }
@@ -64,7 +64,7 @@ Value Convert(const OrderedJson& json, bool enumsAsEnums, int depth) {
         for (const auto& [key, item] : json.items()) dict.emplace_back(Value(key), Convert(item, enumsAsEnums, depth + 1));
         return Value(std::move(dict));
       }
-      if (!type->is_string()) throw Engine::Error("\"$type\" must be a text");
+      if (!type->is_string()) throw Runtime::Error("\"$type\" must be a text");
       auto record = std::make_shared<UntypedRecord>();
       record->typeName = type->get<std::string>();
       const RecordType* registered = enumsAsEnums ? TypeRegistry::Instance().Find(record->typeName) : nullptr;
@@ -82,7 +82,7 @@ Value Convert(const OrderedJson& json, bool enumsAsEnums, int depth) {
       return Value(std::move(record));
     }
     default:
-      throw Engine::Error("unsupported JSON value");
+      throw Runtime::Error("unsupported JSON value");
   }
 }
 
@@ -97,17 +97,17 @@ class ValueBuilder : public nlohmann::json_sax<OrderedJson> {
   bool boolean(bool v) override { return Enter(), Put(Value(v ? int32_t{1} : int32_t{0})); }
   bool number_integer(number_integer_t v) override {
     Enter();
-    if (v > 2147483647LL || v < -2147483648LL) throw Engine::Error("integer " + std::to_string(v) + " does not fit in 32 bits");
+    if (v > 2147483647LL || v < -2147483648LL) throw Runtime::Error("integer " + std::to_string(v) + " does not fit in 32 bits");
     return Put(Value(static_cast<int32_t>(v)));
   }
   bool number_unsigned(number_unsigned_t v) override {
     Enter();
-    if (v > 2147483647u) throw Engine::Error("integer " + std::to_string(v) + " does not fit in 32 bits");
+    if (v > 2147483647u) throw Runtime::Error("integer " + std::to_string(v) + " does not fit in 32 bits");
     return Put(Value(static_cast<int32_t>(v)));
   }
   bool number_float(number_float_t v, const string_t&) override { return Enter(), Put(Value(static_cast<float>(v))); }
   bool string(string_t& v) override { return Enter(), Put(Value(std::move(v))); }
-  bool binary(binary_t&) override { throw Engine::Error("unsupported JSON value"); }
+  bool binary(binary_t&) override { throw Runtime::Error("unsupported JSON value"); }
   bool start_object(std::size_t) override {
     Enter();
     stack_.emplace_back().object = true;
@@ -148,7 +148,7 @@ class ValueBuilder : public nlohmann::json_sax<OrderedJson> {
 
   void Enter() {
     // A value inside more than kMaxJsonDepth containers is refused, as JsonToValue does.
-    if (stack_.size() > static_cast<size_t>(kMaxJsonDepth)) throw Engine::Error("JSON nested too deeply");
+    if (stack_.size() > static_cast<size_t>(kMaxJsonDepth)) throw Runtime::Error("JSON nested too deeply");
   }
 
   bool Put(Value v) {
@@ -176,7 +176,7 @@ class ValueBuilder : public nlohmann::json_sax<OrderedJson> {
 
   Value MakeRecord(Open open) {
     auto* name = open.typeName->Get<std::string>();
-    if (!name) throw Engine::Error("\"$type\" must be a text");
+    if (!name) throw Runtime::Error("\"$type\" must be a text");
     auto record = std::make_shared<UntypedRecord>();
     record->typeName = *name;
     const RecordType* registered = enumsAsEnums_ ? TypeRegistry::Instance().Find(record->typeName) : nullptr;

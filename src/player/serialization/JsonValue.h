@@ -16,14 +16,14 @@ using OrderedJson = nlohmann::ordered_json;
 
 OrderedJson ValueToJson(const Value& value);
 
-// Throws Engine::Error for JSON the format cannot hold (an integer outside 32 bits, a "$type" that
+// Throws Runtime::Error for JSON the format cannot hold (an integer outside 32 bits, a "$type" that
 // is not text). With enumsAsEnums, integer members that a registered record class declares as
 // enumerations become enumeration values (written as names with SerializeOptions.enumsAsStrings).
 Value JsonToValue(const OrderedJson& json, bool enumsAsEnums = false);
 
 // The same conversion straight from JSON text, without building the JSON tree first (whose
 // objects find keys by a linear search, so a large object took quadratic time). None when the
-// text is not valid JSON; throws Engine::Error as JsonToValue does.
+// text is not valid JSON; throws Runtime::Error as JsonToValue does.
 std::optional<Value> JsonTextToValue(std::string_view text, bool enumsAsEnums = false);
 
 }  // namespace Scenara::Player

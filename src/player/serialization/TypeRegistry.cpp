@@ -1,6 +1,6 @@
 #include "player/serialization/TypeRegistry.h"
 
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/serialization/RecordType.h"
 
 namespace Scenara::Player {
@@ -14,7 +14,7 @@ const RecordType& TypeRegistry::Add(std::unique_ptr<RecordType> type) {
   std::lock_guard lock(mutex_);
   auto it = byName_.find(type->FullName());
   if (it != byName_.end()) {
-    Engine::Log::Warning("TypeRegistry: " + type->FullName() + " is already registered; keeping the first class");
+    Runtime::Log::Warning("TypeRegistry: " + type->FullName() + " is already registered; keeping the first class");
     return *it->second;
   }
   const RecordType* raw = type.get();

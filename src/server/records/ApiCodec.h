@@ -1,6 +1,6 @@
 #pragma once
 // Encode and decode one game-server document (a batch request or a reply) with the record's wire
-// table. Decoding applies WireLimits before anything is read, fails with Engine::Error (a message
+// table. Decoding applies WireLimits before anything is read, fails with Runtime::Error (a message
 // naming the record and the path of the bad value) and never returns a partly filled record.
 // Stateless; any thread.
 #include <cstdint>

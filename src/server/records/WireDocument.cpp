@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player::DramaApp {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, size_t offset) {
-  throw Engine::Error(what + " (at byte " + std::to_string(offset) + ")");
+  throw Runtime::Error(what + " (at byte " + std::to_string(offset) + ")");
 }
 
 uint64_t ReadBigEndian(const uint8_t* p, size_t n) {
@@ -20,10 +20,10 @@ uint64_t ReadBigEndian(const uint8_t* p, size_t n) {
 }  // namespace
 
 size_t WireDocument::Scan(const uint8_t* data, size_t size, const WireLimits& limits, bool allowTrailing) {
-  if (data == nullptr && size != 0) throw Engine::Error("no bytes");
-  if (size == 0) throw Engine::Error("empty document");
+  if (data == nullptr && size != 0) throw Runtime::Error("no bytes");
+  if (size == 0) throw Runtime::Error("empty document");
   if (size > limits.maxDocumentBytes) {
-    throw Engine::Error("document of " + std::to_string(size) + " bytes is over the limit of " +
+    throw Runtime::Error("document of " + std::to_string(size) + " bytes is over the limit of " +
                         std::to_string(limits.maxDocumentBytes));
   }
   size_t pos = 0;
@@ -136,11 +136,11 @@ WireDocument WireDocument::Parse(const uint8_t* data, size_t size, const WireLim
     bool referenced = false;
     doc.handle_ = msgpack::unpack(reinterpret_cast<const char*>(data), size, offset, referenced, referenceBytes,
                                   nullptr, unpackLimit);
-    if (offset != size) throw Engine::Error("trailing bytes after the document");
-  } catch (const Engine::Error&) {
+    if (offset != size) throw Runtime::Error("trailing bytes after the document");
+  } catch (const Runtime::Error&) {
     throw;
   } catch (const std::exception& e) {
-    throw Engine::Error(std::string("malformed document: ") + e.what());
+    throw Runtime::Error(std::string("malformed document: ") + e.what());
   }
   return doc;
 }

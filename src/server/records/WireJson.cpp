@@ -69,7 +69,7 @@ const ApiFormatter& FormatterNamed(std::string_view name) {
     return boolean;
   }
   const ApiFormatter* f = ApiFormatterResolver::Instance().GetFormatter(name);
-  if (f == nullptr) throw Engine::Error("no formatter for " + std::string(name));
+  if (f == nullptr) throw Runtime::Error("no formatter for " + std::string(name));
   return *f;
 }
 
@@ -199,7 +199,7 @@ Json WireJson::DecodeReply(std::span<const uint8_t> bytes, const WireLimits& lim
 
 Json WireJson::DecodeAs(std::span<const uint8_t> bytes, std::string_view typeName, const WireLimits& limits) {
   const ApiFormatter* f = ApiFormatterResolver::Instance().GetFormatter(typeName);
-  if (f == nullptr) throw Engine::Error("no record named " + std::string(typeName));
+  if (f == nullptr) throw Runtime::Error("no record named " + std::string(typeName));
   WireDocument doc = WireDocument::Parse(bytes.data(), bytes.size(), limits);
   WireReadContext ctx(typeName);
   return f->ReadJson(doc.Root(), ctx);

@@ -5,7 +5,7 @@
 //    absent parameters (nil) and forms are exactly what the client sends;
 //  - a reply decoded result by result, each call code with the record type its call returns;
 //    codes the app does not know are listed as skipped.
-// Throws Engine::Error with a clear message on bad input.
+// Throws Runtime::Error with a clear message on bad input.
 #include <cstdint>
 #include <span>
 #include <string_view>

@@ -28,7 +28,7 @@
 #include <msgpack.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 #include "server/records/WireDocument.h"
 
 namespace Scenara::Player::DramaApp {
@@ -159,7 +159,7 @@ class WireReadContext {
   }
   [[noreturn]] void Fail(const std::string& what) const {
     std::string where = path_.empty() ? std::string() : " at " + Path();
-    throw Engine::Error(std::string(root_) + where + ": " + what);
+    throw Runtime::Error(std::string(root_) + where + ": " + what);
   }
   [[noreturn]] void WrongType(const char* expected, const msgpack::object& found) const {
     Fail(std::string("expected ") + expected + ", found " + WireTypeName(found));

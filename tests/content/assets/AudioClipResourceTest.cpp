@@ -17,7 +17,7 @@
 namespace Scenara::Player {
 namespace {
 
-using Engine::AudioClip;
+using Runtime::AudioClip;
 using Testing::MemoryProvider;
 using Testing::ReadFixture;
 

@@ -9,7 +9,7 @@
 
 #include "content/assets/SndfileAudioDecoder.h"
 #include "content/decoders/FixtureBytes.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 namespace {
@@ -48,10 +48,10 @@ TEST(SndfileAudioDecoder, FixturesDecodeToTheirFrameCountAndRate) {
 }
 
 TEST(SndfileAudioDecoder, DataOfAnotherFormatThanToldIsRefused) {
-  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(ReadFixture("audio/tone.ogg"), AudioFormat::Wav), Engine::Error);
-  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(ReadFixture("audio/tone.wav"), AudioFormat::Mp3), Engine::Error);
-  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(std::vector<uint8_t>(64, 0x42), AudioFormat::Mp3), Engine::Error);
-  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(std::vector<uint8_t>{}, AudioFormat::Wav), Engine::Error);
+  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(ReadFixture("audio/tone.ogg"), AudioFormat::Wav), Runtime::Error);
+  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(ReadFixture("audio/tone.wav"), AudioFormat::Mp3), Runtime::Error);
+  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(std::vector<uint8_t>(64, 0x42), AudioFormat::Mp3), Runtime::Error);
+  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(std::vector<uint8_t>{}, AudioFormat::Wav), Runtime::Error);
 }
 
 TEST(SndfileAudioDecoder, TruncatedFilesNeverCrash) {
@@ -66,7 +66,7 @@ TEST(SndfileAudioDecoder, TruncatedFilesNeverCrash) {
       try {
         const DecodedAudio audio = SndfileAudioDecoder::DecodeAll(prefix, format);
         EXPECT_LT(audio.frames, 4410 + 1) << file << " cut to " << length;
-      } catch (const Engine::Error&) {
+      } catch (const Runtime::Error&) {
       }
     }
   }
@@ -88,7 +88,7 @@ TEST(SndfileAudioDecoder, StreamReadsBlocksAndSeeks) {
 TEST(SndfileAudioDecoder, LimitsBoundTheDecodedLength) {
   AudioDecodeLimits small;
   small.maxSamples = 1000;
-  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(ReadFixture("audio/tone.wav"), AudioFormat::Wav, small), Engine::Error);
+  EXPECT_THROW(SndfileAudioDecoder::DecodeAll(ReadFixture("audio/tone.wav"), AudioFormat::Wav, small), Runtime::Error);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include "content/assets/MemoryProvider.h"
 #include "content/assets/TextureResource.h"
 #include "content/decoders/FixtureBytes.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 namespace {
 
-using Engine::Texture;
-using Engine::TextureFormat;
+using Runtime::Texture;
+using Runtime::TextureFormat;
 using Testing::MemoryProvider;
 using Testing::ReadFixture;
 
@@ -73,7 +73,7 @@ TEST_F(TextureResourceTest, EveryFormatBecomesAnEngineTextureNamedAfterItsResour
 }
 
 TEST_F(TextureResourceTest, FailuresGiveNone) {
-  Engine::CapturingLogSink log;
+  Runtime::CapturingLogSink log;
   provider->files["short"] = Bytes(15, 0xFF);
   provider->files["heic"] = ReadFixture("images/heic_stub.heic");
   auto truncated = ReadFixture("images/tga_raw_24.tga");
@@ -82,7 +82,7 @@ TEST_F(TextureResourceTest, FailuresGiveNone) {
   EXPECT_FALSE(LoadNow("missing"));
   EXPECT_FALSE(LoadNow("short"));
   EXPECT_FALSE(LoadNow("heic"));
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "HEIC is not supported on this platform"));
+  EXPECT_TRUE(log.Contains(Runtime::LogLevel::Error, "HEIC is not supported on this platform"));
   EXPECT_FALSE(LoadNow("truncated.tga"));
   EXPECT_TRUE(log.Contains("TextureResource: truncated.tga"));
 }
@@ -127,7 +127,7 @@ TEST_F(TextureResourceTest, SizeLimiterShrinksThroughDownscale) {
 }
 
 TEST_F(TextureResourceTest, UnloadDestroysButNeverBuiltInTextures) {
-  Engine::CapturingLogSink log;
+  Runtime::CapturingLogSink log;
   provider->files["a.png"] = ReadFixture("images/png_rgba.png");
   TextureResource resource;
   bool done = false;
@@ -142,7 +142,7 @@ TEST_F(TextureResourceTest, UnloadDestroysButNeverBuiltInTextures) {
   TextureResource builtIn;
   builtIn.Value = Texture::White();
   builtIn.Unload();
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Tried to destroy built-in texture"));
+  EXPECT_TRUE(log.Contains(Runtime::LogLevel::Error, "Tried to destroy built-in texture"));
   EXPECT_FALSE(Texture::White()->IsDestroyed());
   TextureResource::DestroyTexture(nullptr);  // nothing happens
   TextureResource never;
@@ -183,7 +183,7 @@ TEST_F(TextureResourceTest, LoadsThroughAResourceSet) {
 }
 
 TEST_F(TextureResourceTest, DirectDecoderEntryPoints) {
-  Engine::CapturingLogSink log;
+  Runtime::CapturingLogSink log;
   const auto bmp = TextureResource::LoadBmp(ReadFixture("images/bmp_8_top_down.bmp"));
   ASSERT_TRUE(bmp);
   EXPECT_EQ(bmp->Width(), 5);

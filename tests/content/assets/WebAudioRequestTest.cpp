@@ -8,7 +8,7 @@
 
 #include "content/assets/AudioClipResource.h"
 #include "content/decoders/FixtureBytes.h"
-#include "engine/core/World.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Player {
 namespace {
@@ -30,7 +30,7 @@ class WebAudioRequestTest : public ::testing::Test {
     thread_.join();
   }
   // Runs frames until done or about ten seconds have passed.
-  void RunFramesUntil(Engine::World& world, const bool& done) {
+  void RunFramesUntil(Runtime::World& world, const bool& done) {
     for (int i = 0; i < 1000 && !done; ++i) {
       world.Step(1.0 / 30.0);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -45,10 +45,10 @@ class WebAudioRequestTest : public ::testing::Test {
 };
 
 TEST_F(WebAudioRequestTest, FetchesAndDecodesOverHttp) {
-  Engine::World world;
+  Runtime::World world;
   bool done = false;
-  std::shared_ptr<Engine::AudioClip> clip;
-  AudioClipResource::LoadWithEngineRequest(Url("/voice/line.WAV"), [&](std::shared_ptr<Engine::AudioClip> c) {
+  std::shared_ptr<Runtime::AudioClip> clip;
+  AudioClipResource::LoadWithEngineRequest(Url("/voice/line.WAV"), [&](std::shared_ptr<Runtime::AudioClip> c) {
     clip = std::move(c);
     done = true;
   });
@@ -60,10 +60,10 @@ TEST_F(WebAudioRequestTest, FetchesAndDecodesOverHttp) {
 }
 
 TEST_F(WebAudioRequestTest, MissingAddressGivesNone) {
-  Engine::World world;
+  Runtime::World world;
   bool done = false;
-  std::shared_ptr<Engine::AudioClip> clip;
-  AudioClipResource::LoadWithEngineRequest(Url("/nothing.ogg"), [&](std::shared_ptr<Engine::AudioClip> c) {
+  std::shared_ptr<Runtime::AudioClip> clip;
+  AudioClipResource::LoadWithEngineRequest(Url("/nothing.ogg"), [&](std::shared_ptr<Runtime::AudioClip> c) {
     clip = std::move(c);
     done = true;
   });

@@ -6,7 +6,7 @@
 
 #include "content/decoders/DdsTextureLoader.h"
 #include "content/decoders/KtxTextureLoader.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 namespace {
@@ -112,14 +112,14 @@ TEST(DdsTextureLoader, BadFilesThrowOrAnswerNone) {
   Put32(wrongHeader, 4, 100);
   EXPECT_FALSE(DdsTextureLoader::Decode(wrongHeader));
   // A 0 bits-per-pixel file must not spin in the byte swap.
-  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.pfFlags = 0x41, .bpp = 0}, 16)), Engine::Error);
+  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.pfFlags = 0x41, .bpp = 0}, 16)), Runtime::Error);
   // Data shorter than the texture needs.
-  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.pfFlags = 0x41}, 15)), Engine::Error);
+  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.pfFlags = 0x41}, 15)), Runtime::Error);
   // A level size far beyond the file.
-  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.width = 16000, .height = 16000, .pfFlags = 0x41}, 16)), Engine::Error);
+  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.width = 16000, .height = 16000, .pfFlags = 0x41}, 16)), Runtime::Error);
   // Sizes beyond the texture limit or empty.
-  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.width = 0x7FFFFFFF, .pfFlags = 0x41}, 16)), Engine::Error);
-  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.width = 0, .pfFlags = 0x41}, 16)), Engine::Error);
+  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.width = 0x7FFFFFFF, .pfFlags = 0x41}, 16)), Runtime::Error);
+  EXPECT_THROW(DdsTextureLoader::Decode(Dds({.width = 0, .pfFlags = 0x41}, 16)), Runtime::Error);
   // A huge mip count with its flag is bounded by the chain.
   const auto chain = DdsTextureLoader::Decode(
       Dds({.width = 4, .height = 4, .headerFlags = 0x20000, .mipCount = 0xFFFFFFFF, .pfFlags = 0x4, .fourCC = "DXT1"}, 24));
@@ -201,20 +201,20 @@ TEST(KtxTextureLoader, LowerMipLevelsLoseTheirPaddingToo) {
 
 TEST(KtxTextureLoader, BadFiles) {
   EXPECT_FALSE(KtxTextureLoader::Decode(Ktx(0x1908, 1, 1, {Counting(4)}, 0x01020304)));  // big-endian
-  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, 2, 2, {Counting(15)})), Engine::Error);
-  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, -2, 2, {Counting(16)})), Engine::Error);
-  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, 1, 1, {Counting(4)}, 0x04030201, 0x7FFFFFF0)), Engine::Error);
+  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, 2, 2, {Counting(15)})), Runtime::Error);
+  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, -2, 2, {Counting(16)})), Runtime::Error);
+  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, 1, 1, {Counting(4)}, 0x04030201, 0x7FFFFFF0)), Runtime::Error);
   // An image size larger than the file.
   auto huge = Ktx(0x1908, 1, 1, {Counting(4)});
   Put32(huge, 64, 0x7FFFFFFF);
-  EXPECT_THROW(KtxTextureLoader::Decode(huge), Engine::Error);
+  EXPECT_THROW(KtxTextureLoader::Decode(huge), Runtime::Error);
   // A negative image size.
   Put32(huge, 64, 0xFFFFFFFC);
-  EXPECT_THROW(KtxTextureLoader::Decode(huge), Engine::Error);
+  EXPECT_THROW(KtxTextureLoader::Decode(huge), Runtime::Error);
   // More levels than the chain has.
-  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, 1, 1, {Counting(4), Counting(4)})), Engine::Error);
+  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, 1, 1, {Counting(4), Counting(4)})), Runtime::Error);
   // A big picture promised by a tiny file is refused before allocating.
-  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, 8192, 8192, {Counting(4)})), Engine::Error);
+  EXPECT_THROW(KtxTextureLoader::Decode(Ktx(0x1908, 8192, 8192, {Counting(4)})), Runtime::Error);
 }
 
 }  // namespace

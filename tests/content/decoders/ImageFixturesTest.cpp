@@ -7,7 +7,7 @@
 
 #include "content/decoders/FixtureBytes.h"
 #include "content/decoders/TextureImageDecoder.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 namespace {
@@ -97,15 +97,15 @@ TEST(ImageFixtures, KtxRgbRowsLoseTheirPadding) {
 }
 
 TEST(ImageFixtures, HeicIsRecognisedAndRefusedWithItsMessage) {
-  Engine::CapturingLogSink log;
+  Runtime::CapturingLogSink log;
   const std::vector<uint8_t> bytes = ReadFixture("images/heic_stub.heic");
   EXPECT_EQ(TextureImageDecoder::Classify(bytes), TextureFileKind::Heic);
   EXPECT_FALSE(TextureImageDecoder::Decode(bytes, "photo.heic"));
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "HEIC is not supported on this platform"));
+  EXPECT_TRUE(log.Contains(Runtime::LogLevel::Error, "HEIC is not supported on this platform"));
 }
 
 TEST(ImageFixtures, EveryTruncatedFixtureGivesNoImage) {
-  Engine::CapturingLogSink log;
+  Runtime::CapturingLogSink log;
   const char* files[] = {"png_rgba.png",   "png_8x8.png",       "jpeg_16x8.jpg",  "jpeg_8x8.jpg",
                          "bmp_24.bmp",     "bmp_8_top_down.bmp", "webp_lossless.webp", "webp_lossy.webp",
                          "tga_raw_24.tga", "tga_raw_24_top_first.tga", "tga_rle_32.tga", "dds_bgra32.dds",

@@ -6,7 +6,7 @@
 
 #include "content/decoders/FixtureBytes.h"
 #include "content/decoders/TextureImageDecoder.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 namespace {
@@ -43,7 +43,7 @@ TEST(TextureImageDecoder, ClassifiesByLeadingBytesInTableOrder) {
 }
 
 TEST(TextureImageDecoder, UnrecognisedAndShortDataGiveNone) {
-  Engine::CapturingLogSink log;
+  Runtime::CapturingLogSink log;
   EXPECT_FALSE(TextureImageDecoder::Decode(Padded({'h', 'i'}, 40), "junk.bin"));
   EXPECT_TRUE(log.Contains("TextureResource: junk.bin"));
   EXPECT_FALSE(TextureImageDecoder::Decode(std::vector<uint8_t>(15, 0xFF), "short"));
@@ -90,7 +90,7 @@ TEST(TextureImageDecoder, EightByEightNeedsTheHeaderToAgree) {
 }
 
 TEST(TextureImageDecoder, LimitsRefuseLargePicturesBeforeDecoding) {
-  Engine::CapturingLogSink log;
+  Runtime::CapturingLogSink log;
   ImageLimits small;
   small.maxDimension = 3;
   EXPECT_FALSE(TextureImageDecoder::Decode(Testing::ReadFixture("images/png_rgba.png"), "big.png", small));

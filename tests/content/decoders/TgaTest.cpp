@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "content/decoders/TgaTextureLoader.h"
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 namespace {
@@ -64,18 +64,18 @@ TEST(TgaTextureLoader, HeaderTests) {
 
 TEST(TgaTextureLoader, OverrunsThrowWithoutWritingOutside) {
   // Raw data one byte short.
-  EXPECT_THROW(TgaTextureLoader::Decode(Tga(2, 2, 1, 24, 0, {1, 2, 3, 4, 5})), Engine::Error);
+  EXPECT_THROW(TgaTextureLoader::Decode(Tga(2, 2, 1, 24, 0, {1, 2, 3, 4, 5})), Runtime::Error);
   // A run longer than the image.
-  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 2, 1, 24, 0, {0x85, 1, 2, 3})), Engine::Error);
+  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 2, 1, 24, 0, {0x85, 1, 2, 3})), Runtime::Error);
   // A raw packet longer than the image, and one past the input.
-  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 2, 1, 24, 0, {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9})), Engine::Error);
-  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 2, 1, 24, 0, {0x01, 1, 2, 3})), Engine::Error);
+  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 2, 1, 24, 0, {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9})), Runtime::Error);
+  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 2, 1, 24, 0, {0x01, 1, 2, 3})), Runtime::Error);
   // Packets that end before the image is full.
-  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 3, 1, 24, 0, {0x81, 1, 2, 3})), Engine::Error);
+  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 3, 1, 24, 0, {0x81, 1, 2, 3})), Runtime::Error);
   // A 65535 x 65535 run-length promise from a few bytes is refused before allocating.
-  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 65535, 65535, 32, 0, {0xFF, 1, 2, 3, 4})), Engine::Error);
-  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 4096, 4096, 32, 0, {0xFF, 1, 2, 3, 4})), Engine::Error);
-  EXPECT_THROW(TgaTextureLoader::Decode(Tga(2, 0, 1, 24, 0, {})), Engine::Error);
+  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 65535, 65535, 32, 0, {0xFF, 1, 2, 3, 4})), Runtime::Error);
+  EXPECT_THROW(TgaTextureLoader::Decode(Tga(10, 4096, 4096, 32, 0, {0xFF, 1, 2, 3, 4})), Runtime::Error);
+  EXPECT_THROW(TgaTextureLoader::Decode(Tga(2, 0, 1, 24, 0, {})), Runtime::Error);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "content/decoders/FixtureBytes.h"
 #include "content/decoders/HeicImageProbe.h"
 #include "content/decoders/WebpTextureLoader.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player {
 namespace {
@@ -132,11 +132,11 @@ TEST(HeicImageProbe, ShortOrBadBoxesGiveNoSize) {
 }
 
 TEST(HeicImageProbe, DecodeLogsOnlyWhenTheSizeWasRead) {
-  Engine::CapturingLogSink log;
+  Runtime::CapturingLogSink log;
   EXPECT_FALSE(HeicImageProbe::Decode(Heic("heic", {0, 0, 0, 0})));
-  EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(Runtime::LogLevel::Error), 0u);
   EXPECT_FALSE(HeicImageProbe::Decode(Heic("heic", Ispe(64, 48))));
-  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "HEIC is not supported on this platform"));
+  EXPECT_TRUE(log.Contains(Runtime::LogLevel::Error, "HEIC is not supported on this platform"));
 }
 
 }  // namespace

@@ -5,26 +5,26 @@
 #include "content/UserDataFiles.h"
 #include "content/storage/LocalSaveStore.h"
 #include "content/storage/LocalUserSettings.h"
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/serialization/BinarySerializer.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::DramaApp;
 using namespace Scenara::Player::Testing;
-using Scenara::Engine::CapturingLogSink;
-using Scenara::Engine::LogLevel;
+using Scenara::Runtime::CapturingLogSink;
+using Scenara::Runtime::LogLevel;
 
 namespace {
 
 class LocalStorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scenara::Engine::Log::SetConsoleEnabled(false);
+    Scenara::Runtime::Log::SetConsoleEnabled(false);
     AppDataFolder::Set(temp.String());
   }
   void TearDown() override {
     AppDataFolder::Set("");
-    Scenara::Engine::Log::SetConsoleEnabled(true);
+    Scenara::Runtime::Log::SetConsoleEnabled(true);
   }
   std::filesystem::path File(const std::string& name) const { return temp.Path() / "usrdata" / name; }
 

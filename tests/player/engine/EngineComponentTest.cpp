@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Input.h"
-#include "engine/core/Object.h"
-#include "engine/core/World.h"
+#include "runtime/core/Input.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/World.h"
 #include "player/engine/EngineTestSupport.h"
 
 namespace Scenara::Player {
@@ -14,7 +14,7 @@ using namespace Testing;
 
 TEST(EngineComponentTest, RunsTheEngineInTheWorldFrameAndRoutesTheFramesTap) {
   Engine::ResetRegistry();
-  ::Scenara::Engine::World world;
+  ::Scenara::Runtime::World world;
   auto object = world.CreateObject("StoryEngine");
   auto component = object->AddComponent<EngineComponent>();
   ASSERT_NE(component, nullptr);
@@ -25,7 +25,7 @@ TEST(EngineComponentTest, RunsTheEngineInTheWorldFrameAndRoutesTheFramesTap) {
   m->takeCommands = false;
   Engine::RegisterModule(m);
 
-  ::Scenara::Engine::InputSnapshot input;
+  ::Scenara::Runtime::InputSnapshot input;
   input.screenWidth = 640;
   input.screenHeight = 480;
   input.pointerPressed = true;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/engine/IContentFlagsReceiver.h"
 #include "player/engine/EngineTestSupport.h"
 
@@ -146,8 +146,8 @@ TEST_F(EngineTest, InstanceIsClearedWhenTheEngineGoes) {
 }
 
 TEST_F(EngineTest, EveryModuleIsOfferedEveryCommandAndErrorsStayInTheirModule) {
-  ::Scenara::Engine::Log::SetConsoleEnabled(false);
-  ::Scenara::Engine::CapturingLogSink sink;
+  ::Scenara::Runtime::Log::SetConsoleEnabled(false);
+  ::Scenara::Runtime::CapturingLogSink sink;
   Trace trace;
   auto thrower = Make<FakeModuleN<1>>("thrower", &trace);
   thrower->throwInCollect = thrower->throwInApply = thrower->throwInStart = true;
@@ -191,7 +191,7 @@ TEST_F(EngineTest, EveryModuleIsOfferedEveryCommandAndErrorsStayInTheirModule) {
   Engine::Reset();
   EXPECT_EQ(trace.front(), "taker:stop");
   EXPECT_TRUE(sink.Contains("failed in UpdateModule: update failed"));
-  ::Scenara::Engine::Log::SetConsoleEnabled(true);
+  ::Scenara::Runtime::Log::SetConsoleEnabled(true);
 }
 
 TEST_F(EngineTest, TwoFrozenFramesAfterInstallAndAfterJump) {
@@ -447,7 +447,7 @@ TEST_F(EngineTest, NonFiniteStartTimesSaturate) {
 }
 
 TEST_F(EngineTest, ScriptLoopsDoNotOverflowTheStack) {
-  ::Scenara::Engine::Log::SetConsoleEnabled(false);
+  ::Scenara::Runtime::Log::SetConsoleEnabled(false);
   Trace trace;
   auto m = Make<FakeModuleN<1>>("m", &trace);
   Engine::RegisterModule(m);
@@ -468,7 +468,7 @@ TEST_F(EngineTest, ScriptLoopsDoNotOverflowTheStack) {
   Frames(20);
   Engine::Reset();
   EXPECT_EQ(Engine::CurrentChapter(), nullptr);
-  ::Scenara::Engine::Log::SetConsoleEnabled(true);
+  ::Scenara::Runtime::Log::SetConsoleEnabled(true);
 }
 
 TEST_F(EngineTest, RenderCommandsToTextureGivesNoTexture) {

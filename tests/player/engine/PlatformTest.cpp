@@ -2,31 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/engine/PlayerSettings.h"
 
 namespace Scenara::Player {
 namespace {
 
 TEST(PlatformTest, CriticalReportsEachFormatOnce) {
-  ::Scenara::Engine::Log::SetConsoleEnabled(false);
+  ::Scenara::Runtime::Log::SetConsoleEnabled(false);
   Platform::ResetReported();
-  ::Scenara::Engine::CapturingLogSink sink;
+  ::Scenara::Runtime::CapturingLogSink sink;
   Platform::LogCritical(nullptr, "Unable to load {0} from {1}", {"a.png", "web"});
   Platform::LogCritical(nullptr, "Unable to load {0} from {1}", {"b.png", "zip"});
   std::runtime_error error("boom");
   Platform::LogCritical(&error, "Other {{literal}} {0:N2} {5}", {"x"});
   const auto entries = sink.Entries();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].level, ::Scenara::Engine::LogLevel::Error);
+  EXPECT_EQ(entries[0].level, ::Scenara::Runtime::LogLevel::Error);
   EXPECT_EQ(entries[0].message.rfind("Critical error: Unable to load a.png from web\n", 0), 0u);
   EXPECT_EQ(entries[0].message.substr(entries[0].message.size() - 3), "End");
   EXPECT_EQ(entries[1].message.rfind("Critical error: Other {literal} x {5}\n", 0), 0u);
   Platform::LogWarning("careful");
   Platform::Log("ignored {0}", {"x"});
-  EXPECT_TRUE(sink.Contains(::Scenara::Engine::LogLevel::Warning, "careful"));
+  EXPECT_TRUE(sink.Contains(::Scenara::Runtime::LogLevel::Warning, "careful"));
   EXPECT_FALSE(sink.Contains("ignored"));
-  ::Scenara::Engine::Log::SetConsoleEnabled(true);
+  ::Scenara::Runtime::Log::SetConsoleEnabled(true);
   Platform::ResetReported();
 }
 

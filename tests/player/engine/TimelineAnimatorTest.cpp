@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 namespace {
@@ -300,7 +300,7 @@ TEST(TimelineAnimatorTest, ResetAndDropFromInsideOwnCallback) {
 TEST(TimelineAnimatorTest, AddingToThePlayingSegmentIsAnError) {
   TimelineAnimator t;
   t.AddEvent("a", 0.0f, [&](float) { t.AddEvent("late", 0.0f, nullptr); });
-  EXPECT_THROW(t.TimelineUpdate(0.0f), Scenara::Engine::Error);
+  EXPECT_THROW(t.TimelineUpdate(0.0f), Scenara::Runtime::Error);
 }
 
 TEST(TimelineAnimatorTest, ThrowingCallbackDoesNotStopTheAdvance) {

@@ -7,18 +7,18 @@
 #include <map>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Object.h"
-#include "engine/core/World.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioMixer.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/World.h"
 #include "player/modules/QTE.h"
 
 namespace Scenara::Player {
 namespace {
 
-namespace E = ::Scenara::Engine;
+namespace E = ::Scenara::Runtime;
 
 TEST(AudioTest, MasterVolumeInDecibels) {
   EXPECT_NEAR(Audio::VolumeToDecibels(1.0f), 0.0f, 1e-4);
@@ -145,7 +145,7 @@ TEST(CountEventTest, EndsOnlyWhenTimeIsUp) {
 namespace Scenara::Player {
 namespace {
 
-class LoadedClip : public TypedResource<::Scenara::Engine::AudioClip> {
+class LoadedClip : public TypedResource<::Scenara::Runtime::AudioClip> {
  public:
   void Load(const std::vector<std::string>&, std::function<void()> done) override { done(); }
   void Unload() override {}

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/engine/TimelineAnimator.h"
 #include "player/modules/ModuleTime.h"
 #include "player/modules/ModuleHarness.h"
@@ -133,7 +133,7 @@ namespace Scenara::Player::Testing {
 namespace {
 
 TEST(GeneralTest, JumpsWithoutTargetOrInALoopDoNotRecurseForever) {
-  ::Scenara::Engine::CapturingLogSink log;
+  ::Scenara::Runtime::CapturingLogSink log;
   auto noTarget = Make<Commands::Jump>("j0", 0);
   auto self = Make<Commands::Jump>("j1", 0);
   self->nextID = "loop";

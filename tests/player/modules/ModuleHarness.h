@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Clock.h"
-#include "engine/core/Object.h"
-#include "engine/core/World.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/World.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/modules/Content.h"
@@ -66,7 +66,7 @@ inline std::shared_ptr<Chapter> MakeChapter(std::vector<std::pair<std::string, C
 class ModuleHarness {
  public:
   ModuleHarness()
-      : clock_(std::make_shared<::Scenara::Engine::SteppedClock>()),
+      : clock_(std::make_shared<::Scenara::Runtime::SteppedClock>()),
         world_(clock_),
         transcript_([this] { return frame_ * 1000 / 30; }),
         view_(transcript_, 40.0f),
@@ -78,7 +78,7 @@ class ModuleHarness {
     content = root_->AddComponent<Content>();
     root_->AddComponent<General>();
     qte = root_->AddComponent<QTE>();
-    world_.AddUpdateHook([] { Engine::Frame(::Scenara::Engine::Time::DeltaTime()); });
+    world_.AddUpdateHook([] { Engine::Frame(::Scenara::Runtime::Time::DeltaTime()); });
   }
   ~ModuleHarness() {
     Content::SetTextView(nullptr);
@@ -94,12 +94,12 @@ class ModuleHarness {
   // Runs frames; with tap, the first of them carries a tap inside the screen.
   void Step(int frames = 1, bool tap = false, bool space = false) {
     for (int i = 0; i < frames; ++i) {
-      ::Scenara::Engine::InputSnapshot snap;
+      ::Scenara::Runtime::InputSnapshot snap;
       snap.screenWidth = 100;
       snap.screenHeight = 100;
       snap.pointerPressed = tap && i == 0;
       snap.pointerPosition = {50, 50};
-      if (space && i == 0) snap.keysDown.push_back(::Scenara::Engine::Key::Space);
+      if (space && i == 0) snap.keysDown.push_back(::Scenara::Runtime::Key::Space);
       world_.SetInput(snap);
       pointer_ = {snap.pointerPressed, 50, 50, 100, 100, false};
       clock_->Advance(1.0 / 30);
@@ -128,14 +128,14 @@ class ModuleHarness {
   std::shared_ptr<QTE> qte;
 
  private:
-  std::shared_ptr<::Scenara::Engine::SteppedClock> clock_;
-  ::Scenara::Engine::World world_;
+  std::shared_ptr<::Scenara::Runtime::SteppedClock> clock_;
+  ::Scenara::Runtime::World world_;
   StoryEngine engine_;
   int frame_ = 0;
   Transcript transcript_;
   RecordingContentView view_;
   RecordingContentHost host_;
-  ::Scenara::Engine::ObjectPtr root_;
+  ::Scenara::Runtime::ObjectPtr root_;
   EnginePointerInput pointer_;
 };
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 #include "player/data/StoryDataTypes.h"
 #include "player/serialization/JsonValue.h"
 
@@ -66,7 +66,7 @@ TEST(JsonValue, TextReadsLikeTheTree) {
       if (!json.is_discarded()) {
         try {
           fromTree = JsonToValue(json, enums);
-        } catch (const Engine::Error& e) {
+        } catch (const Runtime::Error& e) {
           treeError = e.what();
         }
       }
@@ -74,7 +74,7 @@ TEST(JsonValue, TextReadsLikeTheTree) {
       std::string textError;
       try {
         fromText = JsonTextToValue(text, enums);
-      } catch (const Engine::Error& e) {
+      } catch (const Runtime::Error& e) {
         textError = e.what();
       }
       EXPECT_EQ(textError, treeError) << text;

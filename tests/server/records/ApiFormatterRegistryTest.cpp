@@ -89,11 +89,11 @@ TEST(WireJson, SharedCodesAreSettledByTheirKeys) {
 }
 
 TEST(WireJson, RejectsUnknownCallsAndKeys) {
-  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"([{"id":"999999"}])")), Engine::Error);
-  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"([{"id":"010001","acount_id":"x"}])")), Engine::Error);
-  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"([{"id":"010001","account_id":true}])")), Engine::Error);
-  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"({"id":"010001"})")), Engine::Error);
-  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"([{"account_id":"x"}])")), Engine::Error);
+  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"([{"id":"999999"}])")), Runtime::Error);
+  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"([{"id":"010001","acount_id":"x"}])")), Runtime::Error);
+  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"([{"id":"010001","account_id":true}])")), Runtime::Error);
+  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"({"id":"010001"})")), Runtime::Error);
+  EXPECT_THROW(WireJson::EncodeRequest(Json::parse(R"([{"account_id":"x"}])")), Runtime::Error);
 }
 
 TEST(WireJson, DecodesAReplyResultByResult) {
@@ -104,7 +104,7 @@ TEST(WireJson, DecodesAReplyResultByResult) {
   EXPECT_EQ(out["results"]["050018"], true);
   EXPECT_EQ(out["results"]["060001"][0]["asset_group"], 2);
   EXPECT_EQ(out["skipped"], Json::parse(R"(["999999"])"));
-  EXPECT_THROW(WireJson::DecodeReply(Pack(R"({"050001":{"point":"5"}})")), Engine::Error);
+  EXPECT_THROW(WireJson::DecodeReply(Pack(R"({"050001":{"point":"5"}})")), Runtime::Error);
   Json raw = WireJson::Generic(WireTest::Hex("83 a1 61 c4 02 01 02 01 a1 78 a1 62 cb 3f f8 00 00 00 00 00 00"));
   EXPECT_EQ(raw.dump(), R"({"a":[1,2],"1":"x","b":1.5})");
   Json login = WireJson::DecodeAs(Pack(R"({"050001":{"ruby":1}})"), "LoginResponse");

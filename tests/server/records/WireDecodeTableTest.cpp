@@ -36,7 +36,7 @@ struct DecodeCase {
 template <class R>
 R Must(const Bytes& bytes) {
   std::optional<R> r = ApiCodec::Decode<R>(bytes);
-  if (!r) throw Engine::Error("decoded none");
+  if (!r) throw Runtime::Error("decoded none");
   return *r;
 }
 
@@ -363,13 +363,13 @@ TEST(WireDecodeTable, EveryCase) {
       try {
         c.check(c.input);
         ADD_FAILURE() << c.name << ": decoded without error";
-      } catch (const Engine::Error& e) {
+      } catch (const Runtime::Error& e) {
         EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.name << ": " << e.what();
       }
     } else {
       try {
         c.check(c.input);
-      } catch (const Engine::Error& e) {
+      } catch (const Runtime::Error& e) {
         ADD_FAILURE() << c.name << ": " << e.what();
       }
     }
@@ -382,7 +382,7 @@ TEST(WireDecodeTable, NestingDeeperThanTheLimitFails) {
   try {
     (void)ApiCodec::Decode<LoginResponse>(deep);
     FAIL() << "decoded";
-  } catch (const Engine::Error& e) {
+  } catch (const Runtime::Error& e) {
     EXPECT_NE(std::string(e.what()).find("nested deeper than 32"), std::string::npos) << e.what();
   }
   // Skipped values within the limit are fine however deep they go.
@@ -396,15 +396,15 @@ TEST(WireDecodeTable, LimitsAreConfigurable) {
   WireLimits tight;
   tight.maxStringBytes = 4;
   Bytes bytes = Pack(R"({"url":"https://example"})");
-  EXPECT_THROW((void)ApiCodec::Decode<AppUrlRecord>(bytes, tight), Engine::Error);
+  EXPECT_THROW((void)ApiCodec::Decode<AppUrlRecord>(bytes, tight), Runtime::Error);
   EXPECT_TRUE(ApiCodec::Decode<AppUrlRecord>(bytes));
   tight = WireLimits();
   tight.maxTotalItems = 2;
-  EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(Pack(R"({"070001":[{"id":1}]})"), tight), Engine::Error);
+  EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(Pack(R"({"070001":[{"id":1}]})"), tight), Runtime::Error);
   EXPECT_TRUE(ApiCodec::Decode<LoginResponse>(Pack(R"({"070001":[null]})"), tight));
   tight = WireLimits();
   tight.maxDocumentBytes = 3;
-  EXPECT_THROW((void)ApiCodec::Decode<AppUrlRecord>(bytes, tight), Engine::Error);
+  EXPECT_THROW((void)ApiCodec::Decode<AppUrlRecord>(bytes, tight), Runtime::Error);
 }
 
 // A dictionary as large as the entry limit allows (server constants are one) decodes whole: every
@@ -446,7 +446,7 @@ TEST(WireDecodeTable, DictionaryAtTheEntryLimit) {
     overPacker.pack_nil();
   }
   const auto* q = reinterpret_cast<const uint8_t*>(over.data());
-  EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(Bytes(q, q + over.size())), Engine::Error);
+  EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(Bytes(q, q + over.size())), Runtime::Error);
 }
 
 // Each nil element of a list costs one byte on the wire but a whole record slot once decoded, so
@@ -470,7 +470,7 @@ TEST(WireDecodeTable, ItemsOfTheWholeDocumentAreBounded) {
   try {
     (void)ApiCodec::Decode<LoginResponse>(reply(half));
     ADD_FAILURE() << "decoded a document over the item limit";
-  } catch (const Engine::Error& e) {
+  } catch (const Runtime::Error& e) {
     EXPECT_NE(std::string(e.what()).find("array elements and map entries is over the limit"), std::string::npos)
         << e.what();
   }

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "content/ResourceProvider.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Input.h"
-#include "engine/core/Object.h"
-#include "engine/core/World.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/Input.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/World.h"
 #include "player/data/Chapter.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
@@ -22,21 +22,20 @@
 
 namespace Scenara::Player {
 
-namespace E = ::Scenara::Engine;
 
 struct HeadlessPlayer::Impl {
   Impl(HeadlessPlayer& owner)
-      : clock(std::make_shared<E::SteppedClock>()),
+      : clock(std::make_shared<Runtime::SteppedClock>()),
         world(clock),
         view(owner.transcript_, owner.options_.revealCharsPerSecond),
         host(owner.transcript_, [](bool paused) { Engine::SetPaused(paused); }) {}
 
-  std::shared_ptr<E::SteppedClock> clock;
-  E::World world;
+  std::shared_ptr<Runtime::SteppedClock> clock;
+  Runtime::World world;
   StoryEngine engine;
   RecordingContentView view;
   RecordingContentHost host;
-  E::ObjectPtr root;
+  Runtime::ObjectPtr root;
   std::shared_ptr<Content> content;
   std::shared_ptr<QTE> qte;
   std::shared_ptr<Audio> audio;
@@ -78,7 +77,7 @@ HeadlessPlayer::HeadlessPlayer(HeadlessPlayOptions options)
   });
   m.backlog = std::make_shared<BacklogModule>();
   Engine::RegisterModule<BacklogModule>(m.backlog, true, 0);
-  m.world.AddUpdateHook([] { Engine::Frame(E::Time::DeltaTime()); });
+  m.world.AddUpdateHook([] { Engine::Frame(Runtime::Time::DeltaTime()); });
 }
 
 HeadlessPlayer::~HeadlessPlayer() {
@@ -129,7 +128,7 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
     // Script steps due before this frame.
     bool press = false;
     bool pressOutside = false;
-    std::vector<E::Key> keys;
+    std::vector<Runtime::Key> keys;
     bool frameInputTaken = false;
     bool stuck = false;
     while (stepIndex < script.steps.size() && !frameInputTaken) {
@@ -163,14 +162,14 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
           }
           if (s.kind == K::Tap) press = true;
           if (s.kind == K::TapOutside) pressOutside = true;
-          if (s.kind == K::Space) keys.push_back(E::Key::Space);
+          if (s.kind == K::Space) keys.push_back(Runtime::Key::Space);
           input(s.kind == K::Tap ? "tap" : s.kind == K::Space ? "space" : "tapout");
           frameInputTaken = true;
           done = true;
           break;
         }
         case K::Escape:
-          keys.push_back(E::Key::Escape);
+          keys.push_back(Runtime::Key::Escape);
           input("escape");
           frameInputTaken = true;
           done = true;
@@ -264,11 +263,11 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
     }
 
     // One frame.
-    E::InputSnapshot snap;
+    Runtime::InputSnapshot snap;
     snap.screenWidth = options_.screenWidth;
     snap.screenHeight = options_.screenHeight;
-    const E::Vector2 inside{options_.screenWidth * 0.5f, options_.screenHeight * 0.5f};
-    const E::Vector2 outside{-10.0f, -10.0f};
+    const Runtime::Vector2 inside{options_.screenWidth * 0.5f, options_.screenHeight * 0.5f};
+    const Runtime::Vector2 outside{-10.0f, -10.0f};
     snap.pointerPressed = press || pressOutside;
     snap.pointerPosition = pressOutside ? outside : inside;
     snap.keysDown = keys;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 namespace {
@@ -21,7 +21,7 @@ std::vector<std::string> Words(std::string_view line) {
 }
 
 [[noreturn]] void Fail(int line, const std::string& what) {
-  throw Engine::Error("script line " + std::to_string(line) + ": " + what);
+  throw Runtime::Error("script line " + std::to_string(line) + ": " + what);
 }
 
 int ParseInt(const std::string& s, int line, int min, int max) {

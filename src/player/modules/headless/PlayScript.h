@@ -56,7 +56,7 @@ struct PlayStep {
 struct PlayScript {
   std::vector<PlayStep> steps;
 
-  // Throws Engine::Error with the line number on a malformed line.
+  // Throws Runtime::Error with the line number on a malformed line.
   static PlayScript Parse(std::string_view text);
 };
 

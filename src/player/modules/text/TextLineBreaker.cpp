@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 #include "player/modules/text/UnicodeClass.h"
 #include "player/modules/text/Utf16.h"
 
@@ -42,7 +42,7 @@ std::u16string TextLineBreaker::InsertLineBreaks(std::u16string text, int width)
       start = start + static_cast<size_t>(i) + 1;
     }
   } catch (const std::exception& e) {
-    Engine::Log::Warning(e.what());
+    Runtime::Log::Warning(e.what());
   }
   return text;
 }

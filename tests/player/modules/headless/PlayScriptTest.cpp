@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Error.h"
+#include "runtime/core/Error.h"
 
 namespace Scenara::Player {
 namespace {
@@ -42,7 +42,7 @@ TEST(PlayScriptTest, RejectsMalformedLinesWithTheirNumber) {
     try {
       PlayScript::Parse(std::string("tap\n") + bad);
       ADD_FAILURE() << "accepted: " << bad;
-    } catch (const Engine::Error& e) {
+    } catch (const Runtime::Error& e) {
       EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
     }
   }

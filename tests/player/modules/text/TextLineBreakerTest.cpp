@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Player::Scene2DNodes {
 namespace {

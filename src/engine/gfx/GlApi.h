@@ -1,4 +1,0 @@
-#pragma once
-// The OpenGL ES 3.0 API as the gfx module uses it (internal to src/engine/gfx).
-#include <GLES3/gl3.h>
-#include <GLES2/gl2ext.h>

@@ -1,0 +1,103 @@
+#include "runtime/core/Application.h"
+
+#include "runtime/core/Error.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Preferences.h"
+
+namespace Scenara::Runtime {
+namespace {
+Application* gCurrent = nullptr;
+}
+
+Application::Application(std::unique_ptr<IHost> host) : host_(std::move(host)) {
+  if (!host_) throw Error("an Application needs a host");
+  world_ = std::make_unique<World>(host_->Clock());
+  HostSurface s = host_->Surface();
+  input_.SetScreenSize(s.width, s.height);
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+Application::~Application() {
+  FinishQuit();
+  if (renderer_ && rendererAttached_) renderer_->Detach();
+  world_.reset();
+  if (gCurrent == this) gCurrent = previous_;
+}
+
+Application* Application::Current() { return gCurrent; }
+
+void Application::SetFrameRenderer(IFrameRenderer* renderer) {
+  if (renderer_ == renderer) return;
+  if (renderer_ && rendererAttached_) renderer_->Detach();
+  renderer_ = renderer;
+  rendererAttached_ = false;
+}
+
+void Application::SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 30; }
+
+void Application::Quit(int exitCode) {
+  if (!quitRequested_) exitCode_ = exitCode;
+  quitRequested_ = true;
+}
+
+void Application::SetPaused(bool paused) {
+  if (world_->IsPaused() == paused) return;
+  world_->SetPaused(paused);
+  if (paused) Preferences::FlushDefault();
+}
+
+void Application::StepFrame() {
+  if (renderer_ && !rendererAttached_) {
+    renderer_->Attach(host_->Surface());
+    rendererAttached_ = true;
+  }
+  const double target = 1.0 / targetFrameRate_;
+  input_.BeginFrame();
+  HostEvents ev = host_->PollEvents(world_->GetTime().frameCount + 1, input_);
+  if (ev.resized && renderer_) {
+    HostSurface s = host_->Surface();
+    renderer_->Resize(s.width, s.height);
+  }
+  if (ev.focusChanged) world_->SetFocused(ev.focused);
+  if (ev.pauseChanged) SetPaused(ev.paused);
+  if (ev.quitRequested) Quit(0);
+
+  if (!world_->IsPaused()) {
+    double dt = host_->NextDelta(target);
+    world_->SetInput(input_.Snapshot());
+    world_->BeginFrame(dt);
+    world_->Update();
+    if (renderer_) renderer_->Render(*world_);
+    world_->EndFrame();
+    if (renderer_) renderer_->Present();
+    ++framesRun_;
+  }
+  if (quitRequested_) FinishQuit();
+  else host_->WaitForNextFrame(target);
+}
+
+int64_t Application::RunFrames(int64_t count) {
+  const int64_t before = framesRun_;
+  for (int64_t i = 0; i < count && !quitRequested_; ++i) StepFrame();
+  return framesRun_ - before;
+}
+
+void Application::FinishQuit() {
+  if (quitNotified_) return;
+  quitNotified_ = true;
+  world_->NotifyQuit();
+  Preferences::FlushDefault();
+}
+
+int Application::Run() {
+  while (!quitRequested_) StepFrame();
+  FinishQuit();
+  if (renderer_ && rendererAttached_) {
+    renderer_->Detach();
+    rendererAttached_ = false;
+  }
+  return exitCode_;
+}
+
+}  // namespace Scenara::Runtime

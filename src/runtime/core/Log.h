@@ -1,0 +1,74 @@
+#pragma once
+// Process-wide log with levels. Messages go to stderr (from the configured minimum level) and to
+// any installed sinks; tests install a CapturingLogSink to read what was logged.
+// Thread-safe: any thread may log; sinks are called under the log's lock.
+// Never log secrets (tokens, passwords, keys).
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Scenara::Runtime {
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Critical = 4 };
+
+const char* LogLevelName(LogLevel level);
+
+struct LogEntry {
+  LogLevel level;
+  std::string message;
+};
+
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void Write(const LogEntry& entry) = 0;
+};
+
+class Log {
+ public:
+  static void Debug(std::string_view message);
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+  // Logs the message with a stack trace of the calling thread.
+  static void Critical(std::string_view message);
+  static void Write(LogLevel level, std::string_view message);
+
+  // Minimum level printed to stderr (sinks see every level). Default: Info, or the
+  // SCENARA_LOG_LEVEL environment variable (debug, info, warning, error).
+  static void SetConsoleLevel(LogLevel level);
+  static LogLevel ConsoleLevel();
+  static void SetConsoleEnabled(bool enabled);
+
+  static void AddSink(LogSink* sink);
+  static void RemoveSink(LogSink* sink);
+
+  // A printable stack trace of the calling thread (best effort).
+  static std::string StackTrace(int skipFrames = 1);
+};
+
+// Collects entries while alive; installs itself on construction and removes itself on destruction.
+class CapturingLogSink : public LogSink {
+ public:
+  CapturingLogSink();
+  ~CapturingLogSink() override;
+  CapturingLogSink(const CapturingLogSink&) = delete;
+  CapturingLogSink& operator=(const CapturingLogSink&) = delete;
+
+  void Write(const LogEntry& entry) override;
+  std::vector<LogEntry> Entries() const;
+  // True when any entry at the level (or any level when omitted) contains the text.
+  bool Contains(std::string_view text) const;
+  bool Contains(LogLevel level, std::string_view text) const;
+  size_t Count(LogLevel level) const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LogEntry> entries_;
+};
+
+}  // namespace Scenara::Runtime

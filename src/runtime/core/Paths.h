@@ -1,0 +1,38 @@
+#pragma once
+// The user's persistent data folder and the temporary cache folder of the program.
+// Precedence, for each: an option given to Configure (from --data-dir / --cache-dir), then the
+// environment variable SCENARA_DATA_DIR / SCENARA_CACHE_DIR, then $XDG_DATA_HOME/scenara /
+// $XDG_CACHE_HOME/scenara, then ~/.local/share/scenara / ~/.cache/scenara. The folders are
+// created (mode 0700) on first use. Any thread after configuration; configure on the main thread
+// at start-up.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Scenara::Runtime {
+
+struct PathOptions {
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> cacheDir;
+};
+
+class Paths {
+ public:
+  // Removes "--data-dir X", "--data-dir=X", "--cache-dir X", "--cache-dir=X" from args and returns
+  // them; throws Error when an option lacks its value.
+  static PathOptions TakeOptions(std::vector<std::string>& args);
+  // Sets the overrides (empty fields fall back to the environment) and forgets resolved folders.
+  static void Configure(const PathOptions& options);
+  // Forgets overrides and resolved folders (tests).
+  static void Reset();
+
+  // Resolved folders, created if missing; throws Error when they cannot be made.
+  static std::filesystem::path DataDir();
+  static std::filesystem::path CacheDir();
+  // Resolution only, without creating anything.
+  static std::filesystem::path ResolveDataDir();
+  static std::filesystem::path ResolveCacheDir();
+};
+
+}  // namespace Scenara::Runtime

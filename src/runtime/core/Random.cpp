@@ -1,0 +1,131 @@
+#include "runtime/core/Random.h"
+
+#include <openssl/rand.h>
+
+#include <limits>
+#include <vector>
+
+#include "runtime/core/Error.h"
+
+namespace Scenara::Runtime {
+namespace {
+uint64_t SplitMix(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+}  // namespace
+
+Random::Random(uint64_t seed) { Seed(seed); }
+
+Random& Random::Shared() {
+  static Random shared(SecureRandom::UInt64());
+  return shared;
+}
+
+void Random::SeedShared(uint64_t seed) { Shared().Seed(seed); }
+
+void Random::Seed(uint64_t seed) {
+  uint64_t x = seed;
+  for (auto& s : state_) s = SplitMix(x);
+}
+
+uint64_t Random::NextUInt64() {
+  // xoshiro256**
+  const uint64_t result = Rotl(state_[1] * 5, 7) * 9;
+  const uint64_t t = state_[1] << 17;
+  state_[2] ^= state_[0];
+  state_[3] ^= state_[1];
+  state_[1] ^= state_[2];
+  state_[0] ^= state_[3];
+  state_[2] ^= t;
+  state_[3] = Rotl(state_[3], 45);
+  return result;
+}
+
+double Random::NextDouble() { return static_cast<double>(NextUInt64() >> 11) * 0x1.0p-53; }
+
+float Random::Value() {
+  // 24 random bits over [0, 2^24 - 1] so that 1 is reachable.
+  return static_cast<float>(static_cast<double>(NextUInt64() >> 40) / static_cast<double>((1u << 24) - 1));
+}
+
+float Random::Range(float min, float max) {
+  float v = min + (max - min) * Value();
+  if (min <= max) return v < min ? min : (v > max ? max : v);
+  return v;
+}
+
+namespace {
+// Unbiased value in [0, span) by rejection.
+uint64_t Below(Random& r, uint64_t span) {
+  if (span == 0) return 0;
+  const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % span;
+  uint64_t v;
+  do {
+    v = r.NextUInt64();
+  } while (v >= limit);
+  return v % span;
+}
+}  // namespace
+
+int Random::Range(int min, int max) {
+  if (max <= min) return min;
+  uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
+  return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(Below(*this, span)));
+}
+
+int Random::RangeInclusive(int min, int max) {
+  if (max <= min) return min;
+  uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min)) + 1;
+  return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(Below(*this, span)));
+}
+
+void SecureRandom::Fill(void* data, size_t size) {
+  if (size == 0) return;
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) throw Error("secure random request too large");
+  if (RAND_bytes(static_cast<unsigned char*>(data), static_cast<int>(size)) != 1)
+    throw Error("the secure random source failed");
+}
+
+uint64_t SecureRandom::UInt64() {
+  uint64_t v = 0;
+  Fill(&v, sizeof v);
+  return v;
+}
+
+namespace {
+std::string ToHex(const unsigned char* b, size_t n) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string s;
+  s.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    s += kDigits[b[i] >> 4];
+    s += kDigits[b[i] & 15];
+  }
+  return s;
+}
+}  // namespace
+
+std::string SecureRandom::GuidNoHyphens() {
+  unsigned char b[16];
+  Fill(b, sizeof b);
+  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+  return ToHex(b, 16);
+}
+
+std::string SecureRandom::Guid() {
+  std::string h = GuidNoHyphens();
+  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+}
+
+std::string SecureRandom::Hex(size_t byteCount) {
+  std::vector<unsigned char> b(byteCount);
+  Fill(b.data(), b.size());
+  return ToHex(b.data(), b.size());
+}
+
+}  // namespace Scenara::Runtime

@@ -1,0 +1,131 @@
+#pragma once
+// The engine context: scenes and their objects, the components in update order, routines, frame
+// time, the input snapshot and the application-level notifications (pause, focus, quit).
+// Constructing a World makes it World::Current() until it is destroyed (the previous one comes
+// back). The Application owns one; logic tests make their own and call Step(delta).
+//
+// One frame: BeginFrame(delta) → Update() → [the host draws] → EndFrame(); Step does all three.
+//   Update:   update hooks → pending scene loads → Start of new components → Update →
+//             routines (NextFrame, WaitSeconds, WaitUntil) → LateUpdate
+//   EndFrame: EndOfFrame routines → deferred destroys
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Clock.h"
+#include "runtime/core/Handle.h"
+#include "runtime/core/Input.h"
+#include "runtime/core/Routine.h"
+#include "runtime/core/Scene.h"
+#include "runtime/core/Time.h"
+
+namespace Scenara::Runtime {
+
+class Component;
+class Object;
+
+class World {
+ public:
+  // clock: real time and UTC; a SystemClock when null.
+  explicit World(std::shared_ptr<IClock> clock = nullptr);
+  ~World();  // destroys every object (OnDisable, OnDestroy), then stops every routine
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+
+  // A new root object in the active scene (or a child of parent).
+  ObjectPtr CreateObject(std::string name = "Object", Object* parent = nullptr);
+  // The first active object with that name, searched from the roots of every loaded scene.
+  ObjectPtr FindObject(std::string_view name) const;
+
+  SceneList& Scenes() { return scenes_; }
+  Scene& ActiveScene() { return scenes_.Active(); }
+
+  // Frame driving.
+  void BeginFrame(double unscaledDelta);
+  void Update();
+  void EndFrame();
+  void Step(double unscaledDelta) {
+    BeginFrame(unscaledDelta);
+    Update();
+    EndFrame();
+  }
+  bool InFrame() const { return inFrame_; }
+
+  const FrameTime& GetTime() const { return time_; }
+  FrameTime& MutableTime() { return time_; }
+  IClock& GetClock() const { return *clock_; }
+  double RealtimeSinceStartup() const { return clock_->MonotonicSeconds() - startRealtime_; }
+
+  // The input of the current frame; the host sets it before Update.
+  const InputSnapshot& GetInput() const { return input_; }
+  void SetInput(const InputSnapshot& snapshot) { input_ = snapshot; }
+
+  RoutineScheduler& Routines() { return routines_; }
+
+  // Called at the start of every Update (HTTP polling, audio pumping, ...). Returns an id.
+  int AddUpdateHook(std::function<void()> hook);
+  void RemoveUpdateHook(int id);
+
+  // Application notifications, delivered to every active component.
+  void SetPaused(bool paused);
+  bool IsPaused() const { return paused_; }
+  void SetFocused(bool focused);
+  bool IsFocused() const { return focused_; }
+  void NotifyQuit();
+
+  // Live components (including disabled ones) — for diagnostics and tests.
+  size_t ComponentCount() const { return liveComponents_; }
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class Scene;
+  friend class SceneList;
+
+  void RegisterComponent(Component& c);
+  void UnregisterComponent(Component& c);
+  void QueueStart(Component& c);
+  void QueueDestroy(Object& o);
+  void QueueDestroy(Component& c);
+  void ProcessDestroys();
+  void DestroyComponentNow(Component& c);
+  void Bury(std::shared_ptr<void> p);
+  void CompactComponents();
+  void RunStarts();
+  template <class F>
+  void ForEachActiveComponent(F&& f);
+
+  std::shared_ptr<IClock> clock_;
+  double startRealtime_ = 0.0;
+  FrameTime time_;
+  InputSnapshot input_;
+  SceneList scenes_;
+  RoutineScheduler routines_;
+  std::vector<Component*> components_;  // update order; null slots compacted at frame end
+  size_t liveComponents_ = 0;
+  bool componentsHaveHoles_ = false;
+  std::vector<std::weak_ptr<Component>> startQueue_;
+  std::vector<ObjectPtr> destroyObjects_;
+  std::vector<std::shared_ptr<Component>> destroyComponents_;
+  // Things destroyed at once during a frame stay allocated until the frame ends, so a caller
+  // further up the stack (an Update that destroyed its own object) never runs on freed memory.
+  std::vector<std::shared_ptr<void>> graveyard_;
+  struct Hook {
+    int id;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks_;
+  int nextHookId_ = 1;
+  bool paused_ = false;
+  bool focused_ = true;
+  bool inFrame_ = false;
+  bool running_ = false;  // inside Update or EndFrame: nested frames are refused
+  bool tearingDown_ = false;
+};
+
+}  // namespace Scenara::Runtime

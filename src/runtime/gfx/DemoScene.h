@@ -1,0 +1,15 @@
+#pragma once
+// The drawing test scene of `scenara run`: textured and alpha-blended sprites, a keyword variant
+// (desaturated), a camera rendering into a texture that is shown again, an immediate mesh with a
+// property block, and a text label in Latin, Cyrillic and CJK, with a little motion per frame.
+// Built into a World sized for a screen of width x height pixels. Main thread.
+#include "runtime/core/World.h"
+
+namespace Scenara::Runtime {
+
+class DemoScene {
+ public:
+  static void Build(World& world, int width, int height);
+};
+
+}  // namespace Scenara::Runtime

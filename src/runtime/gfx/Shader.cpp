@@ -1,0 +1,365 @@
+#include "runtime/gfx/Shader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/core/Log.h"
+#include "runtime/gfx/AssetLocator.h"
+#include "runtime/gfx/ShaderProgram.h"
+
+namespace Scenara::Runtime {
+namespace {
+
+struct Library {
+  std::vector<std::filesystem::path> searchPaths;
+  std::map<std::string, std::shared_ptr<Shader>> cache;  // none cached too
+  std::map<std::string, Vector4> globals;
+};
+
+Library& Lib() {
+  static Library lib;
+  return lib;
+}
+
+bool IsSafeName(const std::string& name) {
+  if (name.empty() || name.size() > 256 || name.front() == '/' || name.back() == '/') return false;
+  for (char c : name)
+    if (c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
+  std::stringstream parts(name);
+  std::string part;
+  while (std::getline(parts, part, '/'))
+    if (part.empty() || part == "." || part == "..") return false;
+  return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::optional<BlendFactor> ParseFactor(const std::string& w) {
+  static const std::pair<const char*, BlendFactor> table[] = {
+      {"zero", BlendFactor::Zero}, {"one", BlendFactor::One}, {"dstcolor", BlendFactor::DstColor},
+      {"srccolor", BlendFactor::SrcColor}, {"oneminusdstcolor", BlendFactor::OneMinusDstColor},
+      {"srcalpha", BlendFactor::SrcAlpha}, {"oneminussrccolor", BlendFactor::OneMinusSrcColor},
+      {"dstalpha", BlendFactor::DstAlpha}, {"oneminusdstalpha", BlendFactor::OneMinusDstAlpha},
+      {"srcalphasaturate", BlendFactor::SrcAlphaSaturate}, {"oneminussrcalpha", BlendFactor::OneMinusSrcAlpha}};
+  for (const auto& [n, f] : table)
+    if (Lower(w) == n) return f;
+  return std::nullopt;
+}
+
+std::optional<BlendOp> ParseOp(const std::string& w) {
+  static const std::pair<const char*, BlendOp> table[] = {{"add", BlendOp::Add},
+                                                          {"sub", BlendOp::Subtract},
+                                                          {"subtract", BlendOp::Subtract},
+                                                          {"revsub", BlendOp::ReverseSubtract},
+                                                          {"reversesubtract", BlendOp::ReverseSubtract},
+                                                          {"min", BlendOp::Min},
+                                                          {"max", BlendOp::Max}};
+  for (const auto& [n, f] : table)
+    if (Lower(w) == n) return f;
+  return std::nullopt;
+}
+
+// "[_Prop]" names a material property.
+bool PropertyRef(const std::string& w, std::string& out) {
+  if (w.size() > 2 && w.front() == '[' && w.back() == ']') {
+    out = w.substr(1, w.size() - 2);
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::filesystem::path> SearchDirs() {
+  std::vector<std::filesystem::path> dirs = Lib().searchPaths;
+  dirs.push_back(AssetLocator::ShadersDir());
+  return dirs;
+}
+
+// The text of the first file at `relative` below the search folders (and where it was), or none.
+std::optional<std::string> ReadFromSearchDirs(const std::string& relative, std::filesystem::path* where) {
+  for (const auto& dir : SearchDirs()) {
+    auto path = dir / relative;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (where) *where = path;
+    return text.str();
+  }
+  return std::nullopt;
+}
+
+bool IsIncludeLine(const std::vector<std::string>& words) {
+  return words.size() >= 2 && words[0] == "#pragma" && words[1] == "include";
+}
+
+// The quoted file name of an include line; none unless the line ends with it.
+std::optional<std::string> IncludedName(const std::string& line) {
+  const size_t first = line.find('"'), last = line.rfind('"');
+  if (first == std::string::npos || last == first) return std::nullopt;
+  for (size_t i = last + 1; i < line.size(); ++i)
+    if (!std::isspace(static_cast<unsigned char>(line[i]))) return std::nullopt;
+  return line.substr(first + 1, last - first - 1);
+}
+
+// Appends the included file to `out` framed by #line directives, so that the driver counts its
+// lines as source string (its place in `names` + 1) and then goes on at `resumeLine` of
+// `resumeSource`. Included files hold GLSL and further includes only.
+bool AppendInclude(const std::string& name, int depth, int resumeLine, int resumeSource,
+                   std::vector<std::string>& names, std::string& out, std::string& error) {
+  if (depth > Shader::kMaxIncludeDepth) {
+    error = "includes nested more than " + std::to_string(Shader::kMaxIncludeDepth) + " deep at \"" + name + "\"";
+    return false;
+  }
+  // The same rule as shader names: no way out of the shader folders.
+  if (!IsSafeName(name)) {
+    error = "include name \"" + name + "\" is not a relative path inside the shader folders";
+    return false;
+  }
+  auto text = ReadFromSearchDirs(name, nullptr);
+  if (!text) {
+    std::string dirs;
+    for (const auto& dir : SearchDirs()) dirs += (dirs.empty() ? "" : ", ") + dir.string();
+    error = "included file \"" + name + "\" not found in " + dirs;
+    return false;
+  }
+  auto known = std::find(names.begin(), names.end(), name);
+  const int source = static_cast<int>(known - names.begin()) + 1;
+  if (known == names.end()) names.push_back(name);
+  out += "#line 1 " + std::to_string(source) + "\n";
+  std::istringstream in(*text);
+  std::string line;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    if (IsIncludeLine(Words(line))) {
+      auto inner = IncludedName(line);
+      std::string why = "include needs a quoted file name";
+      if (!inner || !AppendInclude(*inner, depth + 1, lineNo + 1, source, names, out, why)) {
+        error = "\"" + name + "\" line " + std::to_string(lineNo) + ": " + why;
+        return false;
+      }
+      continue;
+    }
+    out += line;
+    out += '\n';
+  }
+  out += "#line " + std::to_string(resumeLine) + " " + std::to_string(resumeSource) + "\n";
+  return true;
+}
+
+}  // namespace
+
+Shader::~Shader() = default;
+
+std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::string& text, std::string* error) {
+  auto fail = [&](int line, const std::string& why) -> std::shared_ptr<Shader> {
+    if (error) *error = "line " + std::to_string(line) + ": " + why;
+    return nullptr;
+  };
+  std::shared_ptr<Shader> s(new Shader());
+  s->name_ = name;
+  enum Section { Common, Vertex, Fragment } section = Common;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  std::string* target = &s->common_;
+  bool sawVertex = false, sawFragment = false;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    auto words = Words(line);
+    if (IsIncludeLine(words)) {
+      auto file = IncludedName(line);
+      if (!file) return fail(lineNo, "include needs a quoted file name: #pragma include \"Common/Saturation.glsl\"");
+      if (section == Common && s->common_.empty()) s->commonLine_ = lineNo;
+      std::string why;
+      if (!AppendInclude(*file, 1, lineNo + 1, 0, s->includes_, *target, why)) return fail(lineNo, why);
+      continue;
+    }
+    if (words.size() >= 2 && words[0] == "#pragma") {
+      const std::string& d = words[1];
+      if (d == "vertex" || d == "fragment") {
+        if (d == "vertex") {
+          if (sawVertex || section == Fragment) return fail(lineNo, "'#pragma vertex' must come once, before the fragment stage");
+          sawVertex = true;
+          section = Vertex;
+          target = &s->vertex_;
+          s->vertexLine_ = lineNo + 1;
+        } else {
+          if (sawFragment || !sawVertex) return fail(lineNo, "'#pragma fragment' must come once, after the vertex stage");
+          sawFragment = true;
+          section = Fragment;
+          target = &s->fragment_;
+          s->fragmentLine_ = lineNo + 1;
+        }
+        continue;
+      }
+      if (section == Common) {
+        if (d == "keywords") {
+          for (size_t i = 2; i < words.size(); ++i)
+            if (std::find(s->keywords_.begin(), s->keywords_.end(), words[i]) == s->keywords_.end())
+              s->keywords_.push_back(words[i]);
+          if (s->keywords_.size() > kMaxKeywords) return fail(lineNo, "more than 64 keywords");
+          continue;
+        }
+        if (d == "queue") {
+          if (words.size() != 3) return fail(lineNo, "queue needs one number");
+          try {
+            s->renderQueue_ = std::stoi(words[2]);
+          } catch (...) {
+            return fail(lineNo, "bad queue number '" + words[2] + "'");
+          }
+          continue;
+        }
+        if (d == "blend") {
+          if (words.size() == 3 && Lower(words[2]) == "off") {
+            s->state_.blend = false;
+            continue;
+          }
+          if (words.size() != 4) return fail(lineNo, "blend needs two factors or 'off'");
+          s->state_.blend = true;
+          for (int i = 0; i < 2; ++i) {
+            auto& v = i == 0 ? s->state_.src : s->state_.dst;
+            if (PropertyRef(words[2 + i], v.property)) continue;
+            auto f = ParseFactor(words[2 + i]);
+            if (!f) return fail(lineNo, "unknown blend factor '" + words[2 + i] + "'");
+            v.constant = *f;
+          }
+          continue;
+        }
+        if (d == "blendop") {
+          if (words.size() != 3) return fail(lineNo, "blendop needs one operation");
+          if (PropertyRef(words[2], s->state_.op.property)) continue;
+          auto op = ParseOp(words[2]);
+          if (!op) return fail(lineNo, "unknown blend operation '" + words[2] + "'");
+          s->state_.op.constant = *op;
+          continue;
+        }
+        if (d == "zwrite" && words.size() == 3) {
+          s->state_.zWrite = Lower(words[2]) == "on";
+          continue;
+        }
+        if (d == "ztest" && words.size() == 3) {
+          auto w = Lower(words[2]);
+          s->state_.zTest = w == "less" ? DepthTest::Less : w == "lequal" ? DepthTest::LessEqual : DepthTest::Always;
+          continue;
+        }
+        if (d == "cull" && words.size() == 3) {
+          auto w = Lower(words[2]);
+          s->state_.cull = w == "back" ? CullMode::Back : w == "front" ? CullMode::Front : CullMode::Off;
+          continue;
+        }
+        if (d == "property") {
+          if (words.size() < 4) return fail(lineNo, "property needs a type, a name and a default");
+          ShaderProperty p;
+          p.name = words[3];
+          auto t = Lower(words[2]);
+          size_t need = 1;
+          if (t == "int") p.type = ShaderPropertyType::Int;
+          else if (t == "float") p.type = ShaderPropertyType::Float;
+          else if (t == "vector") p.type = ShaderPropertyType::Vector, need = 4;
+          else if (t == "color") p.type = ShaderPropertyType::Color, need = 4;
+          else if (t == "texture") p.type = ShaderPropertyType::Texture;
+          else return fail(lineNo, "unknown property type '" + words[2] + "'");
+          if (p.type == ShaderPropertyType::Texture) {
+            p.textureName = words.size() > 4 ? Lower(words[4]) : "white";
+          } else {
+            if (words.size() != 4 + need) return fail(lineNo, "property " + p.name + " needs " + std::to_string(need) + " default value(s)");
+            float v[4] = {0, 0, 0, 0};
+            for (size_t i = 0; i < need; ++i) {
+              try {
+                v[i] = std::stof(words[4 + i]);
+              } catch (...) {
+                return fail(lineNo, "bad number '" + words[4 + i] + "'");
+              }
+            }
+            p.value = {v[0], v[1], v[2], v[3]};
+          }
+          s->properties_.push_back(std::move(p));
+          continue;
+        }
+      }
+    }
+    if (section == Common && s->common_.empty()) s->commonLine_ = lineNo;
+    *target += line;
+    *target += '\n';
+  }
+  if (!sawVertex || !sawFragment) return fail(lineNo, "a shader needs '#pragma vertex' and '#pragma fragment' sections");
+  return s;
+}
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+  auto& lib = Lib();
+  if (auto it = lib.cache.find(name); it != lib.cache.end()) return it->second;
+  std::shared_ptr<Shader> found;
+  std::filesystem::path path;
+  if (IsSafeName(name)) {
+    if (auto text = ReadFromSearchDirs(name + ".glsl", &path)) {
+      std::string error;
+      found = FromSource(name, *text, &error);
+      if (!found) Log::Error("Shader '" + name + "' (" + path.string() + ") cannot be read: " + error);
+    }
+  }
+  lib.cache[name] = found;
+  return found;
+}
+
+void Shader::AddSearchPath(const std::filesystem::path& dir) {
+  Lib().searchPaths.push_back(dir);
+  Lib().cache.clear();
+}
+
+void Shader::ClearSearchPaths() {
+  Lib().searchPaths.clear();
+  Lib().cache.clear();
+}
+
+void Shader::SetGlobalFloat(const std::string& name, float value) { Lib().globals[name] = {value, 0, 0, 0}; }
+void Shader::SetGlobalVector(const std::string& name, const Vector4& value) { Lib().globals[name] = value; }
+const std::map<std::string, Vector4>& Shader::Globals() { return Lib().globals; }
+
+const ShaderProperty* Shader::FindProperty(const std::string& name) const {
+  for (const auto& p : properties_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+uint64_t Shader::KeywordMask(const std::vector<std::string>& enabled) const {
+  uint64_t mask = 0;
+  for (size_t i = 0; i < keywords_.size(); ++i)
+    if (std::find(enabled.begin(), enabled.end(), keywords_[i]) != enabled.end()) mask |= uint64_t{1} << i;
+  return mask;
+}
+
+std::string Shader::BuildSource(bool vertexStage, uint64_t keywordMask) const {
+  std::string out = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+  out += vertexStage ? "#define SCN_VERTEX 1\n" : "#define SCN_FRAGMENT 1\n";
+  for (size_t i = 0; i < keywords_.size(); ++i)
+    if (keywordMask & (uint64_t{1} << i)) out += "#define " + keywords_[i] + " 1\n";
+  out +=
+      "uniform mat4 scn_ObjectToWorld;\nuniform mat4 scn_MatrixVP;\nuniform mat4 scn_MatrixMVP;\n"
+      "uniform vec4 scn_Time;\nuniform vec4 scn_ScreenParams;\n";
+  if (vertexStage)
+    out +=
+        "layout(location = 0) in vec3 scn_Vertex;\nlayout(location = 1) in vec2 scn_TexCoord0;\n"
+        "layout(location = 2) in vec4 scn_Color;\n";
+  else
+    out += "layout(location = 0) out vec4 scn_FragColor;\n";
+  // Source string 0 is the shader's own file; included files have their own numbers.
+  if (!common_.empty()) out += "#line " + std::to_string(commonLine_) + " 0\n" + common_;
+  out += "#line " + std::to_string(vertexStage ? vertexLine_ : fragmentLine_) + " 0\n";
+  out += vertexStage ? vertex_ : fragment_;
+  return out;
+}
+
+}  // namespace Scenara::Runtime

@@ -1,0 +1,138 @@
+#pragma once
+// Non-blocking HTTP over libcurl's multi interface. Send() queues a request; Poll(), called once
+// per frame on the main thread (an update hook of the World), advances every transfer and calls
+// the completion callbacks — always from Poll, never from Send. Requests with a header name or
+// value holding CR or LF (or other control characters) are refused before anything is sent and
+// complete with HttpResult::InvalidRequest. Only http and https URLs are fetched; redirects are
+// followed (at most 5, http/https only). Cancel() stops a request; its callback is not called.
+// Not thread-safe: one thread (the main one) uses a client.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Scenara::Runtime {
+
+struct HttpHeader {
+  std::string name;
+  std::string value;
+};
+
+// Reply headers in arrival order; lookup ignores case and gives the first match.
+class HttpHeaders {
+ public:
+  void Add(std::string name, std::string value) { items_.push_back({std::move(name), std::move(value)}); }
+  std::optional<std::string> Get(std::string_view name) const;
+  bool Has(std::string_view name) const { return Get(name).has_value(); }
+  const std::vector<HttpHeader>& Items() const { return items_; }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<HttpHeader> items_;
+};
+
+enum class HttpResult {
+  Success,          // a reply with status 200..399
+  ProtocolError,    // a reply with status >= 400 (the body and headers are still there)
+  ConnectionError,  // refused, DNS, TLS, reset, ...
+  Timeout,
+  InvalidRequest,   // refused before sending (bad URL or header)
+  TooLarge,         // the reply exceeded the client's size limit
+};
+
+const char* HttpResultName(HttpResult result);
+
+struct HttpRequest {
+  std::string method = "GET";  // GET, POST, PUT, DELETE, HEAD, PATCH
+  std::string url;
+  std::vector<HttpHeader> headers;  // sent in this order
+  std::string body;                 // raw bytes
+  double timeoutSeconds = 30.0;     // whole exchange; <= 0 means none
+  double connectTimeoutSeconds = 10.0;
+};
+
+struct HttpResponse {
+  HttpResult result = HttpResult::ConnectionError;
+  long status = 0;  // 0 when no reply came
+  std::string body;
+  HttpHeaders headers;
+  std::string error;  // empty on success; never holds request bodies or header values
+  // Transport succeeded and the status is 2xx.
+  bool Ok() const { return result == HttpResult::Success && status >= 200 && status < 300; }
+};
+
+using HttpCallback = std::function<void(const HttpResponse&)>;
+using HttpRequestId = uint64_t;  // 0 is never a valid id
+
+class HttpClient {
+ public:
+  static constexpr size_t kDefaultMaxReplyBytes = 64u * 1024u * 1024u;
+  static constexpr size_t kMaxReplyHeaders = 256;
+
+  HttpClient();
+  ~HttpClient();  // cancels what is still running, without callbacks
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  HttpRequestId Send(HttpRequest request, HttpCallback callback);
+  HttpRequestId Get(std::string url, std::vector<HttpHeader> headers, HttpCallback callback);
+  HttpRequestId Post(std::string url, std::string body, std::vector<HttpHeader> headers, HttpCallback callback);
+  // POST of fields as application/x-www-form-urlencoded (the Content-Type header is added
+  // unless headers already carry one).
+  HttpRequestId PostForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields,
+                         std::vector<HttpHeader> headers, HttpCallback callback);
+
+  // Stops a request; false when it is unknown or already completed.
+  bool Cancel(HttpRequestId id);
+  void CancelAll();
+  bool IsPending(HttpRequestId id) const;
+  size_t PendingCount() const;
+
+  // Advances transfers without blocking and delivers completions. Main thread, once per frame.
+  void Poll();
+  // Polls (waiting on the sockets up to the remaining time) until id completes or seconds pass;
+  // for tools and tests, never inside a frame.
+  bool WaitFor(HttpRequestId id, double seconds);
+
+  void SetMaxReplyBytes(size_t bytes) { maxReplyBytes_ = bytes; }
+  void SetUserAgent(std::string agent) { userAgent_ = std::move(agent); }
+
+  // Header checks: a name is a non-empty token; a value holds no control character (CR, LF, NUL,
+  // DEL, ...) other than tab. Bytes from 0x80 up (UTF-8 text) are allowed.
+  static bool IsValidHeaderName(std::string_view name);
+  static bool IsValidHeaderValue(std::string_view value);
+  // Percent-encoding of everything except unreserved characters (A-Z a-z 0-9 - _ . ~).
+  static std::string EscapeUrl(std::string_view text);
+  static std::string UnescapeUrl(std::string_view text);  // '+' stays '+'
+  // name=value&... with form encoding (space as '+').
+  static std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields);
+
+ private:
+  struct Transfer;
+  void* multi_ = nullptr;
+  std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
+  // A finished (or refused) request whose callback Poll has not called yet. It stays cancellable
+  // until then, so a callback that cancels another request, or destroys the client, keeps the
+  // promise that a cancelled request never calls back.
+  struct Completed {
+    HttpRequestId id;
+    uint64_t order;  // Poll delivers only what was ready when it began
+    HttpCallback callback;
+    HttpResponse response;
+  };
+  std::deque<Completed> ready_;
+  uint64_t nextOrder_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  HttpRequestId nextId_ = 1;
+  size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
+  std::string userAgent_ = "Scenara/1.0";
+  bool polling_ = false;
+};
+
+}  // namespace Scenara::Runtime

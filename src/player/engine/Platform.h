@@ -20,7 +20,8 @@ using namespace ::Scenara::Platform;
 // the current stack trace. `error` may be null; its message is not part of the entry.
 void LogCritical(const std::exception* error, const std::string& format, const std::vector<std::string>& args = {});
 void LogWarning(const std::string& message);
-// Does nothing (debug output of the original platform layer).
+// Does nothing: the engine's step-by-step debug tracing is kept as calls so the call sites
+// document what happens, but nothing is formatted or written (it would flood the log every frame).
 void Log(const std::string& format, const std::vector<std::string>& args = {});
 
 // Composite formatting: "{N}" (also "{N:fmt}" and "{N,width}", whose extras are ignored) is

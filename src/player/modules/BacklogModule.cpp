@@ -4,8 +4,8 @@
 
 #include "content/UserDataFiles.h"
 #include "player/data/Commands.h"
+#include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
-#include "player/modules/EngineCalls.h"
 #include "player/modules/text/TextLineBreaker.h"
 #include "player/modules/text/TypewriterText.h"
 
@@ -66,8 +66,8 @@ void BacklogModule::RecordLine(const Commands::UI::Text& c) {
   const std::string raw = c.text.value_or(std::string());
   if (c.disableTyping && raw == lastText_) return;
   lastText_ = raw;
-  const std::string speaker = EngineCalls::SubstituteTextVariables(c.speaker).value_or(std::string());
-  std::string line = EngineCalls::SubstituteTextVariables(c.text).value_or(std::string());
+  const std::string speaker = Engine::SubstituteTextVariables(c.speaker).value_or(std::string());
+  std::string line = Engine::SubstituteTextVariables(c.text).value_or(std::string());
   if (!speaker.empty()) line = speaker + ": " + line;
   if (stripMarkup && wrapWidth > 0) {
     Scene2DNodes::TypewriterText typed{std::string_view(line)};

@@ -9,7 +9,6 @@
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
-#include "player/modules/EngineCalls.h"
 #include "player/modules/ModuleTime.h"
 #include "player/modules/text/Utf16.h"
 
@@ -142,8 +141,8 @@ bool Content::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& 
 
 void Content::ShowText(const Text& c) {
   textShown = true;
-  auto speaker = EngineCalls::SubstituteTextVariables(c.speaker);
-  auto text = EngineCalls::SubstituteTextVariables(c.text);
+  auto speaker = Engine::SubstituteTextVariables(c.speaker);
+  auto text = Engine::SubstituteTextVariables(c.text);
   if (gView) gView->SetText(Str(speaker), Str(text));
   shownSpeaker = speaker;
   shownText = text;
@@ -152,7 +151,7 @@ void Content::ShowText(const Text& c) {
   textBoxVisible = true;
   const float length = text ? static_cast<float>(Scene2DNodes::Utf16Length(*text)) : 0.0f;
   autoTimer = std::max(autoDelayMin, autoDelayPerChar * length);
-  if (c.disableTyping || !EngineCalls::IsRunning() || !textAnimation) {
+  if (c.disableTyping || !Engine::IsRunning() || !textAnimation) {
     if (gView) gView->CompleteTyping();
   }
 }
@@ -166,7 +165,7 @@ void Content::ClearShownChoices() {
 
 void Content::OfferChoice(const Choice& ch) {
   if (!gView) return;
-  if (!IsEmpty(ch.condition) && !EngineCalls::EvaluateCondition(ch.condition)) return;
+  if (!IsEmpty(ch.condition) && !Engine::EvaluateCondition(ch.condition.value_or(std::string()))) return;
   // A jump inside the state replays the offer of a list that was already taken: start afresh
   // instead of adding the buttons a second time.
   if (choicesShown && choiceTaken) ClearShownChoices();
@@ -180,7 +179,7 @@ void Content::OfferChoice(const Choice& ch) {
   const std::optional<std::string> nextId = ch.nextID;
   const std::string purchaseId = Str(ch.purchaseID);
   const uint64_t list = choiceList_;
-  gView->AddQuestion(Str(EngineCalls::SubstituteTextVariables(ch.text)), purchaseId,
+  gView->AddQuestion(Str(Engine::SubstituteTextVariables(ch.text)), purchaseId,
                      [weak, list, choiceId, nextId, purchaseId] {
                        // A button of a list that is gone (cleared, or replaced) does nothing.
                        auto self = weak.lock();
@@ -193,7 +192,7 @@ void Content::OfferChoice(const Choice& ch) {
 
 void Content::SelectChoice(const std::string& choiceId, const std::optional<std::string>& nextId,
                            const std::string& purchaseId) {
-  if (!EngineCalls::IsRunning() || EngineCalls::IsPreparing() || IsEmpty(nextId)) return;
+  if (!Engine::IsRunning() || Engine::IsPreparing() || IsEmpty(nextId)) return;
   // One pick per list: a second pick would confirm (and charge) again and jump twice.
   if (choiceTaken) {
     Runtime::Log::Debug("Content: choice already taken: " + choiceId);
@@ -201,7 +200,7 @@ void Content::SelectChoice(const std::string& choiceId, const std::optional<std:
   }
   if (gHost && !gHost->ConfirmChoice(choiceId, *nextId, purchaseId)) return;
   choiceTaken = true;
-  if (EngineCalls::IsRunning()) {
+  if (Engine::IsRunning()) {
     JumpToChoiceTarget(*nextId);
   } else {
     deferredJumpId = nextId;
@@ -214,10 +213,10 @@ void Content::SelectChoice(const std::string& choiceId, const std::optional<std:
 
 void Content::JumpToChoiceTarget(const std::string& target) {
   const uint64_t list = choiceList_;
-  EngineCalls::JumpWhenIdle(target);
+  Engine::JumpWhenIdle(target);
   // A jump to another state clears the buttons when that state starts. A jump inside this state
   // starts nothing, so the taken list is removed here; otherwise it would block taps for good.
-  if (choicesShown && choiceTaken && choiceList_ == list && !EngineCalls::IsPreparing()) ClearShownChoices();
+  if (choicesShown && choiceTaken && choiceList_ == list && !Engine::IsPreparing()) ClearShownChoices();
 }
 
 void Content::ShowPopup(const Popup& p, const std::string& continueId) {
@@ -231,7 +230,7 @@ void Content::ShowPopup(const Popup& p, const std::string& continueId) {
     if (!self || *answered || epoch != self->popupEpoch_) return;
     *answered = true;
     self->openPopups = std::max(0, self->openPopups - 1);
-    if (EngineCalls::IsRunning()) EngineCalls::JumpWhenIdle(continueId);
+    if (Engine::IsRunning()) Engine::JumpWhenIdle(continueId);
     if (self->resumeAuto && !self->choicesShown) {
       self->resumeAuto = false;
       if (!self->keepAutoOff) self->SetAutoMode(true);
@@ -250,7 +249,7 @@ void Content::ShowYesNo(const PopupYesNo& p) {
     if (!self || *answered || epoch != self->popupEpoch_) return;
     *answered = true;
     self->openPopups = std::max(0, self->openPopups - 1);
-    if (EngineCalls::IsRunning() && !IsEmpty(target)) EngineCalls::JumpWhenIdle(target);
+    if (Engine::IsRunning() && !IsEmpty(target)) Engine::JumpWhenIdle(target);
   };
   const auto yes = p.nextYesID;
   const auto no = p.nextNoID;
@@ -258,13 +257,13 @@ void Content::ShowYesNo(const PopupYesNo& p) {
 }
 
 bool Content::Continue() {
-  if (EngineCalls::IsPreparing()) return false;
+  if (Engine::IsPreparing()) return false;
   if (paused) {
     SetPaused(false);
     return false;
   }
-  if (EngineCalls::IsRunning() && !choicesShown && openPopups <= 0) {
-    const bool skipped = EngineCalls::SkipToSegmentEnd();
+  if (Engine::IsRunning() && !choicesShown && openPopups <= 0) {
+    const bool skipped = Engine::SkipToSegmentEnd();
     if (gView && !gView->IsTypingDone()) {
       gView->CompleteTyping();
     } else if (!skipped) {
@@ -272,7 +271,7 @@ bool Content::Continue() {
       if (gHost) gHost->OnInput(*pendingNextId);
       auto next = pendingNextId;
       pendingNextId.reset();
-      EngineCalls::JumpWhenIdle(next);
+      Engine::JumpWhenIdle(next);
     }
     return true;
   }
@@ -285,7 +284,7 @@ void Content::UpdateModule(TimelineAnimator& timeline, float) {
     textBoxVisible = wanted;
     if (gView) gView->SetTextBoxVisible(wanted);
   }
-  if (deferredJumpId && EngineCalls::IsRunning()) {
+  if (deferredJumpId && Engine::IsRunning()) {
     auto target = *deferredJumpId;
     deferredJumpId.reset();
     JumpToChoiceTarget(target);
@@ -297,7 +296,7 @@ void Content::UpdateModule(TimelineAnimator& timeline, float) {
     gView->SetReadyIconVisible(ready);
     readyShown = ready;
   }
-  if (autoMode && !EngineCalls::IsPaused()) {
+  if (autoMode && !Engine::IsPaused()) {
     if (autoTimer > 0) autoTimer -= Runtime::Time::DeltaTime();
     if (autoTimer <= 0 && ready) Continue();
   }
@@ -305,7 +304,7 @@ void Content::UpdateModule(TimelineAnimator& timeline, float) {
 }
 
 void Content::Pause() {
-  if (EngineCalls::IsRunning()) SetPaused(true);
+  if (Engine::IsRunning()) SetPaused(true);
 }
 
 void Content::SetAutoMode(bool on) {
@@ -315,7 +314,7 @@ void Content::SetAutoMode(bool on) {
 }
 
 void Content::SetPaused(bool value) {
-  EngineCalls::SetPaused(value);
+  Engine::SetPaused(value);
   if (gHost) gHost->OnPausedChanged(value);
   paused = value;
 }
@@ -351,8 +350,8 @@ bool Content::OnInput(int, int, int, int) {
 
 void Content::OnVariablesChanged(VariableMap&) {
   if (!currentText || !textShown) return;
-  auto speaker = EngineCalls::SubstituteTextVariables(currentText->speaker);
-  auto text = EngineCalls::SubstituteTextVariables(currentText->text);
+  auto speaker = Engine::SubstituteTextVariables(currentText->speaker);
+  auto text = Engine::SubstituteTextVariables(currentText->text);
   if (speaker == shownSpeaker && text == shownText) return;
   shownSpeaker = speaker;
   shownText = text;

@@ -5,7 +5,6 @@
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
 #include "runtime/core/Log.h"
-#include "player/modules/EngineCalls.h"
 #include "player/modules/ModuleTime.h"
 
 namespace Scenara::Player {
@@ -30,7 +29,7 @@ void FlowJump(const std::optional<std::string>& target, const Command& from) {
   }
   ++nestedJumps;
   try {
-    EngineCalls::JumpWhenIdle(target);
+    Engine::JumpWhenIdle(target);
   } catch (...) {
     --nestedJumps;
     throw;
@@ -51,7 +50,7 @@ void General::SetActive(bool active) {
 bool General::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
   if (auto jump = std::dynamic_pointer_cast<Commands::Jump>(command)) {
     timeline.AddEvent(jump->id, jump->startTime, [jump](float) {
-      if (EngineCalls::IsRunning()) FlowJump(jump->nextID, *jump);
+      if (Engine::IsRunning()) FlowJump(jump->nextID, *jump);
     });
     timeline.AddSegment();
     return true;
@@ -60,14 +59,14 @@ bool General::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& 
     std::weak_ptr<Commands::Expression> weak = expression;
     timeline.AddEvent(expression->id, expression->startTime, [weak](float) {
       auto e = weak.lock();
-      if (e && EngineCalls::IsRunning()) EngineCalls::AssignOnce(e, e->expression);
+      if (e && Engine::IsRunning()) Engine::AssignOnce(e, e->expression.value_or(std::string()));
     });
     return true;
   }
   if (auto condition = std::dynamic_pointer_cast<Commands::Condition>(command)) {
     timeline.AddEvent(condition->id, condition->startTime, [condition](float) {
-      if (!EngineCalls::IsRunning()) return;
-      const bool holds = EngineCalls::EvaluateCondition(condition->condition);
+      if (!Engine::IsRunning()) return;
+      const bool holds = Engine::EvaluateCondition(condition->condition.value_or(std::string()));
       FlowJump(holds ? condition->nextID : condition->elseID, *condition);
     });
     timeline.AddSegment();

@@ -8,7 +8,6 @@
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
-#include "player/modules/EngineCalls.h"
 #include "player/modules/ModuleTime.h"
 #include "content/IResourceCollector.h"
 
@@ -93,7 +92,7 @@ void QTE::UpdateModule(TimelineAnimator&, float dt) {
     loggedFinish_ = true;
   }
   const auto& target = success ? successId : failId;
-  if (!IsEmpty(target)) EngineCalls::JumpWhenIdle(target);
+  if (!IsEmpty(target)) Engine::JumpWhenIdle(target);
 }
 
 }  // namespace Scenara::Player

@@ -2,8 +2,9 @@
 // The software mixer: every playing voice of every AudioSource is resampled to the output rate,
 // scaled by its volume and its group's level, and summed into interleaved float frames.
 // Groups form a tree under "Master"; a group's level is in decibels (0 dB = unity,
-// gain = 10^(dB/20)). SetFloat(name, dB) sets the level of the group of that name (the exposed
-// parameter of the original mixer assets: "MasterVolume", "MusicVolume", ... name groups so).
+// gain = 10^(dB/20)). SetFloat(name, dB) sets the level of the group of that name; callers name
+// their volume controls after groups ("MasterVolume", "MusicVolume", ...), so a settings slider
+// reaches its group by that one name.
 // Mix() runs on the output's thread (SDL's callback); every other call is from the main thread;
 // shared state is guarded by one mutex. Shared by sources and outputs (std::shared_ptr).
 #include <cstdint>

@@ -20,7 +20,7 @@ class Time {
  public:
   static float DeltaTime();
   static float UnscaledDeltaTime();
-  static double GameTime();  // scaled seconds since the world started (Unity's "time")
+  static double GameTime();  // scaled seconds since the world started; stops while timeScale is 0
   static double UnscaledTime();
   // Real seconds since the world was made (from its clock, not frame-quantised).
   static double RealtimeSinceStartup();

@@ -7,8 +7,8 @@
 
 #include "runtime/core/Error.h"
 #include "player/data/Chapter.h"
-#include "player/modules/headless/ChapterFile.h"
-#include "player/modules/headless/PlayScript.h"
+#include "player/headless/ChapterFile.h"
+#include "player/headless/PlayScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

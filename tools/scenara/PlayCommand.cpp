@@ -9,9 +9,9 @@
 
 #include "content/DirectoryResourceProvider.h"
 #include "runtime/core/Random.h"
-#include "player/modules/headless/ChapterFile.h"
-#include "player/modules/headless/HeadlessPlayer.h"
-#include "player/modules/headless/PlayScript.h"
+#include "player/headless/ChapterFile.h"
+#include "player/headless/HeadlessPlayer.h"
+#include "player/headless/PlayScript.h"
 #include "scenara/Cli.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/gfx/TextureFormat.h"
+#include "runtime/image/TextureFormat.h"
 
 namespace Scenara::Player {
 

@@ -3,7 +3,7 @@
 // records, service records) in the TypeRegistry, and the enumeration descriptions they use.
 // Registration happens when the program starts; calling RegisterStoryDataTypes again is harmless
 // (tools and tests call it to be explicit).
-#include "player/engine/EaseType.h"
+#include "player/data/EaseType.h"
 #include "player/serialization/TypeKind.h"
 
 namespace Scenara::Player {

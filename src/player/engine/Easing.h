@@ -1,7 +1,7 @@
 #pragma once
 // The easing curves, in single precision. Values outside 1..22 (and Linear) are the identity.
 // Pure functions; any thread.
-#include "player/engine/EaseType.h"
+#include "player/data/EaseType.h"
 
 namespace Scenara::Player {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "player/engine/EaseType.h"
+#include "player/data/EaseType.h"
 
 namespace Scenara::Player {
 

@@ -22,7 +22,7 @@
 #include "runtime/gfx/BaseTexture.h"
 #include "runtime/gfx/Color.h"
 #include "runtime/gfx/Rect.h"
-#include "runtime/gfx/TextureFormat.h"
+#include "runtime/image/TextureFormat.h"
 
 namespace Scenara::Runtime {
 

@@ -13,9 +13,9 @@
 #include "player/modules/Content.h"
 #include "player/modules/General.h"
 #include "player/modules/QTE.h"
-#include "player/modules/headless/RecordingContentHost.h"
-#include "player/modules/headless/RecordingContentView.h"
-#include "player/modules/headless/Transcript.h"
+#include "player/headless/RecordingContentHost.h"
+#include "player/headless/RecordingContentView.h"
+#include "player/headless/Transcript.h"
 
 namespace Scenara::Player::Testing {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "player/data/Command.h"
-#include "player/engine/EaseType.h"
+#include "player/data/EaseType.h"
 #include "player/serialization/TypeKind.h"
 
 namespace Scenara::Player::Commands::Scene2D {

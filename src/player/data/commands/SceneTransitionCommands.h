@@ -4,7 +4,7 @@
 #include <string>
 
 #include "player/data/Command.h"
-#include "player/engine/EaseType.h"
+#include "player/data/EaseType.h"
 
 namespace Scenara::Player::Commands::SceneTransition {
 

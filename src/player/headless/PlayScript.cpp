@@ -1,4 +1,4 @@
-#include "player/modules/headless/PlayScript.h"
+#include "player/headless/PlayScript.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/storage/LocalUserSettings.h"
+#include "player/storage/LocalUserSettings.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "content/storage/SaveData.h"
+#include "player/storage/SaveData.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "player/modules/headless/ChapterFile.h"
+#include "player/headless/ChapterFile.h"
 
 #include <exception>
 #include <span>

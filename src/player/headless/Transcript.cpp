@@ -1,4 +1,4 @@
-#include "player/modules/headless/Transcript.h"
+#include "player/headless/Transcript.h"
 
 namespace Scenara::Player {
 

@@ -1,4 +1,4 @@
-#include "player/modules/headless/HeadlessPlayer.h"
+#include "player/headless/HeadlessPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include "player/modules/Experimental.h"
 #include "player/modules/General.h"
 #include "player/modules/QTE.h"
-#include "player/modules/headless/RecordingContentHost.h"
-#include "player/modules/headless/RecordingContentView.h"
+#include "player/headless/RecordingContentHost.h"
+#include "player/headless/RecordingContentView.h"
 
 namespace Scenara::Player {
 

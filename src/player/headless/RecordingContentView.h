@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "player/modules/IContentView.h"
-#include "player/modules/headless/Transcript.h"
+#include "player/headless/Transcript.h"
 
 namespace Scenara::Player {
 

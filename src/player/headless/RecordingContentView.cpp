@@ -1,4 +1,4 @@
-#include "player/modules/headless/RecordingContentView.h"
+#include "player/headless/RecordingContentView.h"
 
 #include <cmath>
 

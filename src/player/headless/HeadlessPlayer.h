@@ -10,8 +10,8 @@
 #include <string>
 
 #include "player/engine/PlayerSettings.h"
-#include "player/modules/headless/PlayScript.h"
-#include "player/modules/headless/Transcript.h"
+#include "player/headless/PlayScript.h"
+#include "player/headless/Transcript.h"
 
 namespace Scenara::Player {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "player/modules/IContentHost.h"
-#include "player/modules/headless/Transcript.h"
+#include "player/headless/Transcript.h"
 
 namespace Scenara::Player {
 

@@ -1,4 +1,4 @@
-#include "content/storage/LocalSaveStore.h"
+#include "player/storage/LocalSaveStore.h"
 
 #include <exception>
 

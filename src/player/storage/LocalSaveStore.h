@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "content/storage/SaveData.h"
+#include "player/storage/SaveData.h"
 #include "player/data/ServiceRecords.h"
 
 namespace Scenara::Player::DramaApp {

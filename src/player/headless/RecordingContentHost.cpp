@@ -1,4 +1,4 @@
-#include "player/modules/headless/RecordingContentHost.h"
+#include "player/headless/RecordingContentHost.h"
 
 namespace Scenara::Player {
 

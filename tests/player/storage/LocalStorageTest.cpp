@@ -3,8 +3,8 @@
 #include "content/AppDataFolder.h"
 #include "content/TempFolder.h"
 #include "content/UserDataFiles.h"
-#include "content/storage/LocalSaveStore.h"
-#include "content/storage/LocalUserSettings.h"
+#include "player/storage/LocalSaveStore.h"
+#include "player/storage/LocalUserSettings.h"
 #include "runtime/core/Log.h"
 #include "player/serialization/BinarySerializer.h"
 

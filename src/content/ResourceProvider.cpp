@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "content/TextDecoding.h"
+#include "content/detail/TextDecoding.h"
 
 namespace Scenara::Player {
 

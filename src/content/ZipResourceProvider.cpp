@@ -3,7 +3,7 @@
 #include <zip.h>
 
 #include "content/ResourceNameGuard.h"
-#include "content/TextDecoding.h"
+#include "content/detail/TextDecoding.h"
 #include "runtime/core/Log.h"
 
 namespace Scenara::Player {

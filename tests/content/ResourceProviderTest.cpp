@@ -2,7 +2,7 @@
 
 #include "content/FakeResources.h"
 #include "content/ResourceProvider.h"
-#include "content/TextDecoding.h"
+#include "content/detail/TextDecoding.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/decoders/ByteView.h"
+#include "content/decoders/detail/ByteView.h"
 #include "runtime/core/Error.h"
 
 namespace Scenara::Player {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/decoders/ByteView.h"
+#include "content/decoders/detail/ByteView.h"
 #include "runtime/core/Error.h"
 
 namespace Scenara::Player {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "content/decoders/ByteView.h"
+#include "content/decoders/detail/ByteView.h"
 #include "runtime/core/Error.h"
 
 namespace Scenara::Player {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "content/decoders/ByteView.h"
+#include "content/decoders/detail/ByteView.h"
 
 namespace Scenara::Player {
 

@@ -12,7 +12,7 @@
 #include "player/data/Chapter.h"
 #include "player/data/Command.h"
 #include "player/data/commands/UICommands.h"
-#include "player/engine/CommandFilter.h"
+#include "player/engine/detail/CommandFilter.h"
 #include "player/engine/IContentFlagsReceiver.h"
 #include "player/engine/IInputHandler.h"
 #include "player/engine/ISettingsListener.h"

@@ -6,7 +6,7 @@
 
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
-#include "player/engine/Easing.h"
+#include "player/engine/detail/Easing.h"
 
 namespace Scenara::Player {
 

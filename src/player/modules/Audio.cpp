@@ -13,7 +13,7 @@
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
-#include "player/modules/audio/ClipResources.h"
+#include "player/modules/detail/ClipResources.h"
 
 
 namespace Scenara::Player {

@@ -9,8 +9,8 @@
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
-#include "player/modules/ModuleTime.h"
-#include "player/modules/text/Utf16.h"
+#include "player/modules/detail/ModuleTime.h"
+#include "player/modules/detail/Utf16.h"
 
 namespace Scenara::Player {
 namespace {

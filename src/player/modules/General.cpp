@@ -5,7 +5,7 @@
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
 #include "runtime/core/Log.h"
-#include "player/modules/ModuleTime.h"
+#include "player/modules/detail/ModuleTime.h"
 
 namespace Scenara::Player {
 namespace {

@@ -8,7 +8,7 @@
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
-#include "player/modules/ModuleTime.h"
+#include "player/modules/detail/ModuleTime.h"
 #include "content/IResourceCollector.h"
 
 

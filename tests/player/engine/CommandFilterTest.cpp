@@ -1,4 +1,4 @@
-#include "player/engine/CommandFilter.h"
+#include "player/engine/detail/CommandFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "player/engine/Easing.h"
+#include "player/engine/detail/Easing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "runtime/core/Log.h"
 #include "player/engine/TimelineAnimator.h"
-#include "player/modules/ModuleTime.h"
+#include "player/modules/detail/ModuleTime.h"
 #include "player/modules/ModuleHarness.h"
 
 namespace Scenara::Player::Testing {

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "runtime/core/Log.h"
-#include "player/modules/text/UnicodeClass.h"
-#include "player/modules/text/Utf16.h"
+#include "player/modules/detail/UnicodeClass.h"
+#include "player/modules/detail/Utf16.h"
 
 namespace Scenara::Player::Scene2DNodes {
 namespace {

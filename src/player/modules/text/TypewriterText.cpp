@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "player/modules/text/Utf16.h"
+#include "player/modules/detail/Utf16.h"
 
 namespace Scenara::Player::Scene2DNodes {
 namespace {

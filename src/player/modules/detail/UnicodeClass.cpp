@@ -1,7 +1,7 @@
 // General-category classes of the Basic Multilingual Plane that the line breaker needs:
 // punctuation (Pc Pd Ps Pe Pi Pf Po), separators (Zs Zl Zp) and numbers (Nd Nl No).
 // Generated from the Unicode Character Database (version 14.0.0); ranges sorted by code point.
-#include "player/modules/text/UnicodeClass.h"
+#include "player/modules/detail/UnicodeClass.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "content/TextDecoding.h"
+#include "content/detail/TextDecoding.h"
 
 namespace Scenara::Player::TextDecoding {
 

@@ -1,4 +1,4 @@
-#include "player/engine/CommandFilter.h"
+#include "player/engine/detail/CommandFilter.h"
 
 #include "player/data/commands/FlowCommands.h"
 #include "player/data/commands/UICommands.h"

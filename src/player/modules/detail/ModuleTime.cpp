@@ -1,4 +1,4 @@
-#include "player/modules/ModuleTime.h"
+#include "player/modules/detail/ModuleTime.h"
 
 #include <cmath>
 #include <limits>

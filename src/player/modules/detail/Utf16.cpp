@@ -1,4 +1,4 @@
-#include "player/modules/text/Utf16.h"
+#include "player/modules/detail/Utf16.h"
 
 namespace Scenara::Player::Scene2DNodes {
 namespace {

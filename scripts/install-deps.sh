@@ -9,8 +9,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # window, input, audio device
   libsdl2-dev
-  # drawing (GLES 3 through EGL; llvmpipe headless)
-  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # drawing (GLES 3 through EGL; llvmpipe headless). The GL tests fail without these: the EGL
+  # and GLES dispatchers, Mesa's EGL vendor (surfaceless platform), its GBM and GL API, and the
+  # DRI drivers that hold llvmpipe.
+  libegl-dev libgles-dev libegl1 libgles2 libegl-mesa0 libgbm1 libglapi-mesa libgl1-mesa-dri
   # text
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
   # images

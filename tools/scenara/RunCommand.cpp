@@ -12,10 +12,10 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/SdlHost.h"
 #include "runtime/gfx/AssetLocator.h"
-#include "runtime/gfx/DemoScene.h"
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/SceneRenderer.h"
 #include "scenara/Cli.h"
+#include "scenara/demo/DemoScene.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ int RunScene(const std::vector<std::string>& args) {
   Application app(std::move(host));
   app.SetTargetFrameRate(static_cast<int>(fps));
   app.SetFrameRenderer(&renderer);
-  DemoScene::Build(app.GetWorld(), static_cast<int>(width), static_cast<int>(height));
+  Scenara::Tools::DemoScene::Build(app.GetWorld(), static_cast<int>(width), static_cast<int>(height));
 
   int written = 0;
   bool writeFailed = false;

@@ -81,6 +81,19 @@ class World {
   // Live components (including disabled ones) — for diagnostics and tests.
   size_t ComponentCount() const { return liveComponents_; }
 
+  // Per-world state of a layer above this one (the drawing layer's renderer and camera lists):
+  // one default-constructed T per world, made on first use, destroyed with the world after its
+  // objects, so components may still reach it from OnDisable and OnDestroy.
+  template <class T>
+  T& Extension() {
+    static const char key = 0;
+    for (const auto& e : extensions_)
+      if (e.key == &key) return *static_cast<T*>(e.value.get());
+    auto value = std::make_shared<T>();
+    extensions_.push_back({&key, value});
+    return *value;
+  }
+
  private:
   friend class Object;
   friend class Component;
@@ -100,6 +113,11 @@ class World {
   template <class F>
   void ForEachActiveComponent(F&& f);
 
+  struct ExtensionSlot {
+    const void* key;
+    std::shared_ptr<void> value;
+  };
+  std::vector<ExtensionSlot> extensions_;  // declared first: destroyed after every other member
   std::shared_ptr<IClock> clock_;
   double startRealtime_ = 0.0;
   FrameTime time_;

@@ -1,6 +1,6 @@
 #include "runtime/gfx/BaseTexture.h"
 
-#include "runtime/gfx/GpuResources.h"
+#include "runtime/gfx/detail/GpuResources.h"
 
 namespace Scenara::Runtime {
 

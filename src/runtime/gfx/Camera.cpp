@@ -4,17 +4,15 @@
 
 #include "runtime/core/Input.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/Scene.h"
 #include "runtime/core/World.h"
 #include "runtime/gfx/Graphics.h"
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/Renderer.h"
+#include "runtime/gfx/detail/WorldDrawState.h"
 
 namespace Scenara::Runtime {
 namespace {
-std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
 
 void ScreenSize(int& w, int& h) {
   if (auto* device = GraphicsDevice::Current()) {
@@ -26,24 +24,30 @@ void ScreenSize(int& w, int& h) {
   h = World::Current() ? Input::ScreenHeight() : 0;
   if (w <= 0 || h <= 0) w = 1080, h = 1920;
 }
+
 }  // namespace
 
 void Camera::OnEnable() {
-  auto& r = Registry();
-  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+  World* world = GetWorld();
+  if (!world || listedIn_ == world) return;
+  if (listedIn_) WorldDrawState::Remove(listedIn_->Extension<WorldDrawState>().cameras, this);
+  WorldDrawState::Add(world->Extension<WorldDrawState>().cameras, this);
+  listedIn_ = world;
 }
 
 void Camera::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  if (!listedIn_) return;
+  WorldDrawState::Remove(listedIn_->Extension<WorldDrawState>().cameras, this);
+  listedIn_ = nullptr;
 }
 
-const std::vector<Camera*>& Camera::AllCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::AllCameras(World& world) { return world.Extension<WorldDrawState>().cameras; }
 
-Camera* Camera::Main() {
-  for (Camera* c : Registry())
+Camera* Camera::Main(World& world) {
+  const auto& cameras = AllCameras(world);
+  for (Camera* c : cameras)
     if (c->main_) return c;
-  return Registry().empty() ? nullptr : Registry().front();
+  return cameras.empty() ? nullptr : cameras.front();
 }
 
 int Camera::PixelWidth() const {
@@ -109,6 +113,71 @@ Rect Camera::WorldViewRect() const {
   return {p.x - hw, p.y - hh, 2 * hw, 2 * hh};
 }
 
+void Camera::BuildDrawList(std::vector<DrawItem>& out) {
+  out.clear();
+  World* world = GetWorld();
+  if (!world) return;
+  auto sees = [&](int layer) { return layer >= 0 && layer < 32 && ((static_cast<unsigned>(cullingMask_) >> layer) & 1u); };
+  const Rect view = WorldViewRect();
+  // A rotated camera sees a larger box: widen by the diagonal.
+  const float margin = std::max(view.width, view.height) * 0.5f;
+  const Rect wide{view.x - margin, view.y - margin, view.width + 2 * margin, view.height + 2 * margin};
+  std::vector<DrawItem> items;
+  items.reserve(out.capacity());
+  if (!Renderer::Active(*world).empty()) {
+    // Depth first in sibling order without recursion (trees from content can be deep).
+    std::vector<std::pair<const Object*, size_t>> stack;
+    for (Scene* scene : world->Scenes().Loaded()) {
+      for (const auto& root : scene->RootObjects()) {
+        stack.assign(1, {root.get(), 0});
+        while (!stack.empty()) {
+          auto& [object, next] = stack.back();
+          if (next == 0) {
+            if (!object->ActiveInHierarchy()) {
+              stack.pop_back();
+              continue;
+            }
+            if (sees(object->Layer())) {
+              bool haveMatrix = false;
+              Matrix4x4 localToWorld;
+              for (const auto& c : object->Components()) {
+                auto* r = dynamic_cast<Renderer*>(c.get());
+                if (!r || !r->IsActiveAndEnabled()) continue;
+                if (!haveMatrix) localToWorld = object->GetTransform().LocalToWorldMatrix(), haveMatrix = true;
+                const Bounds b = TransformBounds(r->LocalBounds(), localToWorld);
+                const Vector3 mn = b.Min(), mx = b.Max();
+                if (mx.x < wide.XMin() || mn.x > wide.XMax() || mx.y < wide.YMin() || mn.y > wide.YMax()) continue;
+                r->CollectDraws(items, localToWorld);
+              }
+            }
+          }
+          if (next < object->Children().size()) {
+            const Object* child = object->Children()[next++].get();
+            stack.emplace_back(child, 0);  // may move the stack: `object` and `next` are not used after
+          } else {
+            stack.pop_back();
+          }
+        }
+      }
+    }
+  }
+  const size_t fromTree = items.size();
+  Graphics::CollectQueued(this, items);
+  items.erase(std::remove_if(items.begin() + static_cast<long>(fromTree), items.end(),
+                             [&](const DrawItem& d) { return !sees(d.layer); }),
+              items.end());
+  const Matrix4x4 worldToCamera = WorldToCameraMatrix();
+  std::vector<std::pair<uint64_t, uint32_t>> keys(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    items[i].depth = worldToCamera.MultiplyPoint3x4(items[i].matrix.GetPosition()).z;
+    keys[i] = {DrawSortKey(items[i]), static_cast<uint32_t>(i)};
+  }
+  // The index breaks ties, which makes the sort stable.
+  std::sort(keys.begin(), keys.end());
+  out.reserve(items.size());
+  for (const auto& k : keys) out.push_back(items[k.second]);
+}
+
 bool Camera::Render() {
   auto* device = GraphicsDevice::Current();
   if (!device || !GetObject()) return false;
@@ -119,37 +188,11 @@ bool Camera::Render() {
   device->SetViewport(pixels);
   if (clearFlags_ != CameraClearFlags::Nothing)
     device->Clear(background_, clearFlags_ == CameraClearFlags::SolidColor, true);
-
-  auto sees = [&](int layer) { return layer >= 0 && layer < 32 && ((static_cast<unsigned>(cullingMask_) >> layer) & 1u); };
   std::vector<DrawItem> items;
-  const Rect view = WorldViewRect();
-  // A rotated camera sees a larger box: widen by the diagonal.
-  const float margin = std::max(view.width, view.height) * 0.5f;
-  const Rect wide{view.x - margin, view.y - margin, view.width + 2 * margin, view.height + 2 * margin};
-  const auto renderers = Renderer::Active();  // a copy: drawing never changes it, but stay safe
-  for (Renderer* r : renderers) {
-    Object* o = r->GetObject();
-    if (!o || o->GetWorld() != GetObject()->GetWorld() || !sees(o->Layer())) continue;
-    Bounds b = r->WorldBounds();
-    Rect br = Rect::MinMax(b.Min().x, b.Min().y, b.Max().x, b.Max().y);
-    if (!(br.XMax() >= wide.XMin() && br.XMin() <= wide.XMax() && br.YMax() >= wide.YMin() && br.YMin() <= wide.YMax()))
-      continue;
-    r->CollectDraws(items);
-  }
-  size_t fromRenderers = items.size();
-  Graphics::CollectQueued(this, items);
-  items.erase(std::remove_if(items.begin() + static_cast<long>(fromRenderers), items.end(),
-                             [&](const DrawItem& d) { return !sees(d.layer); }),
-              items.end());
-  const Matrix4x4 view2 = WorldToCameraMatrix();
-  for (size_t i = 0; i < items.size(); ++i) {
-    items[i].sequence = i;
-    items[i].depth = view2.MultiplyPoint3x4(items[i].matrix.GetPosition()).z;
-  }
-  std::stable_sort(items.begin(), items.end(), DrawsBefore);
-  device->SetViewProjection(ProjectionMatrix() * view2);
+  BuildDrawList(items);
+  device->SetViewProjection(ProjectionMatrix() * WorldToCameraMatrix());
   for (const auto& item : items)
-    if (item.mesh && item.material) device->Draw(*item.mesh, item.subMesh, item.matrix, *item.material, item.block);
+    if (item.mesh && item.material) device->Draw(item);
   device->SetRenderTarget(nullptr);
   return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // An orthographic camera on a scene object: it looks along +z from its object's position (so
-// smaller z is nearer), sees orthographicSize world units above and below its centre, draws the
-// renderers and immediate meshes whose render layer is in its culling mask, in draw order
-// (sorting layer, order in layer, render queue, depth, submission). Enabled cameras render every
-// frame by depth (those with a target texture first); Render() draws once on demand, enabled or
-// not. Screen points are pixels with the origin at the bottom left. Main thread only.
+// smaller z is nearer), sees orthographicSize world units above and below its centre, and draws
+// the renderers of its own world and the immediate meshes whose render layer is in its culling
+// mask. Its draw list is made by walking the world's object tree depth first in sibling order
+// (active objects, enabled renderers, culled by layer and by bounds against the view), then
+// sorted stably by DrawSortKey (sorting layer, order in layer, render queue, depth), so equal
+// keys draw in tree order; immediate meshes follow the tree. Enabled cameras render every frame by
+// depth (those with a target texture first); Render() draws once on demand, enabled or not.
+// Screen points are pixels with the origin at the bottom left. Main thread only.
 #include <memory>
 #include <vector>
 
@@ -12,10 +15,13 @@
 #include "runtime/core/Matrix4x4.h"
 #include "runtime/core/Vector3.h"
 #include "runtime/gfx/Color.h"
+#include "runtime/gfx/DrawItem.h"
 #include "runtime/gfx/Rect.h"
 #include "runtime/gfx/RenderTexture.h"
 
 namespace Scenara::Runtime {
+
+class World;
 
 enum class CameraClearFlags : uint8_t { SolidColor, Depth, Nothing };
 
@@ -45,12 +51,13 @@ class Camera : public ClonableComponent<Camera> {
   const std::shared_ptr<RenderTexture>& TargetTexture() const { return target_; }
   void SetTargetTexture(std::shared_ptr<RenderTexture> texture) { target_ = std::move(texture); }
 
-  // The main camera flag; Main() is the first enabled camera with it (or the first enabled one).
+  // The main camera flag; Main(world) is that world's first enabled camera with it (or its first
+  // enabled one); none when the world has no enabled camera.
   bool IsMain() const { return main_; }
   void SetIsMain(bool main) { main_ = main; }
-  static Camera* Main();
-  // Enabled cameras on active objects.
-  static const std::vector<Camera*>& AllCameras();
+  static Camera* Main(World& world);
+  // Enabled cameras on active objects of that world, in the order they were enabled.
+  static const std::vector<Camera*>& AllCameras(World& world);
 
   // Size of what the camera draws into, in pixels (the target texture or the screen, times the
   // viewport rect). Without a device the screen is the input's screen size.
@@ -70,6 +77,8 @@ class Camera : public ClonableComponent<Camera> {
 
   // Draws once now into the target (or the screen). Needs a live graphics device; false otherwise.
   bool Render();
+  // What Render draws, in drawing order: the sorted draw list of this frame.
+  void BuildDrawList(std::vector<DrawItem>& out);
 
  protected:
   void OnEnable() override;
@@ -85,6 +94,7 @@ class Camera : public ClonableComponent<Camera> {
   Rect rect_{0, 0, 1, 1};
   std::shared_ptr<RenderTexture> target_;
   bool main_ = false;
+  World* listedIn_ = nullptr;  // the world whose camera list holds this camera
 };
 
 }  // namespace Scenara::Runtime

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runtime/gfx/GraphicsContext.h"
+#include "runtime/gfx/detail/GraphicsContext.h"
 
 namespace Scenara::Runtime {
 namespace {

@@ -1,20 +1,21 @@
-#include "runtime/gfx/FloatToInt.h"
+#include "runtime/gfx/detail/FloatToInt.h"
 #include "runtime/gfx/GraphicsDevice.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "runtime/core/Log.h"
-#include "runtime/gfx/GlApi.h"
-#include "runtime/gfx/GraphicsContext.h"
+#include "runtime/gfx/detail/GlApi.h"
+#include "runtime/gfx/detail/GraphicsContext.h"
 #include "runtime/gfx/Material.h"
 #include "runtime/gfx/Mesh.h"
 #include "runtime/gfx/Shader.h"
-#include "runtime/gfx/ShaderProgram.h"
+#include "runtime/gfx/detail/ShaderProgram.h"
 #include "runtime/gfx/SystemInfo.h"
 
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
@@ -329,7 +330,9 @@ void GraphicsDevice::Clear(const Color& color, bool colour, bool depth) {
   if (depth) {
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
-    bits |= GL_DEPTH_BUFFER_BIT;
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   }
   if (!bits) return;
   // Only the viewport is cleared (a camera drawing into part of the target).
@@ -855,6 +858,57 @@ bool GraphicsDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& object
                       reinterpret_cast<void*>(first * sizeof(uint16_t)));
   ++stats_.drawCalls;
   return true;
+}
+
+bool GraphicsDevice::Draw(const DrawItem& item) {
+  if (!item.mesh || !item.material) return false;
+  if (item.clip) {
+    // Whole pixels whose centres lie inside the rectangle.
+    const int x0 = static_cast<int>(std::ceil(item.clipRect.x - 0.5f));
+    const int y0 = static_cast<int>(std::ceil(item.clipRect.y - 0.5f));
+    const int x1 = static_cast<int>(std::ceil(item.clipRect.XMax() - 0.5f));
+    const int y1 = static_cast<int>(std::ceil(item.clipRect.YMax() - 0.5f));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  }
+  if (item.stencilOp != StencilOp::None) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    switch (item.stencilOp) {
+      case StencilOp::Replace:
+        glStencilFunc(GL_ALWAYS, item.stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        break;
+      case StencilOp::Equal:
+        glStencilFunc(GL_EQUAL, item.stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        break;
+      case StencilOp::IncrementWhereEqual:
+        glStencilFunc(GL_EQUAL, item.stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        break;
+      case StencilOp::DecrementWhereEqual:
+        glStencilFunc(GL_EQUAL, item.stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        break;
+      case StencilOp::None: break;
+    }
+  }
+  if (!item.writeColor) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  bool drawn = false;
+  if (item.mainTexture) {
+    itemBlock_ = item.block ? *item.block : MaterialPropertyBlock{};
+    // A non-owning handle: the renderer keeps the texture alive while its list is drawn.
+    itemBlock_.SetTexture("_MainTex", std::shared_ptr<BaseTexture>(std::shared_ptr<BaseTexture>{},
+                                                                   const_cast<BaseTexture*>(item.mainTexture)));
+    drawn = Draw(*item.mesh, item.subMesh, item.matrix, *item.material, &itemBlock_);
+  } else {
+    drawn = Draw(*item.mesh, item.subMesh, item.matrix, *item.material, item.block);
+  }
+  if (!item.writeColor) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (item.stencilOp != StencilOp::None) glDisable(GL_STENCIL_TEST);
+  if (item.clip) glDisable(GL_SCISSOR_TEST);
+  return drawn;
 }
 
 void GraphicsDevice::Blit(const std::shared_ptr<BaseTexture>& source, const RenderTexture* destination,

@@ -12,6 +12,8 @@
 #include "runtime/core/Matrix4x4.h"
 #include "runtime/core/Vector2.h"
 #include "runtime/gfx/Color.h"
+#include "runtime/gfx/MaterialPropertyBlock.h"
+#include "runtime/gfx/DrawItem.h"
 #include "runtime/gfx/Rect.h"
 #include "runtime/gfx/RenderTexture.h"
 #include "runtime/gfx/Texture.h"
@@ -78,6 +80,9 @@ class GraphicsDevice {
   // failed to compile (reported once), an empty or missing submesh.
   bool Draw(const Mesh& mesh, int subMesh, const Matrix4x4& objectToWorld, const Material& material,
             const MaterialPropertyBlock* block = nullptr);
+  // Draws one item of a camera's list: its submesh, material, block and main texture, inside its
+  // clip rectangle and under its stencil operation.
+  bool Draw(const DrawItem& item);
   // Draws source over the whole destination (none = screen) with the material (default: a plain
   // copy), texture coordinates scaled and offset: uv' = uv * scale + offset.
   void Blit(const std::shared_ptr<BaseTexture>& source, const RenderTexture* destination,
@@ -132,6 +137,7 @@ class GraphicsDevice {
   std::unique_ptr<Mesh> quad_;
   std::unique_ptr<Material> blitMaterial_;
   GraphicsStats stats_;
+  MaterialPropertyBlock itemBlock_;
 };
 
 }  // namespace Scenara::Runtime

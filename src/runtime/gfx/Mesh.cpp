@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/gfx/GpuResources.h"
+#include "runtime/gfx/detail/GpuResources.h"
 
 namespace Scenara::Runtime {
 

@@ -4,21 +4,11 @@
 
 namespace Scenara::Runtime {
 
-Bounds MeshRenderer::WorldBounds() const {
-  const Transform* t = GetTransform();
-  if (!t) return {};
-  if (!mesh_) return {t->Position(), {}};
-  Matrix4x4 m = t->LocalToWorldMatrix();
-  Vector3 mn = mesh_->GetBounds().Min(), mx = mesh_->GetBounds().Max();
-  Bounds out = Bounds::MinMax(m.MultiplyPoint3x4(mn), m.MultiplyPoint3x4(mn));
-  for (int i = 1; i < 8; ++i)
-    out.Encapsulate(m.MultiplyPoint3x4({i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z}));
-  return out;
-}
+Bounds MeshRenderer::LocalBounds() const { return mesh_ ? mesh_->GetBounds() : Bounds{}; }
 
-void MeshRenderer::CollectDraws(std::vector<DrawItem>& out) {
+void MeshRenderer::CollectDraws(std::vector<DrawItem>& out, const Matrix4x4& localToWorld) {
   if (!mesh_) return;
-  DrawItem base = BaseItem();
+  DrawItem base = BaseItem(localToWorld);
   base.mesh = mesh_.get();
   const auto fallback = DefaultMaterial();
   const size_t count = materials_.empty() ? 1 : materials_.size();

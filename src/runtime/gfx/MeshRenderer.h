@@ -13,8 +13,9 @@ class MeshRenderer : public ClonableComponent<MeshRenderer, Renderer> {
   const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
   void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
 
-  Bounds WorldBounds() const override;
-  void CollectDraws(std::vector<DrawItem>& out) override;
+  Bounds LocalBounds() const override;
+  using Renderer::CollectDraws;
+  void CollectDraws(std::vector<DrawItem>& out, const Matrix4x4& localToWorld) override;
 
  private:
   std::shared_ptr<Mesh> mesh_;

@@ -5,7 +5,7 @@
 
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
-#include "runtime/gfx/GpuResources.h"
+#include "runtime/gfx/detail/GpuResources.h"
 #include "runtime/gfx/GraphicsDevice.h"
 
 namespace Scenara::Runtime {

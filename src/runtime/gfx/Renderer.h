@@ -1,7 +1,9 @@
 #pragma once
 // Base of the components that draw: a material (or one per submesh), the sorting layer and the
-// order in layer, an optional property block, world bounds for culling. Enabled renderers on
-// active objects register themselves; cameras draw the ones their culling mask sees. Main thread.
+// order in layer, an optional property block, bounds for culling, and an optional clip rectangle
+// and stencil operation applied to its draws. Enabled renderers on active objects are listed in
+// their world (Active); each camera walks its world's object tree and draws those its culling mask
+// and view see, in tree order before sorting. Main thread.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,12 +39,26 @@ class Renderer : public Component {
   void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
   const MaterialPropertyBlock& GetPropertyBlock() const { return block_; }
 
-  virtual Bounds WorldBounds() const = 0;
-  // Appends this renderer's draws (layer, sorting and matrix filled in).
-  virtual void CollectDraws(std::vector<DrawItem>& out) = 0;
+  // Clip rectangle in pixels of the camera's target (origin bottom left); none: unclipped.
+  void SetClipRect(std::optional<Rect> pixels) { clip_ = pixels; }
+  const std::optional<Rect>& ClipRect() const { return clip_; }
+  // Stencil operation and reference of every draw of this renderer (see StencilOp).
+  void SetStencil(StencilOp op, uint8_t ref, bool writeColor = true) {
+    stencilOp_ = op, stencilRef_ = ref, stencilWritesColor_ = writeColor;
+  }
+  StencilOp GetStencilOp() const { return stencilOp_; }
+  uint8_t StencilRef() const { return stencilRef_; }
 
-  // Enabled renderers on active objects, in the order they were enabled (all worlds).
-  static const std::vector<Renderer*>& Active();
+  // Bounds of what is drawn in the object's own space, and the same box in world space.
+  virtual Bounds LocalBounds() const = 0;
+  Bounds WorldBounds() const;
+  // Appends this renderer's draws (layer, sorting, clip, stencil and matrix filled in).
+  void CollectDraws(std::vector<DrawItem>& out);
+  // The same with the object's world matrix already known (cameras walking the tree).
+  virtual void CollectDraws(std::vector<DrawItem>& out, const Matrix4x4& localToWorld) = 0;
+
+  // Enabled renderers on active objects of that world, in the order they were enabled.
+  static const std::vector<Renderer*>& Active(World& world);
 
   // The material renderers get when none is set: "Sprites/Default" (shared).
   static std::shared_ptr<Material> DefaultMaterial();
@@ -50,19 +66,26 @@ class Renderer : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  DrawItem BaseItem() const;
+  DrawItem BaseItem(const Matrix4x4& localToWorld) const;
   // The draw of a one-mesh renderer whose "_MainTex" comes from what it shows (a sprite's texture,
-  // a font's atlas), set over the property block; with the material or the default one. None
-  // without a material.
-  std::optional<DrawItem> TexturedItem(const Mesh* mesh, std::shared_ptr<BaseTexture> mainTexture);
+  // a font's atlas); with the material or the default one. None without a material.
+  std::optional<DrawItem> TexturedItem(const Mesh* mesh, const BaseTexture* mainTexture,
+                                       const Matrix4x4& localToWorld) const;
 
   std::vector<std::shared_ptr<Material>> materials_;
   MaterialPropertyBlock block_;
   int sortingLayer_ = 0;
   int sortingOrder_ = 0;
+  std::optional<Rect> clip_;
+  StencilOp stencilOp_ = StencilOp::None;
+  uint8_t stencilRef_ = 0;
+  bool stencilWritesColor_ = true;
 
  private:
-  MaterialPropertyBlock drawBlock_;  // block_ plus "_MainTex", remade for every draw
+  World* listedIn_ = nullptr;  // the world whose Active list holds this renderer
 };
+
+// The world-space box around a local box placed by a matrix.
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
 
 }  // namespace Scenara::Runtime

@@ -33,9 +33,7 @@ void SceneRenderer::Resize(int width, int height) {
 }
 
 void SceneRenderer::RenderCameras(World& world) {
-  std::vector<Camera*> cameras;
-  for (Camera* c : Camera::AllCameras())
-    if (c->GetObject() && c->GetObject()->GetWorld() == &world) cameras.push_back(c);
+  std::vector<Camera*> cameras = Camera::AllCameras(world);  // a copy: a render may enable one
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
     bool at = a->TargetTexture() != nullptr, bt = b->TargetTexture() != nullptr;
     if (at != bt) return at;

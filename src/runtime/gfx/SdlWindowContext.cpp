@@ -1,7 +1,7 @@
 // Windowed GLES 3 context through SDL2.
 #include <SDL2/SDL.h>
 
-#include "runtime/gfx/GraphicsContext.h"
+#include "runtime/gfx/detail/GraphicsContext.h"
 
 namespace Scenara::Runtime {
 namespace {

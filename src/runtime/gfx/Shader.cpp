@@ -7,7 +7,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/gfx/AssetLocator.h"
-#include "runtime/gfx/ShaderProgram.h"
+#include "runtime/gfx/detail/ShaderProgram.h"
 
 namespace Scenara::Runtime {
 namespace {

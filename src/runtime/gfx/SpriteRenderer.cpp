@@ -51,24 +51,12 @@ void SpriteRenderer::Rebuild() {
   mesh_->SetTriangles(indices);
 }
 
-Bounds SpriteRenderer::WorldBounds() const {
-  const Transform* t = GetTransform();
-  if (!t) return {};
-  if (!sprite_) return {t->Position(), {}};
-  Bounds local = sprite_->LocalBounds();
-  Matrix4x4 m = t->LocalToWorldMatrix();
-  Vector3 mn = local.Min(), mx = local.Max();
-  Bounds out = Bounds::MinMax(m.MultiplyPoint3x4(mn), m.MultiplyPoint3x4(mn));
-  out.Encapsulate(m.MultiplyPoint3x4({mx.x, mn.y, 0}));
-  out.Encapsulate(m.MultiplyPoint3x4({mx.x, mx.y, 0}));
-  out.Encapsulate(m.MultiplyPoint3x4({mn.x, mx.y, 0}));
-  return out;
-}
+Bounds SpriteRenderer::LocalBounds() const { return sprite_ ? sprite_->LocalBounds() : Bounds{}; }
 
-void SpriteRenderer::CollectDraws(std::vector<DrawItem>& out) {
+void SpriteRenderer::CollectDraws(std::vector<DrawItem>& out, const Matrix4x4& localToWorld) {
   if (!sprite_ || !sprite_->Texture() || sprite_->Texture()->IsDestroyed()) return;
   if (dirty_) Rebuild();
-  if (auto item = TexturedItem(mesh_.get(), sprite_->Texture())) out.push_back(*item);
+  if (auto item = TexturedItem(mesh_.get(), sprite_->Texture().get(), localToWorld)) out.push_back(*item);
 }
 
 }  // namespace Scenara::Runtime

@@ -24,9 +24,10 @@ class SpriteRenderer : public ClonableComponent<SpriteRenderer, Renderer> {
   void SetFlipX(bool flip);
   void SetFlipY(bool flip);
 
-  // Bounds of the quad in world space (empty at the object's position without a sprite).
-  Bounds WorldBounds() const override;
-  void CollectDraws(std::vector<DrawItem>& out) override;
+  // Bounds of the quad (empty at the object's origin without a sprite).
+  Bounds LocalBounds() const override;
+  using Renderer::CollectDraws;
+  void CollectDraws(std::vector<DrawItem>& out, const Matrix4x4& localToWorld) override;
 
  private:
   void Rebuild();

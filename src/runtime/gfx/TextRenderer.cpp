@@ -41,27 +41,19 @@ const TextGenerator& TextRenderer::Generator() {
 float TextRenderer::PreferredWidth() { return generator_.GetPreferredWidth(text_, settings_); }
 float TextRenderer::PreferredHeight() { return generator_.GetPreferredHeight(text_, settings_); }
 
-Bounds TextRenderer::WorldBounds() const {
-  const Transform* t = GetTransform();
-  if (!t) return {};
-  Matrix4x4 m = t->LocalToWorldMatrix() * Matrix4x4::Scale({unitsPerPixel_, unitsPerPixel_, 1});
-  Vector2 e = settings_.generationExtents;
-  Vector3 mn{-settings_.pivot.x * e.x, -settings_.pivot.y * e.y, 0}, mx{mn.x + e.x, mn.y + e.y, 0};
-  Bounds out = Bounds::MinMax(m.MultiplyPoint3x4(mn), m.MultiplyPoint3x4(mn));
-  out.Encapsulate(m.MultiplyPoint3x4(mx));
-  out.Encapsulate(m.MultiplyPoint3x4({mn.x, mx.y, 0}));
-  out.Encapsulate(m.MultiplyPoint3x4({mx.x, mn.y, 0}));
-  return out;
+Bounds TextRenderer::LocalBounds() const {
+  const Vector2 e = settings_.generationExtents;
+  const Vector3 mn{-settings_.pivot.x * e.x * unitsPerPixel_, -settings_.pivot.y * e.y * unitsPerPixel_, 0};
+  return Bounds::MinMax(mn, {mn.x + e.x * unitsPerPixel_, mn.y + e.y * unitsPerPixel_, 0});
 }
 
-void TextRenderer::CollectDraws(std::vector<DrawItem>& out) {
+void TextRenderer::CollectDraws(std::vector<DrawItem>& out, const Matrix4x4& localToWorld) {
   Refresh();
   auto font = generator_.UsedFont();
   if (!font || mesh_->SubMeshCount() == 0 || !mesh_->GetSubMesh(0) || mesh_->GetSubMesh(0)->indices.empty()) return;
-  auto item = TexturedItem(mesh_.get(), font->AtlasTexture());
-  if (!item) return;
-  item->matrix = item->matrix * Matrix4x4::Scale({unitsPerPixel_, unitsPerPixel_, 1});
-  out.push_back(*item);
+  auto item = TexturedItem(mesh_.get(), font->AtlasTexture().get(),
+                           localToWorld * Matrix4x4::Scale({unitsPerPixel_, unitsPerPixel_, 1}));
+  if (item) out.push_back(*item);
 }
 
 }  // namespace Scenara::Runtime

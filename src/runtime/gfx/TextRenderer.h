@@ -35,8 +35,9 @@ class TextRenderer : public ClonableComponent<TextRenderer, Renderer> {
   float PreferredWidth();
   float PreferredHeight();
 
-  Bounds WorldBounds() const override;
-  void CollectDraws(std::vector<DrawItem>& out) override;
+  Bounds LocalBounds() const override;
+  using Renderer::CollectDraws;
+  void CollectDraws(std::vector<DrawItem>& out, const Matrix4x4& localToWorld) override;
 
  private:
   void Refresh();

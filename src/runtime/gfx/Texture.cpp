@@ -1,4 +1,4 @@
-#include "runtime/gfx/FloatToInt.h"
+#include "runtime/gfx/detail/FloatToInt.h"
 #include "runtime/gfx/Texture.h"
 
 #include <algorithm>

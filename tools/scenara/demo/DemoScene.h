@@ -5,11 +5,11 @@
 // Built into a World sized for a screen of width x height pixels. Main thread.
 #include "runtime/core/World.h"
 
-namespace Scenara::Runtime {
+namespace Scenara::Tools {
 
 class DemoScene {
  public:
-  static void Build(World& world, int width, int height);
+  static void Build(Runtime::World& world, int width, int height);
 };
 
-}  // namespace Scenara::Runtime
+}  // namespace Scenara::Tools

@@ -1,4 +1,4 @@
-#include "runtime/gfx/DemoScene.h"
+#include "scenara/demo/DemoScene.h"
 
 #include <cmath>
 
@@ -10,7 +10,8 @@
 #include "runtime/gfx/SpriteRenderer.h"
 #include "runtime/gfx/TextRenderer.h"
 
-namespace Scenara::Runtime {
+namespace Scenara::Tools {
+using namespace Scenara::Runtime;
 namespace {
 
 constexpr int kCaptureLayer = 8;
@@ -131,4 +132,4 @@ void DemoScene::Build(World& world, int width, int height) {
   text->SetSortingOrder(10);
 }
 
-}  // namespace Scenara::Runtime
+}  // namespace Scenara::Tools

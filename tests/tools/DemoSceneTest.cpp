@@ -1,4 +1,4 @@
-#include "runtime/gfx/DemoScene.h"
+#include "scenara/demo/DemoScene.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include "runtime/core/HeadlessHost.h"
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/SceneRenderer.h"
+#include "runtime/gfx/GfxTestDevice.h"
 
 namespace Scenara::Runtime {
 namespace {
@@ -18,11 +19,11 @@ TEST(DemoSceneTest, HeadlessApplicationDrawsTheSceneEveryFrame) {
   SceneRenderer renderer;
   Application app(std::make_unique<HeadlessHost>(options));
   app.SetFrameRenderer(&renderer);
-  DemoScene::Build(app.GetWorld(), 90, 160);
+  Tools::DemoScene::Build(app.GetWorld(), 90, 160);
   std::vector<std::vector<Color32>> frames;
   renderer.SetAfterRender([&](GraphicsDevice& device) { frames.push_back(device.ReadPixels(nullptr)); });
   ASSERT_EQ(app.RunFrames(2), 2);
-  if (!renderer.Device()) GTEST_SKIP() << "no headless OpenGL ES 3 device: " << renderer.FailureReason();
+  if (!renderer.Device()) SCENARA_NO_GL(renderer.FailureReason());
   ASSERT_EQ(frames.size(), 2u);
   ASSERT_EQ(frames[0].size(), 90u * 160u);
   // The camera's background colour at a corner, and more than one colour on screen.

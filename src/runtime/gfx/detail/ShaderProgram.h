@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/gfx/GpuResources.h"
+#include "runtime/gfx/detail/GpuResources.h"
 
 namespace Scenara::Runtime {
 

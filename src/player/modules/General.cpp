@@ -5,7 +5,6 @@
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
 #include "runtime/core/Log.h"
-#include "player/modules/detail/ModuleTime.h"
 
 namespace Scenara::Player {
 namespace {
@@ -17,14 +16,11 @@ constexpr int kMaxNestedJumps = 32;
 int nestedJumps = 0;
 
 void FlowJump(const std::optional<std::string>& target, const Command& from) {
-  // An absent target would restart the chapter; an empty one names nothing.
-  if (IsEmpty(target)) {
-    Runtime::Log::Warning("flow command " + from.id.value_or("") + " has no target; ignored");
-    return;
-  }
+  // The target goes to the engine as it stands: an absent one restarts the chapter at its first
+  // state, one that names nothing leaves the timeline where it is.
   if (nestedJumps >= kMaxNestedJumps) {
-    Runtime::Log::Error("flow jumps loop without waiting (at " + from.id.value_or("") + " to " + *target +
-                                  "); stopped");
+    Runtime::Log::Error("flow jumps loop without waiting (at " + from.id.value_or("") + " to " +
+                        target.value_or("the first state") + "); stopped");
     return;
   }
   ++nestedJumps;

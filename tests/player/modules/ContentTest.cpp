@@ -132,18 +132,30 @@ TEST(ModuleTimeTest, SecondsAtLeastMsRoundTrips) {
 namespace Scenara::Player::Testing {
 namespace {
 
-TEST(GeneralTest, JumpsWithoutTargetOrInALoopDoNotRecurseForever) {
-  ::Scenara::Runtime::CapturingLogSink log;
-  auto noTarget = Make<Commands::Jump>("j0", 0);
-  auto self = Make<Commands::Jump>("j1", 0);
-  self->nextID = "loop";
+TEST(GeneralTest, JumpsWithoutTargetRestartTheChapterAndLoopsDoNotRecurseForever) {
   {
+    // The second state jumps with no target: play goes back to the first state, once per tap.
     ModuleHarness h;
-    h.Start(MakeChapter({{"s1", {noTarget}}}));
-    h.Step(3);
-    EXPECT_TRUE(log.Contains("has no target"));
+    h.Start(MakeChapter({{"s1", {MakeText("t", 0, "First."), MakeWait("w", 0, "s2")}},
+                         {"s2", {Make<Commands::Jump>("j0", 0)}}}));
+    h.Step(30);
+    EXPECT_EQ(h.Count("First."), 1);
+    for (int taps = 1; taps <= 3; ++taps) {
+      h.Step(30, true);
+      EXPECT_EQ(h.Count("First."), 1 + taps) << taps;
+    }
   }
   {
+    // A lone state that restarts itself without waiting: the clear error, no stack overflow.
+    ::Scenara::Runtime::CapturingLogSink log;
+    ModuleHarness h;
+    h.Start(MakeChapter({{"s1", {Make<Commands::Jump>("j0", 0)}}}));
+    h.Step(30);
+    EXPECT_TRUE(log.Contains(::Scenara::Runtime::LogLevel::Warning, "a loop in the script")) << "no loop reported";
+  }
+  {
+    auto self = Make<Commands::Jump>("j1", 0);
+    self->nextID = "loop";
     ModuleHarness h;
     h.Start(MakeChapter({{"start", {MakeText("t", 0, "x"), MakeWait("w", 0, "loop")}}, {"loop", {self}}}));
     h.Step(3, true);

@@ -130,6 +130,15 @@ TEST_F(DataTool, BadInputGivesOneLineAndNonZeroExit) {
   fs::path bigInt = Write("big.json", "[1, 4294967296]");
   fs::path notContainer = Write("plain.txt", "hello there");
   fs::path out = dir / "o.bytes";
+  // Damaged chapter containers: `play` names the reader's problem as `dump` does.
+  fs::path chapter = dir / "chapter.bytes";
+  ASSERT_EQ(Scenara("data pack " + Fixture("chapter_all_commands.json") + " -o " + chapter.string() +
+                    " --compression none").exitCode, 0);
+  const std::string packed = ReadAll(chapter);
+  std::string flipped = packed;
+  flipped[flipped.size() / 2] ^= 0x10;
+  fs::path badSum = Write("flipped.bytes", flipped);
+  fs::path cut = Write("cut.bytes", packed.substr(0, packed.size() - 20));
   struct Case {
     std::string args;
     int exitCode;
@@ -142,6 +151,9 @@ TEST_F(DataTool, BadInputGivesOneLineAndNonZeroExit) {
       {"data pack " + bigInt.string() + " -o " + out.string(), 1, "does not fit in 32 bits"},
       {"data pack " + Fixture("drama_index.json") + " -o " + out.string() + " --compression lzma", 1, "unknown compression"},
       {"data pack " + Fixture("drama_index.json") + " -o " + (dir / "no" / "such" / "dir.bytes").string(), 1, "cannot write"},
+      {"data dump " + badSum.string(), 1, "payload checksum does not match"},
+      {"play " + badSum.string(), 1, "payload checksum does not match"},
+      {"play " + cut.string(), 1, "payload length does not match"},
   };
   for (const auto& c : cases) {
     ToolRun r = Scenara(c.args);

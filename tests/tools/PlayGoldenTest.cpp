@@ -39,6 +39,11 @@ const GoldenCase kCases[] = {
     {"rhythm", "rhythm", "--max-ms 3000"},          // rhythm quick-time event waits
     {"audio", "audio", ""},                         // music fade-in, same music, cross-fade, one-shots, silence
     {"typing-60fps", "typing", "--fps 60 --reveal 20"},  // the same chapter at another frame rate and reveal speed
+    {"restart", "restart", ""},                     // a jump without a target goes back to the first state, once per tap
+    {"late-end", "late-end", ""},                   // a lone chapter end at 0.5 s ends the chapter at 30 fps
+    {"late-episode-end", "late-episode-end", ""},   // the same for an episode end
+    {"typing-backlog", "typing", "--backlog"},      // the backlog after the run: speaker and line, in order
+    {"variables-backlog", "variables", "--backlog"},  // lines without a speaker, substituted variables
 };
 
 std::string ReadAll(const std::string& path) {
@@ -100,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(Golden, PlayGoldenTest, ::testing::ValuesIn(kCases), []
     if (ch == '-') ch = '_';
   return n;
 });
+
+TEST(ScenaraProgramTest, VersionIsPrintedAndNamedInTheHelp) {
+  for (const char* option : {"--version", "-V"}) {
+    int status = 0;
+    auto out = RunCommand(std::string("\"") + SCENARA_BIN + "\" " + option, status);
+    EXPECT_EQ(status, 0) << option;
+    EXPECT_EQ(out, std::string("scenara ") + SCENARA_VERSION + "\n") << option;
+  }
+  int status = 0;
+  auto help = RunCommand(std::string("\"") + SCENARA_BIN + "\" --help", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(help.find("--version"), std::string::npos) << help;
+}
 
 TEST(PlayCommandTest, HelpAndErrors) {
   int status = 0;

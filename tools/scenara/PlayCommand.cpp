@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/DirectoryResourceProvider.h"
 #include "runtime/core/Random.h"
 #include "player/headless/ChapterFile.h"
@@ -20,7 +22,7 @@ using namespace Scenara::Player;
 
 constexpr const char* kUsage =
     "usage: scenara play CHAPTER [--script FILE] [--seed N] [--fps N] [--reveal CPS]\n"
-    "                    [--assets DIR] [--auto-speed F] [--max-ms MS]\n"
+    "                    [--assets DIR] [--auto-speed F] [--max-ms MS] [--backlog]\n"
     "\n"
     "Plays one chapter without a screen and prints a transcript as JSON lines: one per call on the\n"
     "content view and the story host, per audio channel change and per script step, each with the\n"
@@ -45,7 +47,10 @@ constexpr const char* kUsage =
     "--assets DIR    folder the chapter's resources (audio clips) are read from\n"
     "                (default: the chapter file's folder)\n"
     "--auto-speed F  the auto mode speed setting at start (default 0.5)\n"
-    "--max-ms MS     stop after this much play time (default 1800000)\n";
+    "--max-ms MS     stop after this much play time (default 1800000)\n"
+    "--backlog       after the transcript, print the backlog the reader can scroll back through,\n"
+    "                one JSON line per entry in order, e.g.\n"
+    "  {\"backlog\":1,\"speaker\":\"Ann\",\"text\":\"Hello\"}\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "scenara play: %s\n", message.c_str());
@@ -79,6 +84,7 @@ int RunPlay(const std::vector<std::string>& args) {
   std::string assets;
   HeadlessPlayOptions options;
   long seed = 0;
+  bool printBacklog = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* name) -> const std::string* {
@@ -123,6 +129,8 @@ int RunPlay(const std::vector<std::string>& args) {
       if (!(options.settings.autoModeSpeed >= 0 && options.settings.autoModeSpeed <= 1)) {
         return Fail("--auto-speed takes a number from 0 to 1"), 2;
       }
+    } else if (a == "--backlog") {
+      printBacklog = true;
     } else if (!a.empty() && a[0] == '-') {
       std::fputs(kUsage, stderr);
       return Fail("unknown option " + a), 2;
@@ -164,6 +172,14 @@ int RunPlay(const std::vector<std::string>& args) {
     std::fputc('\n', stdout);
   });
   auto result = player.Play(chapter, script);
+  if (printBacklog) {
+    int n = 0;
+    for (const auto& entry : player.BacklogEntries()) {
+      nlohmann::ordered_json line{{"backlog", ++n}, {"speaker", entry.speaker}, {"text", entry.text}};
+      std::fputs(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(), stdout);
+      std::fputc('\n', stdout);
+    }
+  }
   std::fflush(stdout);
   if (result.reason == "Stuck") {
     std::fprintf(stderr, "scenara play: %s\n", result.message.c_str());

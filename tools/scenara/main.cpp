@@ -29,7 +29,11 @@ bool WantsHelp(const std::vector<std::string>& args) {
 
 namespace {
 void PrintUsage(FILE* out) {
-  std::fprintf(out, "usage: scenara COMMAND [ARGS...]\n\nScenara story player and tools.\n\ncommands:\n");
+  std::fprintf(out,
+               "usage: scenara COMMAND [ARGS...]\n"
+               "       scenara --version | -V    print the program name and version\n"
+               "       scenara --help | -h       print this help\n"
+               "\nScenara story player and tools.\n\ncommands:\n");
   auto commands = Scenara::Tools::CliCommand::All();
   std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   for (const auto& c : commands) std::fprintf(out, "  %-12s %s\n", c.name.c_str(), c.summary.c_str());
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
   std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (name == "--version" || name == "-V") {
+    std::printf("scenara %s\n", SCENARA_VERSION);
     return 0;
   }
   std::vector<std::string> args(argv + 2, argv + argc);

@@ -35,8 +35,22 @@ std::shared_ptr<Chapter> ReadChapterFile(std::string_view bytes, std::string& er
       return nullptr;
     }
   }
-  auto chapter = StoryDataLoader::ParseChapter(data.data(), data.size());
-  if (!chapter) error = "the container holds no chapter";
+  // The reader's own message says what is wrong with a damaged container (the last one: reading
+  // stops there).
+  std::string problem;
+  DeserializeOptions options;
+  options.typeFactory = &StoryDataLoader::ChapterTypeFactory;
+  options.onError = [&problem](const std::string& message) { problem = message; };
+  std::shared_ptr<Chapter> chapter;
+  try {
+    auto root = BinarySerializer::DeserializeTyped(data, options, Chapter::StaticType().Kind());
+    if (root) {
+      if (auto* record = root->Get<std::shared_ptr<Record>>()) chapter = std::dynamic_pointer_cast<Chapter>(*record);
+    }
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  if (!chapter) error = problem.empty() ? "the container holds no chapter" : "the container cannot be read: " + problem;
   return chapter;
 }
 

@@ -92,6 +92,10 @@ HeadlessPlayer::~HeadlessPlayer() {
 
 std::string HeadlessPlayer::BacklogText() const { return impl_->backlog ? impl_->backlog->GetText() : ""; }
 
+std::vector<BacklogModule::Entry> HeadlessPlayer::BacklogEntries() const {
+  return impl_->backlog ? impl_->backlog->Entries() : std::vector<BacklogModule::Entry>{};
+}
+
 HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const PlayScript& script) {
   auto& m = *impl_;
   HeadlessPlayResult result;
@@ -106,8 +110,9 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
   int frame = 0;
 
   auto running = [] { return Engine::IsRunning(); };
-  // Nothing moves by itself: no preparation, no frozen frames, the segment is played to its end
-  // and typed out, no quick-time event or fade is running and auto mode cannot advance.
+  // Nothing moves by itself: no preparation, no frozen frames, the segment is played to its very
+  // end (an entry at its last millisecond has fired) and typed out, no quick-time event or fade is
+  // running and auto mode cannot advance.
   auto idle = [&] {
     if (Engine::IsPreparing() || Engine::FrozenFrames() > 0) return false;
     if (m.content->deferredJumpId && running()) return false;
@@ -117,7 +122,7 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
     if (m.content->autoMode && !m.content->IsBlocking()) return false;
     if (m.view.Revealing()) return false;
     auto timeline = Engine::CurrentAnimator();
-    return !timeline || timeline->GetRemainingTime() < 0.01f;
+    return !timeline || (!timeline->FirstUpdate() && timeline->Time() >= timeline->GetSpanEnd());
   };
 
   while (true) {

@@ -8,10 +8,12 @@
 // One player per play; main thread.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "player/engine/PlayerSettings.h"
 #include "player/headless/PlayScript.h"
 #include "player/headless/Transcript.h"
+#include "player/modules/BacklogModule.h"
 
 namespace Scenara::Player {
 
@@ -53,6 +55,8 @@ class HeadlessPlayer {
 
   // The backlog recorded during the play (history and pending).
   std::string BacklogText() const;
+  // The same lines as speaker and text, in order.
+  std::vector<BacklogModule::Entry> BacklogEntries() const;
 
  private:
   struct Impl;

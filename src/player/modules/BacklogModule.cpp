@@ -1,6 +1,7 @@
 #include "player/modules/BacklogModule.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "content/UserDataFiles.h"
 #include "player/data/Commands.h"
@@ -26,6 +27,7 @@ void BacklogModule::TrimToLimits(std::string& buffer) {
 void BacklogModule::LoadBuffer(const std::string& path) {
   path_ = path;
   history_.clear();
+  historyEntries_.clear();
   if (auto text = UserDataFiles::ReadText(path); text && !text->empty()) {
     history_ = *text;
     TrimToLimits(history_);
@@ -39,15 +41,30 @@ void BacklogModule::SaveBuffer() {
 
 std::string BacklogModule::GetText() const { return history_ + pending_; }
 
+std::vector<BacklogModule::Entry> BacklogModule::Entries() const {
+  std::vector<Entry> all = historyEntries_;
+  all.insert(all.end(), pendingEntries_.begin(), pendingEntries_.end());
+  return all;
+}
+
 void BacklogModule::ClearBuffers() {
   history_.clear();
   pending_.clear();
+  historyEntries_.clear();
+  pendingEntries_.clear();
 }
 
 void BacklogModule::CollectResources(const CommandList&, IResourceCollector&) {
   history_ += pending_;
   pending_.clear();
   TrimToLimits(history_);
+  historyEntries_.insert(historyEntries_.end(), std::make_move_iterator(pendingEntries_.begin()),
+                         std::make_move_iterator(pendingEntries_.end()));
+  pendingEntries_.clear();
+  if (historyEntries_.size() > kMaxLines) {
+    historyEntries_.erase(historyEntries_.begin(),
+                          historyEntries_.begin() + static_cast<std::ptrdiff_t>(historyEntries_.size() - kMaxLines));
+  }
 }
 
 bool BacklogModule::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
@@ -60,15 +77,18 @@ bool BacklogModule::Apply(TimelineAnimator& timeline, const std::shared_ptr<Comm
   return false;
 }
 
-void BacklogModule::OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildContext&) { pending_.clear(); }
+void BacklogModule::OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildContext&) {
+  pending_.clear();
+  pendingEntries_.clear();
+}
 
 void BacklogModule::RecordLine(const Commands::UI::Text& c) {
   const std::string raw = c.text.value_or(std::string());
   if (c.disableTyping && raw == lastText_) return;
   lastText_ = raw;
   const std::string speaker = Engine::SubstituteTextVariables(c.speaker).value_or(std::string());
-  std::string line = Engine::SubstituteTextVariables(c.text).value_or(std::string());
-  if (!speaker.empty()) line = speaker + ": " + line;
+  const std::string text = Engine::SubstituteTextVariables(c.text).value_or(std::string());
+  std::string line = speaker.empty() ? text : speaker + ": " + text;
   if (stripMarkup && wrapWidth > 0) {
     Scene2DNodes::TypewriterText typed{std::string_view(line)};
     line = Scene2DNodes::TextLineBreaker::InsertLineBreaks(std::string_view(typed.GetVisibleTextUtf8()), wrapWidth);
@@ -77,6 +97,8 @@ void BacklogModule::RecordLine(const Commands::UI::Text& c) {
   pending_ += '\n';
   // A single state cannot grow the buffer without bound either.
   if (pending_.size() > kMaxBytes) TrimToLimits(pending_);
+  if (pendingEntries_.size() >= kMaxLines) pendingEntries_.erase(pendingEntries_.begin());
+  pendingEntries_.push_back({speaker, text});
 }
 
 }  // namespace Scenara::Player

@@ -12,6 +12,7 @@
 // (replace true, order 0). Main thread.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "player/engine/IEngineModule.h"
 
@@ -31,6 +32,12 @@ class BacklogModule : public IEngineModule, public std::enable_shared_from_this<
   // Strip rich-text markup and wrap lines (the game UI's Japanese-text state).
   bool stripMarkup = false;
 
+  // One recorded line as its parts: the substituted speaker (empty when none) and text.
+  struct Entry {
+    std::string speaker;
+    std::string text;
+  };
+
   void LoadBuffer(const std::string& path);
   void SaveBuffer();
   std::string GetText() const;
@@ -45,6 +52,9 @@ class BacklogModule : public IEngineModule, public std::enable_shared_from_this<
   const std::string& History() const { return history_; }
   const std::string& Pending() const { return pending_; }
   const std::string& Path() const { return path_; }
+  // The lines recorded since the last LoadBuffer or ClearBuffers, in order, as the buffers hold
+  // them (the newest kMaxLines; lines loaded from the file are not among them).
+  std::vector<Entry> Entries() const;
   // Drops the oldest lines beyond the limits (kept whole; a line is never cut).
   static void TrimToLimits(std::string& buffer);
 
@@ -55,6 +65,8 @@ class BacklogModule : public IEngineModule, public std::enable_shared_from_this<
   std::string pending_;
   std::string path_;
   std::string lastText_;
+  std::vector<Entry> historyEntries_;
+  std::vector<Entry> pendingEntries_;
 };
 
 }  // namespace Scenara::Player

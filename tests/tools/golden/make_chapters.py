@@ -164,6 +164,14 @@ CHAPTERS = {
               text("t4", 0.0, "Ann", "Silence."),
               wait("w4", 0.0, "s4")),
         state("s4", cmd("UI.ChapterEnd", "end", 0.0))),
+    # A jump with no target goes back to the chapter's first state.
+    "restart": chapter(
+        "restart",
+        state("s1", text("t1", 0.0, "Ann", "From the top."), wait("w1", 0.0, "s2")),
+        state("s2", cmd("Jump", "j1", 0.0))),
+    # A lone chapter end, and a lone episode end, at a time that no frame lands on exactly.
+    "late-end": chapter("late-end", state("s1", cmd("UI.ChapterEnd", "end", 0.5))),
+    "late-episode-end": chapter("late-episode-end", state("s1", cmd("UI.EpisodeEnd", "end", 0.5))),
 }
 
 

@@ -206,6 +206,8 @@ std::optional<Bytes> UserDataFiles::Read(const std::string& name, bool useBackup
                  (backup ? "reading its backup" : "its backup is not readable either"));
   } else if (backup) {
     Log::Warning("UserDataFiles: " + name + " is missing; reading its backup");
+  } else if (fs::exists(path + kBackupSuffix, ec)) {
+    Log::Warning("UserDataFiles: " + name + " is missing and its backup is not readable");
   }
   return backup;
 }

@@ -44,15 +44,23 @@ void LocalSaveStore::Load(const std::string& userId, const std::string& folder) 
 
   std::optional<Bytes> bytes;
   if (path_) bytes = UserDataFiles::ReadFile(*path_);
-  if (path_ && !bytes) bytes = UserDataFiles::ReadFile(kFileName);
+  if (path_ && !bytes) {
+    bytes = UserDataFiles::ReadFile(kFileName);
+    if (bytes) Log::Warning("LocalSaveStore: no readable save in " + *path_ + "; reading the legacy " + kFileName);
+  }
   if (bytes) {
+    std::string firstError;
     DeserializeOptions options;
     options.typeFactory = [](const std::string&) -> std::shared_ptr<Scenara::Player::Record> {
       return std::make_shared<Data::LocalSaveData>();
     };
-    options.onError = [](const std::string& message) { Log::Warning("LocalSaveStore: " + message); };
+    options.onError = [&firstError](const std::string& message) {
+      if (firstError.empty()) firstError = message;
+      Log::Warning("LocalSaveStore: " + message);
+    };
     try {
       record_ = BinarySerializer::Deserialize<Data::LocalSaveData>(*bytes, options);
+      if (!record_) Log::Error("Unable to load save data " + (firstError.empty() ? "the data holds no save" : firstError));
       if (record_ && record_->data && !DataOf(*record_)) {
         Log::Warning("LocalSaveStore: the saved position is not a SaveData record; ignored");
         record_->data.reset();
@@ -61,6 +69,9 @@ void LocalSaveStore::Load(const std::string& userId, const std::string& folder) 
       record_.reset();
       Log::Error(std::string("Unable to load save data ") + e.what());
     }
+    if (!record_) Log::Warning("LocalSaveStore: the save cannot be read; starting with an empty one");
+  } else if (path_) {
+    Log::Info("LocalSaveStore: no save in " + *path_ + " or the legacy " + kFileName + "; starting with an empty one");
   }
   if (!record_) record_ = std::make_shared<Data::LocalSaveData>();
   record_->userId = userId;

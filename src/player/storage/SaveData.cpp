@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "player/storage/CaseFold.h"
 #include "player/serialization/RecordType.h"
 
 namespace Scenara::Player::DramaApp {
@@ -12,14 +13,7 @@ namespace {
 
 bool EqualIgnoringCase(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   if (!a || !b) return !a && !b;
-  if (a->size() != b->size()) return false;
-  for (size_t i = 0; i < a->size(); ++i) {
-    char x = (*a)[i], y = (*b)[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
+  return CaseFold::EqualIgnoringCase(*a, *b);
 }
 
 }  // namespace

@@ -151,18 +151,52 @@ TEST_F(LocalStorageTest, DamagedSaveFallsBackThenStartsEmpty) {
   Bytes bytes = ReadAll(File("English/save.data"));
   bytes[bytes.size() / 2] ^= 0x10;  // one byte flipped
   WriteAll(File("English/save.data"), bytes);
-  LocalSaveStore reader;
-  reader.Load("u", "English");
-  ASSERT_NE(reader.GetSaveData(), nullptr);
-  EXPECT_EQ(reader.GetSaveData()->commandId, "c1");  // the backup: the version before
+  {
+    CapturingLogSink log;
+    LocalSaveStore reader;
+    reader.Load("u", "English");
+    ASSERT_NE(reader.GetSaveData(), nullptr);
+    EXPECT_EQ(reader.GetSaveData()->commandId, "c1");  // the backup: the version before
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "English/save.data is damaged; reading its backup"));
+  }
 
-  // Both copies readable files but neither a save: a new empty record for the user.
+  // Every further fall-back says so: the save missing and its backup damaged, to the legacy
+  // file; then nothing at all, to an empty record.
+  const Bytes goodBackup = ReadAll(File("English/save.data.backup"));
+  std::filesystem::remove(File("English/save.data"));
+  Bytes badBackup = goodBackup;
+  badBackup[badBackup.size() / 2] ^= 0x10;
+  WriteAll(File("English/save.data.backup"), badBackup);
+  WriteAll(File("save.data"), goodBackup);
+  {
+    CapturingLogSink log;
+    LocalSaveStore legacy;
+    legacy.Load("u", "English");
+    ASSERT_NE(legacy.GetSaveData(), nullptr);
+    EXPECT_EQ(legacy.GetSaveData()->commandId, "c1");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "English/save.data is missing and its backup is not readable"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "reading the legacy save.data"));
+  }
+  std::filesystem::remove(File("save.data"));
+  {
+    CapturingLogSink log;
+    LocalSaveStore none;
+    none.Load("u", "English");
+    EXPECT_EQ(none.GetSaveData(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "starting with an empty one"));
+  }
+
+  // Both copies readable files but neither a save: the reason at error level, and a new empty
+  // record for the user.
   ASSERT_TRUE(UserDataFiles::WriteFile("English/save.data", Bytes{1, 2, 3}));
   ASSERT_TRUE(UserDataFiles::WriteFile("English/save.data", Bytes{4, 5, 6}));
+  CapturingLogSink log;
   LocalSaveStore empty;
   empty.Load("u", "English");
   EXPECT_EQ(empty.GetSaveData(), nullptr);
   EXPECT_EQ(empty.Record()->userId, "u");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Unable to load save data ")) << "the reason is logged as an error";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "the save cannot be read; starting with an empty one"));
   empty.Save();                        // no position: nothing written
   empty.SetCommandId("x", false, [] { FAIL() << "no position to update"; });
 }
@@ -256,6 +290,39 @@ TEST(SaveDataTest, CompareIgnoresCaseAndVariables) {
   b.nickName.reset();
   b.commandId.reset();
   EXPECT_FALSE(a.Compare(&b));
+
+  // Letter case is ignored beyond ASCII, by one-to-one folding; different letters, lengths and
+  // broken UTF-8 stay different.
+  struct Names {
+    const char* x;
+    const char* y;
+    bool same;
+  };
+  const Names names[] = {
+      {"Ärger", "äRGER", true},
+      {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+      {"σίσυφος", "σίσυφοσ", true},      // final sigma folds like sigma
+      {"ПРИВЕТ", "привет", true},
+      {"\xE2\x84\xAA" "elvin", "kelvin", true},  // the Kelvin sign is a K
+      {"ǅ", "ǆ", true},
+      {"Ꭰ", "ꭰ", true},                   // Cherokee folds to its capitals
+      {"straße", "STRASSE", false},       // no one-to-many folding
+      {"İ", "i", false},
+      {"Ä", "A", false},
+      {"ab", "abc", false},
+      {"a\xFF" "b", "A\xFF" "B", true},  // bytes that are not UTF-8 compare as themselves
+      {"a\xFF" "b", "a\xFE" "b", false},
+      {"\xC3", "\xC3\xA4", false},
+      {"", "", true},
+  };
+  for (const auto& n : names) {
+    SaveData x = a;
+    SaveData y = a;
+    x.nickName = n.x;
+    y.nickName = n.y;
+    EXPECT_EQ(x.Compare(&y), n.same) << n.x << " / " << n.y;
+    EXPECT_EQ(y.Compare(&x), n.same) << n.y << " / " << n.x;
+  }
 }
 
 }  // namespace

@@ -221,6 +221,20 @@ std::string HttpClient::FormEncode(const std::vector<std::pair<std::string, std:
   return out;
 }
 
+std::string HttpClient::LoggableUrl(std::string_view url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  const size_t hostStart = scheme + 3;
+  std::string_view rest = url.substr(hostStart);
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  const size_t pathStart = rest.find('/');
+  const std::string_view authority = rest.substr(0, pathStart);
+  const size_t at = authority.rfind('@');
+  std::string out(url.substr(0, hostStart));
+  out += at == std::string_view::npos ? rest : rest.substr(at + 1);
+  return out;
+}
+
 HttpRequestId HttpClient::Get(std::string url, std::vector<HttpHeader> headers, HttpCallback callback) {
   HttpRequest r;
   r.method = "GET";
@@ -263,6 +277,14 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
     return refuse("only http and https URLs are allowed");
   if (!IsValidHeaderValue(request.url) || request.url.find(' ') != std::string::npos)
     return refuse("the URL holds spaces or line breaks");
+  {
+    // Whatever curl would refuse to parse is refused here, before sending: a failure that comes
+    // back from a transfer is then always about the reply.
+    CURLU* parsed = curl_url();
+    const bool ok = parsed && curl_url_set(parsed, CURLUPART_URL, request.url.c_str(), 0) == CURLUE_OK;
+    curl_url_cleanup(parsed);
+    if (!ok) return refuse("the URL is malformed");
+  }
   for (const auto& h : request.headers) {
     if (!IsValidHeaderName(h.name)) return refuse("invalid header name");
     // The value is never logged: it may be a token.
@@ -290,7 +312,6 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   // unless the user's own no_proxy list says otherwise.
   if (!std::getenv("no_proxy") && !std::getenv("NO_PROXY")) curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent_.c_str());
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -369,7 +390,21 @@ void HttpClient::Poll() {
       long status = 0;
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
       resp.status = status;
-      if (code == CURLE_OK) {
+      // What arrived against what was declared (Content-Length) and what the caller expects.
+      curl_off_t declared = -1;
+      curl_off_t received = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+      curl_easy_getinfo(t->easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+      const bool hasBody = t->request.method != "HEAD" && status != 204 && status != 304;
+      const bool shortOfDeclared = hasBody && declared >= 0 && received < declared;
+      const bool shortOfExpected = hasBody && status < 300 && t->request.expectedBodyBytes &&
+                                   resp.body.size() < *t->request.expectedBodyBytes;
+      if (code == CURLE_OK && (shortOfDeclared || shortOfExpected)) {
+        resp.result = HttpResult::ConnectionError;
+        resp.error = "the reply ended after " + std::to_string(resp.body.size()) + " of " +
+                     std::to_string(shortOfDeclared ? static_cast<uint64_t>(declared) : *t->request.expectedBodyBytes) +
+                     " bytes";
+      } else if (code == CURLE_OK) {
         resp.result = status >= 400 ? HttpResult::ProtocolError : HttpResult::Success;
         if (status >= 400) resp.error = "HTTP status " + std::to_string(status);
       } else if (t->tooLarge) {
@@ -378,9 +413,6 @@ void HttpClient::Poll() {
       } else if (code == CURLE_OPERATION_TIMEDOUT) {
         resp.result = HttpResult::Timeout;
         resp.error = "timed out";
-      } else if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) {
-        resp.result = HttpResult::InvalidRequest;
-        resp.error = curl_easy_strerror(code);
       } else {
         resp.result = HttpResult::ConnectionError;
         resp.error = t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code));

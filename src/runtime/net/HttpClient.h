@@ -4,7 +4,11 @@
 // the completion callbacks — always from Poll, never from Send. Requests with a header name or
 // value holding CR or LF (or other control characters) are refused before anything is sent and
 // complete with HttpResult::InvalidRequest. Only http and https URLs are fetched; redirects are
-// followed (at most 5, http/https only). Cancel() stops a request; its callback is not called.
+// followed (at most 5, http/https only). A reply that goes wrong once the request is on its way
+// (a status line that is not HTTP, a redirect elsewhere, a body shorter than its Content-Length or
+// than the size the request expects) is a ConnectionError, which may be retried; never Success.
+// No compressed transfer is asked for: a compressed body cut short cannot be told from a whole
+// one. Cancel() stops a request; its callback is not called.
 // Not thread-safe: one thread (the main one) uses a client.
 #include <cstdint>
 #include <deque>
@@ -40,9 +44,9 @@ class HttpHeaders {
 enum class HttpResult {
   Success,          // a reply with status 200..399
   ProtocolError,    // a reply with status >= 400 (the body and headers are still there)
-  ConnectionError,  // refused, DNS, TLS, reset, ...
+  ConnectionError,  // refused, DNS, TLS, reset, a reply that is not HTTP or is cut short, ...
   Timeout,
-  InvalidRequest,   // refused before sending (bad URL or header)
+  InvalidRequest,   // refused before sending (bad method, URL or header); never for a reply
   TooLarge,         // the reply exceeded the client's size limit
 };
 
@@ -55,6 +59,9 @@ struct HttpRequest {
   std::string body;                 // raw bytes
   double timeoutSeconds = 30.0;     // whole exchange; <= 0 means none
   double connectTimeoutSeconds = 10.0;
+  // The size the body must have when the caller knows it (a download of a listed file): a reply
+  // with fewer bytes, as when a server without Content-Length closes early, is a ConnectionError.
+  std::optional<uint64_t> expectedBodyBytes;
 };
 
 struct HttpResponse {
@@ -112,6 +119,9 @@ class HttpClient {
   static std::string UnescapeUrl(std::string_view text);  // '+' stays '+'
   // name=value&... with form encoding (space as '+').
   static std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields);
+  // A URL as it may be logged: without user name and password, query and fragment (they can carry
+  // tokens). Text without "://" is returned as it is.
+  static std::string LoggableUrl(std::string_view url);
 
  private:
   struct Transfer;

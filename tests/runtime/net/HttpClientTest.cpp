@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/net/HttpClient.h"
@@ -69,6 +73,74 @@ class LoopbackServer {
   std::mutex mutex_;
   std::condition_variable released_;
   bool release_ = false;
+};
+
+// A loopback server that answers each connection with bytes of its own making (replies that an
+// HTTP library would never produce: cut short, not HTTP at all), then closes it.
+class RawServer {
+ public:
+  using Reply = std::function<std::string(const std::string& request)>;
+  explicit RawServer(Reply reply) : reply_(std::move(reply)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd_, 8);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RawServer() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::vector<std::string> Requests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) continue;
+      timeval tv{2, 0};
+      setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      std::string request;
+      char buffer[4096];
+      while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+        const ssize_t n = recv(c, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<size_t>(n));
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+      }
+      const std::string out = reply_(request);
+      for (size_t sent = 0; sent < out.size();) {
+        const ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      shutdown(c, SHUT_WR);
+      close(c);
+    }
+  }
+
+  Reply reply_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
 };
 
 int UnusedPort() {
@@ -189,7 +261,7 @@ TEST(HttpClientTest, HeadersWithLineBreaksAreRefusedBeforeSending) {
 
 TEST(HttpClientTest, NonHttpUrlsAreRefused) {
   HttpClient client;
-  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://x", "not a url"}) {
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://x", "not a url", "http://[::1/x", "http://"}) {
     Outcome out;
     client.Get(url, {}, out.Callback());
     client.Poll();
@@ -269,6 +341,92 @@ TEST(HttpClientTest, ReplyOverTheLimitFails) {
   ASSERT_TRUE(client.WaitFor(client.Post(server.Url("/echo"), "more than four", {}, out.Callback()), 10));
   EXPECT_EQ(out.response.result, HttpResult::TooLarge);
   EXPECT_TRUE(out.response.body.empty());
+}
+
+// Replies that go wrong after the request was sent: never Success with part of a body, and never
+// InvalidRequest (which means "refused before sending"), but a connection error that may be retried.
+TEST(HttpClientTest, BrokenRepliesAreConnectionErrors) {
+  Log::SetConsoleEnabled(false);
+  const std::string whole = "OggS" + [] {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += "the whole body of an audio clip, ";
+    return s;
+  }();
+  // The first half of the gzip form of `whole`.
+  const std::string halfGzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xf3\x4f\x4f\x0f\x2e\xc9\x48\x55\x28\xcf\xc8"
+                             "\xcf\x49\x55\x48\xca\x4f\xa9\x54\xc8\x4f\x53\x48\xcc",
+                             34);
+  struct Case {
+    const char* name;
+    RawServer::Reply reply;
+    std::optional<uint64_t> expected;  // the size the request expects
+    HttpResult result;
+    std::string body;  // for Success
+  };
+  const Case cases[] = {
+      {"a compressed body cut short (sent only when compression is asked for)",
+       [&](const std::string& request) {
+         if (request.find("gzip") != std::string::npos) {
+           return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(halfGzip.size()) +
+                  "\r\n\r\n" + halfGzip;
+         }
+         return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(whole.size()) + "\r\n\r\n" + whole;
+       },
+       std::nullopt, HttpResult::Success, whole},
+      {"a body shorter than its Content-Length",
+       [](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"); },
+       std::nullopt, HttpResult::ConnectionError, ""},
+      {"no Content-Length, closed before the expected size",
+       [](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc"); },
+       uint64_t{10}, HttpResult::ConnectionError, ""},
+      {"no Content-Length, closed at the expected size",
+       [](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabcdefghij"); },
+       uint64_t{10}, HttpResult::Success, "abcdefghij"},
+      {"a status line that is not HTTP",
+       [](const std::string&) { return std::string("GARBAGE 200 whatever\r\n\r\nbody"); },
+       std::nullopt, HttpResult::ConnectionError, ""},
+      {"a redirect to a local file",
+       [](const std::string&) {
+         return std::string("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+       },
+       std::nullopt, HttpResult::ConnectionError, ""},
+  };
+  for (const auto& c : cases) {
+    RawServer server(c.reply);
+    HttpClient client;
+    Outcome out;
+    HttpRequest r;
+    r.url = server.Url("/clip.ogg");
+    r.expectedBodyBytes = c.expected;
+    r.timeoutSeconds = 5;
+    ASSERT_TRUE(client.WaitFor(client.Send(r, out.Callback()), 10)) << c.name;
+    EXPECT_EQ(out.response.result, c.result) << c.name << ": " << HttpResultName(out.response.result) << " "
+                                             << out.response.error;
+    EXPECT_EQ(out.response.body, c.body) << c.name;
+    if (c.result != HttpResult::Success) {
+      EXPECT_FALSE(out.response.error.empty()) << c.name;
+    }
+    for (const auto& request : server.Requests()) {
+      EXPECT_EQ(request.find("Accept-Encoding"), std::string::npos) << c.name << ": compression was asked for";
+    }
+  }
+  Log::SetConsoleEnabled(true);
+}
+
+TEST(HttpClientTest, LoggableUrlsLoseCredentialsQueryAndFragment) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"https://cdn.example.com/a/b.ogg?token=secret&x=1", "https://cdn.example.com/a/b.ogg"},
+      {"https://user:pw@cdn.example.com/a.ogg#part", "https://cdn.example.com/a.ogg"},
+      {"http://127.0.0.1:8080?k=v", "http://127.0.0.1:8080"},
+      {"https://h/p@q/x.ogg", "https://h/p@q/x.ogg"},  // an @ in the path is no user name
+      {"file:///data/a.ogg", "file:///data/a.ogg"},
+      {"audio/a.ogg", "audio/a.ogg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpClient::LoggableUrl(c.in), c.out) << c.in;
 }
 
 TEST(HttpClientTest, Escaping) {

@@ -76,7 +76,7 @@ void BuiltInFetch(const std::string& address, AudioClipResource::FetchedCallback
   }
   Runtime::World* world = Runtime::World::Current();
   if (world == nullptr) {
-    Runtime::Log::Warning("AudioClipResource: no frame loop to fetch " + address);
+    Runtime::Log::Warning("AudioClipResource: no frame loop to fetch " + Runtime::HttpClient::LoggableUrl(address));
     onFetched(std::nullopt);
     return;
   }
@@ -150,7 +150,8 @@ void AudioClipResource::LoadWithEngineRequest(const std::string& path, ClipLoade
   const AudioFormat type = WebAudioType(address);
   FetchedCallback fetched = [address, type, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) {
     std::shared_ptr<Runtime::AudioClip> clip;
-    if (bytes && !bytes->empty()) clip = DecodeClip(*bytes, type, address, false);
+    // The clip is named (and its problems logged) without the query: it can carry a token.
+    if (bytes && !bytes->empty()) clip = DecodeClip(*bytes, type, Runtime::HttpClient::LoggableUrl(address), false);
     if (onLoaded) onLoaded(std::move(clip));
   };
   if (webAudioFetcher) {

@@ -150,9 +150,22 @@ bool TextureResource::GetResolution(std::span<const uint8_t> bytes, int& width, 
   return TextureImageDecoder::GetResolution(bytes, width, height);
 }
 
+bool TextureResource::CanSampleOnCpu(Runtime::TextureFormat format) {
+  // What Texture::GetPixel decodes: every pixel format and the DXT block formats.
+  return !Runtime::IsCompressedFormat(format) || format == Runtime::TextureFormat::DXT1 ||
+         format == Runtime::TextureFormat::DXT5;
+}
+
 std::shared_ptr<Runtime::Texture> TextureResource::Downscale(const std::shared_ptr<Runtime::Texture>& texture, int width,
                                                             int height) {
   if (!texture) return nullptr;
+  if (!CanSampleOnCpu(texture->Format())) {
+    // The mobile block formats are kept as opaque bytes: resampling would read them as blank.
+    Runtime::Log::Warning("TextureResource: " + texture->Name() + ": a " + Runtime::TextureFormatName(texture->Format()) +
+                          " texture cannot be resampled here; kept at " + std::to_string(texture->Width()) + " x " +
+                          std::to_string(texture->Height()));
+    return texture;
+  }
   auto result = Runtime::Texture::Create(width, height, Runtime::TextureFormat::RGBA32, false);
   std::vector<Runtime::Color32> pixels(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y) {

@@ -51,9 +51,12 @@ class TextureResource : public TypedResource<Runtime::Texture> {
   static std::shared_ptr<Runtime::Texture> LoadBmp(std::span<const uint8_t> bytes);
   // The pixel size from a JPEG or PNG header.
   static bool GetResolution(std::span<const uint8_t> bytes, int& width, int& height);
-  // A new texture of width x height resampled from the source (which is destroyed).
+  // A new texture of width x height resampled from the source (which is destroyed). A source in a
+  // format the CPU cannot sample (PVRTC, ETC) is returned unscaled, with a warning.
   static std::shared_ptr<Runtime::Texture> Downscale(const std::shared_ptr<Runtime::Texture>& texture, int width,
                                                     int height);
+  // Whether the pixels of a texture in this format can be read for resampling.
+  static bool CanSampleOnCpu(Runtime::TextureFormat format);
   // An engine texture from decoded data, its CPU copy released after upload. Throws Runtime::Error
   // when the engine refuses the size or data.
   static std::shared_ptr<Runtime::Texture> CreateTexture(const DecodedImage& image, bool keepReadable = false);

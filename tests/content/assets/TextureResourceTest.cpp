@@ -124,6 +124,29 @@ TEST_F(TextureResourceTest, SizeLimiterShrinksThroughDownscale) {
   EXPECT_EQ(texture->Height(), 1);
   EXPECT_EQ(texture->Name(), "big.png");
   EXPECT_FALSE(texture->IsReadable());
+
+  // Block formats: DXT is resampled like pixels; the formats kept as opaque bytes pass through at
+  // their size, never blanked.
+  struct Case {
+    TextureFormat format;
+    bool resampled;
+  };
+  for (const Case& c : {Case{TextureFormat::DXT1, true}, Case{TextureFormat::ETC_RGB4, false},
+                        Case{TextureFormat::ETC2_RGBA8, false}, Case{TextureFormat::PVRTC_RGB4, false}}) {
+    Runtime::CapturingLogSink log;
+    DecodedImage image;
+    image.width = image.height = 8;
+    image.format = c.format;
+    image.bytes.assign(static_cast<size_t>(Runtime::TextureLevelSize(c.format, 8, 8)), 0x5A);
+    auto source = TextureResource::CreateTexture(image, true);
+    source->SetName("block");
+    auto scaled = TextureResource::Downscale(source, 4, 4);
+    ASSERT_TRUE(scaled) << TextureFormatName(c.format);
+    EXPECT_EQ(scaled->Width(), c.resampled ? 4 : 8) << TextureFormatName(c.format);
+    EXPECT_EQ(scaled->Format(), c.resampled ? TextureFormat::RGBA32 : c.format) << TextureFormatName(c.format);
+    EXPECT_EQ(scaled.get() == source.get(), !c.resampled) << TextureFormatName(c.format);
+    EXPECT_EQ(log.Contains(Runtime::LogLevel::Warning, "cannot be resampled"), !c.resampled) << TextureFormatName(c.format);
+  }
 }
 
 TEST_F(TextureResourceTest, UnloadDestroysButNeverBuiltInTextures) {

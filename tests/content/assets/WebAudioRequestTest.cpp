@@ -8,6 +8,7 @@
 
 #include "content/assets/AudioClipResource.h"
 #include "content/decoders/FixtureBytes.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/World.h"
 
 namespace Scenara::Player {
@@ -20,6 +21,9 @@ class WebAudioRequestTest : public ::testing::Test {
     body_.assign(wav.begin(), wav.end());
     server_.Get("/voice/line.WAV", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(body_, "audio/wav");
+    });
+    server_.Get("/voice/broken.wav", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("RIFF but not a wave file", "audio/wav");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -45,18 +49,33 @@ class WebAudioRequestTest : public ::testing::Test {
 };
 
 TEST_F(WebAudioRequestTest, FetchesAndDecodesOverHttp) {
-  Runtime::World world;
-  bool done = false;
-  std::shared_ptr<Runtime::AudioClip> clip;
-  AudioClipResource::LoadWithEngineRequest(Url("/voice/line.WAV"), [&](std::shared_ptr<Runtime::AudioClip> c) {
-    clip = std::move(c);
-    done = true;
-  });
-  RunFramesUntil(world, done);
-  ASSERT_TRUE(done);
-  ASSERT_TRUE(clip);
-  EXPECT_EQ(clip->LengthFrames(), 4410);
-  EXPECT_EQ(clip->Name(), Url("/voice/line.WAV"));
+  // A query can carry a token: the clip's name and the log leave it out.
+  struct Case {
+    const char* path;
+    bool decodes;
+  };
+  for (const Case& c : {Case{"/voice/line.WAV", true}, Case{"/voice/broken.wav", false}}) {
+    Runtime::CapturingLogSink log;
+    Runtime::World world;
+    bool done = false;
+    std::shared_ptr<Runtime::AudioClip> clip;
+    AudioClipResource::LoadWithEngineRequest(Url(std::string(c.path) + "?token=secret"),
+                                             [&](std::shared_ptr<Runtime::AudioClip> loaded) {
+                                               clip = std::move(loaded);
+                                               done = true;
+                                             });
+    RunFramesUntil(world, done);
+    ASSERT_TRUE(done) << c.path;
+    EXPECT_FALSE(log.Contains("secret")) << c.path;
+    if (!c.decodes) {
+      EXPECT_FALSE(clip) << c.path;
+      EXPECT_TRUE(log.Contains(Url(c.path))) << "the failure names the address";
+      continue;
+    }
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->LengthFrames(), 4410);
+    EXPECT_EQ(clip->Name(), Url(c.path));
+  }
 }
 
 TEST_F(WebAudioRequestTest, MissingAddressGivesNone) {

@@ -30,11 +30,25 @@ bool Accept(const std::string& name) {
   return false;
 }
 
-void ProcessDirectory(const fs::path& folder, size_t cut, std::vector<std::string>& names) {
+// Whether path, with every symbolic link followed, exists and lies inside realRoot (itself
+// resolved): a link inside the folder must not lead out of it.
+bool ResolvesUnder(const fs::path& realRoot, const fs::path& path) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(path, ec);
+  if (ec) return false;
+  auto p = real.begin();
+  for (auto r = realRoot.begin(); r != realRoot.end(); ++r, ++p) {
+    if (p == real.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+void ProcessDirectory(const fs::path& realRoot, const fs::path& folder, size_t cut, std::vector<std::string>& names) {
   std::vector<fs::path> files;
   std::vector<fs::path> folders;
   for (const auto& entry : fs::directory_iterator(folder)) {
     std::error_code ec;
+    if (entry.is_symlink(ec) && !ResolvesUnder(realRoot, entry.path())) continue;
     if (entry.is_directory(ec)) {
       folders.push_back(entry.path());
     } else if (entry.is_regular_file(ec)) {
@@ -47,7 +61,7 @@ void ProcessDirectory(const fs::path& folder, size_t cut, std::vector<std::strin
     const std::string full = file.generic_string();
     names.push_back(full.size() > cut ? full.substr(cut) : std::string());
   }
-  for (const auto& sub : folders) ProcessDirectory(sub, cut, names);
+  for (const auto& sub : folders) ProcessDirectory(realRoot, sub, cut, names);
 }
 
 }  // namespace
@@ -61,7 +75,13 @@ bool DirectoryResourceProvider::TryGetLocalPathImplementation(const std::string&
   if (!Accept(name)) return true;
   std::error_code ec;
   const fs::path full = fs::path(rootPath_) / name;
-  if (fs::is_regular_file(full, ec) && !ec) path = full.string();
+  if (!fs::is_regular_file(full, ec) || ec) return true;
+  const fs::path realRoot = fs::canonical(rootPath_, ec);
+  if (ec || !ResolvesUnder(realRoot, full)) {
+    Log::Warning("DirectoryResourceProvider: refused \"" + Printable(name) + "\": a link leads outside the folder");
+    return true;
+  }
+  path = full.string();
   return true;
 }
 
@@ -93,7 +113,15 @@ bool DirectoryResourceProvider::ListImplementation(const std::string& subPath, L
   const std::string fullPath = subPath.empty() ? rootPath_ : ResourceProvider::JoinPath(rootPath_, subPath);
   std::vector<std::string> names;
   try {
-    ProcessDirectory(fs::path(fullPath), fs::path(fullPath).generic_string().size(), names);
+    const fs::path realRoot = fs::canonical(rootPath_);
+    if (!ResolvesUnder(realRoot, fs::path(fullPath))) {
+      if (fs::exists(fullPath)) {
+        Log::Warning("DirectoryResourceProvider: refused \"" + Printable(subPath) + "\": a link leads outside the folder");
+      }
+      onReady(std::nullopt);
+      return false;
+    }
+    ProcessDirectory(realRoot, fs::path(fullPath), fs::path(fullPath).generic_string().size(), names);
   } catch (const std::exception& e) {
     Log::Warning("DirectoryResourceProvider: unable to list \"" + Printable(subPath) + "\": " + e.what());
     onReady(std::nullopt);

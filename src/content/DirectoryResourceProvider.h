@@ -3,6 +3,8 @@
 // folder when constructed without one). Loads are synchronous: the callback comes before the
 // load returns. Names that could leave the root (absolute, "..", backslash, NUL, URL scheme, or
 // those hidden behind percent-encoding) are refused: they load nothing and the refusal is logged.
+// So are names that a symbolic link inside the folder leads out of it (the real path, every link
+// followed, must lie below the root's real path); listings leave such links out.
 // Main thread.
 #include <optional>
 #include <string>

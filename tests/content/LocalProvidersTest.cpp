@@ -206,6 +206,26 @@ TEST_F(LocalProvidersTest, EscapingNamesAreRefusedByBothProviders) {
     EXPECT_FALSE(ResourceNameGuard::IsSafeRelativePath(name)) << name;
   }
   EXPECT_EQ(ListFrom(dir, "../"), std::nullopt);
+
+  // Names that read as safe but lead out through a symbolic link inside the folder.
+  namespace fs = std::filesystem;
+  fs::create_symlink(outside.Path() / "secret.txt", temp.Path() / "root" / "link.txt");
+  fs::create_directory_symlink(outside.Path(), temp.Path() / "root" / "linkdir");
+  fs::create_symlink(temp.Path() / "root" / "ok.txt", temp.Path() / "root" / "inside.txt");
+  for (const std::string name : {"link.txt", "linkdir/secret.txt"}) {
+    CapturingLogSink log;
+    EXPECT_EQ(LoadTextFrom(dir, name), std::nullopt) << name;
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "DirectoryResourceProvider: refused")) << name;
+    std::optional<std::string> path;
+    dir->TryGetLocalPathImplementation(name, path);
+    EXPECT_FALSE(path) << name;
+  }
+  EXPECT_EQ(ListFrom(dir, "linkdir"), std::nullopt);
+  const auto listed = ListFrom(dir, "");
+  ASSERT_TRUE(listed);
+  for (const auto& entry : *listed) EXPECT_EQ(entry.find("secret"), std::string::npos) << entry;
+  EXPECT_EQ(LoadTextFrom(dir, "inside.txt"), "ok");  // a link that stays inside is fine
+
   EXPECT_EQ(LoadTextFrom(dir, "ok.txt"), "ok");
   EXPECT_EQ(LoadTextFrom(dir, "a..b.txt"), "dots inside a name are fine");
   EXPECT_EQ(LoadTextFrom(zip, "a..b.txt"), "dots");

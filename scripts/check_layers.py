@@ -20,7 +20,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
-SOURCE_SUFFIXES = ('.h', '.hpp', '.c', '.cc', '.cpp')
+SOURCE_SUFFIXES = ('.h', '.hpp', '.inc', '.c', '.cc', '.cpp')
 
 
 class TableError(Exception):

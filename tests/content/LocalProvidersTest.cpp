@@ -58,12 +58,11 @@ std::optional<std::vector<std::string>> ListFrom(const std::shared_ptr<ResourceP
 
 class LocalProvidersTest : public ::testing::Test {
  protected:
-  void SetUp() override { Scenara::Runtime::Log::SetConsoleEnabled(false); }
+  Scenara::Runtime::ScopedConsoleLog quiet_{false};
   void TearDown() override {
     ResourceProvider::provider.reset();
     AppDataFolder::Set("");
     Fakes() = FakeLog{};
-    Scenara::Runtime::Log::SetConsoleEnabled(true);
   }
   TempFolder temp;
 };

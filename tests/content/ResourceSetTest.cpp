@@ -14,8 +14,8 @@ namespace {
 
 class ResourceSetTest : public ::testing::Test {
  protected:
+  Scenara::Runtime::ScopedConsoleLog quiet_{false};
   void SetUp() override {
-    Scenara::Runtime::Log::SetConsoleEnabled(false);
     Fakes() = FakeLog{};
     auto map = std::make_shared<MapProvider>();
     for (const char* name : {"a", "b", "c", "d", "e", "x@y", "x", "y"}) map->files[name] = ToBytes(std::string("text of ") + name);
@@ -25,7 +25,6 @@ class ResourceSetTest : public ::testing::Test {
   void TearDown() override {
     ResourceProvider::provider.reset();
     Fakes() = FakeLog{};
-    Scenara::Runtime::Log::SetConsoleEnabled(true);
   }
   std::shared_ptr<MapProvider> provider;
 };

@@ -20,14 +20,13 @@ void PutInt(Bytes& b, size_t at, uint32_t v) {
 
 class UserDataFilesTest : public ::testing::Test {
  protected:
+  Scenara::Runtime::ScopedConsoleLog quiet_{false};
   void SetUp() override {
-    Scenara::Runtime::Log::SetConsoleEnabled(false);
     AppDataFolder::Set(temp.String());
   }
   void TearDown() override {
     UserDataFiles::InterruptWritesForTest(UserDataFiles::WriteStage::None);
     AppDataFolder::Set("");
-    Scenara::Runtime::Log::SetConsoleEnabled(true);
   }
   std::filesystem::path File(const std::string& name) const { return temp.Path() / "usrdata" / name; }
   TempFolder temp;

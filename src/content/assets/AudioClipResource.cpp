@@ -7,9 +7,10 @@
 #include <iterator>
 #include <mutex>
 
+#include "runtime/core/Application.h"
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
-#include "runtime/core/World.h"
+#include "runtime/core/TaskPool.h"
 #include "runtime/net/HttpClient.h"
 
 namespace Scenara::Player {
@@ -74,28 +75,37 @@ void BuiltInFetch(const std::string& address, AudioClipResource::FetchedCallback
     onFetched(std::move(bytes));
     return;
   }
-  Runtime::World* world = Runtime::World::Current();
-  if (world == nullptr) {
+  // Web addresses go through the application's shared client, polled once per frame.
+  std::shared_ptr<Runtime::HttpClient> client = Runtime::HttpClient::Shared();
+  if (!client) {
     Runtime::Log::Warning("AudioClipResource: no frame loop to fetch " + Runtime::HttpClient::LoggableUrl(address));
     onFetched(std::nullopt);
     return;
   }
-  // One client per request, polled by an update hook that removes itself once the reply came.
-  auto client = std::make_shared<Runtime::HttpClient>();
-  auto done = std::make_shared<bool>(false);
-  auto hookId = std::make_shared<int>(0);
-  client->Get(address, {}, [done, onFetched = std::move(onFetched)](const Runtime::HttpResponse& response) {
-    *done = true;
+  client->Get(address, {}, [onFetched = std::move(onFetched)](const Runtime::HttpResponse& response) {
     if (response.Ok()) {
       onFetched(Bytes(response.body.begin(), response.body.end()));
     } else {
       onFetched(std::nullopt);
     }
   });
-  *hookId = world->AddUpdateHook([world, client, done, hookId] {
-    if (!*done) client->Poll();
-    if (*done) world->RemoveUpdateHook(*hookId);
-  });
+}
+
+// Decodes a whole clip on the application's task pool and hands it back on the main thread; with
+// no application running (tools, logic tests) there is no frame loop to hand it back to, so the
+// clip is decoded at once.
+void DecodeThen(std::shared_ptr<const Bytes> bytes, AudioFormat format, std::string name,
+                AudioClipResource::ClipLoadedCallback onLoaded) {
+  if (Runtime::Application* app = Runtime::Application::Current()) {
+    app->Tasks().Run<std::shared_ptr<Runtime::AudioClip>>(
+        [bytes, format, name] { return AudioClipResource::DecodeClip(*bytes, format, name, false); },
+        [onLoaded = std::move(onLoaded)](std::shared_ptr<Runtime::AudioClip> clip) {
+          if (onLoaded) onLoaded(std::move(clip));
+        });
+    return;
+  }
+  auto clip = AudioClipResource::DecodeClip(*bytes, format, name, false);
+  if (onLoaded) onLoaded(std::move(clip));
 }
 
 }  // namespace
@@ -148,11 +158,14 @@ std::shared_ptr<Runtime::AudioClip> AudioClipResource::DecodeClip(std::span<cons
 void AudioClipResource::LoadWithEngineRequest(const std::string& path, ClipLoadedCallback onLoaded) {
   const std::string address = (IsUrl(path) || StartsWith(path, "file://")) ? path : "file://" + path;
   const AudioFormat type = WebAudioType(address);
-  FetchedCallback fetched = [address, type, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) {
-    std::shared_ptr<Runtime::AudioClip> clip;
+  FetchedCallback fetched = [address, type, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) mutable {
+    if (!bytes || bytes->empty()) {
+      if (onLoaded) onLoaded(nullptr);
+      return;
+    }
     // The clip is named (and its problems logged) without the query: it can carry a token.
-    if (bytes && !bytes->empty()) clip = DecodeClip(*bytes, type, Runtime::HttpClient::LoggableUrl(address), false);
-    if (onLoaded) onLoaded(std::move(clip));
+    DecodeThen(std::make_shared<const Bytes>(std::move(*bytes)), type, Runtime::HttpClient::LoggableUrl(address),
+               std::move(onLoaded));
   };
   if (webAudioFetcher) {
     webAudioFetcher(address, std::move(fetched));
@@ -195,7 +208,7 @@ void AudioClipResource::LoadRuntimeAudioLoader(const std::string& name, bool str
     }
   }
   ResourceProvider::LoadData(name, DataLoadedCallback([this, name, streaming, onLoaded = std::move(onLoaded),
-                                                       token = std::weak_ptr<int>(loadToken_)](std::optional<Bytes> bytes) {
+                                                       token = std::weak_ptr<int>(loadToken_)](std::optional<Bytes> bytes) mutable {
     std::shared_ptr<Runtime::AudioClip> clip;
     if (bytes && !bytes->empty()) {
       const AudioFormat format = SniffFormat(*bytes);
@@ -213,7 +226,8 @@ void AudioClipResource::LoadRuntimeAudioLoader(const std::string& name, bool str
           Runtime::Log::Warning("AudioClipResource: " + name + ": " + e.what());
         }
       } else {
-        clip = DecodeClip(*bytes, format, name, false);
+        DecodeThen(std::make_shared<const Bytes>(std::move(*bytes)), format, name, std::move(onLoaded));
+        return;
       }
     }
     if (onLoaded) onLoaded(std::move(clip));

@@ -12,6 +12,8 @@
 // Ownership: Value (the clip, shared with the sources that play it) and the open stream belong to
 // the resource until Unload, which drops the clip first and then closes the stream; a source still
 // holding the clip afterwards reads silence. Thread: main thread (the audio thread only reads).
+// While an Application runs, whole-clip decoding happens on its task pool and the clip comes back
+// on the main thread at a later frame; without one it is decoded at once.
 // Failures give none, never an exception.
 #include <functional>
 #include <memory>
@@ -34,8 +36,7 @@ class AudioClipResource : public TypedResource<Runtime::AudioClip> {
   using FetchedCallback = std::function<void(std::optional<Bytes> bytes)>;
   // The transport of the web audio request: fetches a "file://", "http://" or "https://" address
   // and calls back once with the bytes or none. Replaceable (tests); none means the built-in one
-  // (files read directly, web addresses through an HTTP client polled each frame of the current
-  // World).
+  // (files read directly, web addresses through the shared HTTP client of the current World).
   using WebAudioFetcher = std::function<void(const std::string& address, FetchedCallback onFetched)>;
   static inline WebAudioFetcher webAudioFetcher;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/audio/AudioClip.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Runtime {
 
@@ -17,8 +18,8 @@ AudioMixer::AudioMixer(int outputFrequency, int outputChannels)
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Default() {
-  static std::shared_ptr<AudioMixer> mixer = std::make_shared<AudioMixer>();
-  return mixer;
+  if (World* world = World::Current()) return world->Services().GetOrCreate<AudioMixer>([] { return std::make_shared<AudioMixer>(); });
+  return std::make_shared<AudioMixer>();
 }
 
 AudioMixerGroup* AudioMixer::Group(const std::string& name, AudioMixerGroup* parent) {

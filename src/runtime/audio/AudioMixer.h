@@ -52,7 +52,8 @@ class AudioMixer {
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
-  // The process-wide mixer sources use unless given another.
+  // The mixer of World::Current() that sources and outputs use unless given another (made on
+  // first use, one per world); with no world, a new mixer that nothing else shares.
   static std::shared_ptr<AudioMixer> Default();
 
   int OutputFrequency() const { return frequency_; }

@@ -2,7 +2,10 @@
 
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/MainThread.h"
+#include "runtime/core/Paths.h"
 #include "runtime/core/Preferences.h"
+#include "runtime/core/TaskPool.h"
 
 namespace Scenara::Runtime {
 namespace {
@@ -21,11 +24,28 @@ Application::Application(std::unique_ptr<IHost> host) : host_(std::move(host)) {
 Application::~Application() {
   FinishQuit();
   if (renderer_ && rendererAttached_) renderer_->Detach();
+  tasks_.reset();
+  MainThread::Drain();
   world_.reset();
+  preferences_.reset();
   if (gCurrent == this) gCurrent = previous_;
 }
 
 Application* Application::Current() { return gCurrent; }
+
+Preferences& Application::GetPreferences() {
+  if (!preferences_) preferences_ = std::make_unique<Preferences>(Paths::DataDir() / "preferences.json");
+  return *preferences_;
+}
+
+TaskPool& Application::Tasks() {
+  if (!tasks_) tasks_ = std::make_unique<TaskPool>();
+  return *tasks_;
+}
+
+void Application::SavePreferences() {
+  if (preferences_) preferences_->Save();
+}
 
 void Application::SetFrameRenderer(IFrameRenderer* renderer) {
   if (renderer_ == renderer) return;
@@ -44,7 +64,7 @@ void Application::Quit(int exitCode) {
 void Application::SetPaused(bool paused) {
   if (world_->IsPaused() == paused) return;
   world_->SetPaused(paused);
-  if (paused) Preferences::FlushDefault();
+  if (paused) SavePreferences();
 }
 
 void Application::StepFrame() {
@@ -87,7 +107,7 @@ void Application::FinishQuit() {
   if (quitNotified_) return;
   quitNotified_ = true;
   world_->NotifyQuit();
-  Preferences::FlushDefault();
+  SavePreferences();
 }
 
 int Application::Run() {

@@ -1,7 +1,10 @@
 #pragma once
 // The frame loop: owns the World, runs it on a host (windowed or headless) at a target frame rate
 // (30 by default), hands each frame to an optional IFrameRenderer, and relays pause, focus, quit
-// and the back key. Application::Current() is the running one (null when none). Main thread.
+// and the back key. It owns the application's services: the world (with its time, input and the
+// world services such as the HTTP client), the stored preferences and the decoding task pool.
+// Application::Current() is the running one (null when none): a process-wide pointer because the
+// static accessors (Time::, Input::, Preferences::Default()) need to find it. Main thread.
 //
 //   Application app(std::make_unique<HeadlessHost>());
 //   app.SetFrameRenderer(renderer);          // optional
@@ -14,17 +17,28 @@
 #include "runtime/core/World.h"
 
 namespace Scenara::Runtime {
+class Preferences;
+class TaskPool;
+}
+
+namespace Scenara::Runtime {
 
 class Application {
  public:
   explicit Application(std::unique_ptr<IHost> host);
-  ~Application();  // flushes the default preferences, NotifyQuit if not done, detaches the renderer
+  // NotifyQuit if not done, saves the preferences, stops the task pool and delivers the work it
+  // posted while the world still exists, detaches the renderer.
+  ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
   static Application* Current();
 
   World& GetWorld() { return *world_; }
+  // The stored preferences, opened on first use; saved when the application pauses or quits.
+  Preferences& GetPreferences();
+  // The decoding pool; its workers start on first use.
+  TaskPool& Tasks();
   IHost& Host() { return *host_; }
   // Non-owning; the renderer must outlive the run (or be reset to null first).
   void SetFrameRenderer(IFrameRenderer* renderer);
@@ -51,8 +65,11 @@ class Application {
 
  private:
   void FinishQuit();
+  void SavePreferences();
   std::unique_ptr<IHost> host_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<Preferences> preferences_;
+  std::unique_ptr<TaskPool> tasks_;
   IFrameRenderer* renderer_ = nullptr;
   bool rendererAttached_ = false;
   InputCollector input_;

@@ -83,6 +83,11 @@ void Log::SetConsoleEnabled(bool enabled) {
   State().consoleEnabled = enabled;
 }
 
+bool Log::ConsoleEnabled() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().consoleEnabled;
+}
+
 void Log::AddSink(LogSink* sink) {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().sinks.push_back(sink);

@@ -1,6 +1,10 @@
 #pragma once
 // Process-wide log with levels. Messages go to stderr (from the configured minimum level) and to
-// any installed sinks; tests install a CapturingLogSink to read what was logged.
+// any installed sinks; tests install a CapturingLogSink to read what was logged, and quiet the
+// console for a scope with ScopedConsoleLog.
+// Global on purpose: every thread logs, before an Application exists and while the process
+// exits, so the log cannot belong to one World or Application. Its sinks attach for a scope
+// (a sink object installs itself and leaves when destroyed).
 // Thread-safe: any thread may log; sinks are called under the log's lock.
 // Never log secrets (tokens, passwords, keys).
 #include <functional>
@@ -42,12 +46,26 @@ class Log {
   static void SetConsoleLevel(LogLevel level);
   static LogLevel ConsoleLevel();
   static void SetConsoleEnabled(bool enabled);
+  static bool ConsoleEnabled();
 
   static void AddSink(LogSink* sink);
   static void RemoveSink(LogSink* sink);
 
   // A printable stack trace of the calling thread (best effort).
   static std::string StackTrace(int skipFrames = 1);
+};
+
+// Turns the console output on or off for its lifetime, then back to what it was (tests that
+// provoke errors on purpose).
+class ScopedConsoleLog {
+ public:
+  explicit ScopedConsoleLog(bool enabled) : previous_(Log::ConsoleEnabled()) { Log::SetConsoleEnabled(enabled); }
+  ~ScopedConsoleLog() { Log::SetConsoleEnabled(previous_); }
+  ScopedConsoleLog(const ScopedConsoleLog&) = delete;
+  ScopedConsoleLog& operator=(const ScopedConsoleLog&) = delete;
+
+ private:
+  bool previous_;
 };
 
 // Collects entries while alive; installs itself on construction and removes itself on destruction.

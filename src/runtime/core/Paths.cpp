@@ -93,7 +93,10 @@ void Paths::Configure(const PathOptions& options) {
   State().cache.reset();
 }
 
-void Paths::Reset() { Configure({}); }
+PathOptions Paths::Options() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().options;
+}
 
 fs::path Paths::ResolveDataDir() {
   std::lock_guard<std::mutex> lock(State().mutex);

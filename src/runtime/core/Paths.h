@@ -5,6 +5,10 @@
 // $XDG_CACHE_HOME/scenara, then ~/.local/share/scenara / ~/.cache/scenara. The folders are
 // created (mode 0700) on first use. Any thread after configuration; configure on the main thread
 // at start-up.
+//
+// Process-wide on purpose: the folders are chosen once from the command line before any
+// Application exists, and loaders on any thread read them. Tests change them for a scope with
+// ScopedPaths.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,8 +28,7 @@ class Paths {
   static PathOptions TakeOptions(std::vector<std::string>& args);
   // Sets the overrides (empty fields fall back to the environment) and forgets resolved folders.
   static void Configure(const PathOptions& options);
-  // Forgets overrides and resolved folders (tests).
-  static void Reset();
+  static PathOptions Options();
 
   // Resolved folders, created if missing; throws Error when they cannot be made.
   static std::filesystem::path DataDir();
@@ -33,6 +36,18 @@ class Paths {
   // Resolution only, without creating anything.
   static std::filesystem::path ResolveDataDir();
   static std::filesystem::path ResolveCacheDir();
+};
+
+// Configures the folders for its lifetime, then puts the previous options back.
+class ScopedPaths {
+ public:
+  explicit ScopedPaths(const PathOptions& options) : previous_(Paths::Options()) { Paths::Configure(options); }
+  ~ScopedPaths() { Paths::Configure(previous_); }
+  ScopedPaths(const ScopedPaths&) = delete;
+  ScopedPaths& operator=(const ScopedPaths&) = delete;
+
+ private:
+  PathOptions previous_;
 };
 
 }  // namespace Scenara::Runtime

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "runtime/core/Application.h"
+#include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Paths.h"
 
@@ -21,10 +23,6 @@ namespace Scenara::Runtime {
 namespace fs = std::filesystem;
 namespace {
 constexpr uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
-std::unique_ptr<Preferences>& DefaultSlot() {
-  static std::unique_ptr<Preferences> slot;
-  return slot;
-}
 
 bool WriteAll(int fd, const std::string& data) {
   size_t done = 0;
@@ -47,15 +45,9 @@ Preferences::~Preferences() {
 }
 
 Preferences& Preferences::Default() {
-  auto& slot = DefaultSlot();
-  if (!slot) slot = std::make_unique<Preferences>(Paths::DataDir() / "preferences.json");
-  return *slot;
-}
-
-void Preferences::ResetDefault() { DefaultSlot().reset(); }
-
-void Preferences::FlushDefault() {
-  if (auto& slot = DefaultSlot()) slot->Save();
+  Application* app = Application::Current();
+  if (!app) throw Error("stored preferences belong to the running Application, and none runs");
+  return app->GetPreferences();
 }
 
 void Preferences::Load() {

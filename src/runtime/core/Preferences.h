@@ -2,9 +2,10 @@
 // Stored preferences: int, float and string values by key, kept in one JSON file and written
 // atomically (temporary file, fsync, rename; mode 0600 because values may be credentials).
 // A key holds one type; reading it as another type gives the default. Changes are written by
-// Save() (flush now), by the destructor and by FlushDefault() when the application pauses or
-// quits. A corrupt file is kept aside as "<name>.bad" and the store starts empty.
-// Preferences::Default() lives at Paths::DataDir()/"preferences.json". Main thread.
+// Save() (flush now), by the destructor, and for the application's store when the application
+// pauses or quits. A corrupt file is kept aside as "<name>.bad" and the store starts empty.
+// The application's store (Preferences::Default(), Application::GetPreferences()) is owned by
+// the running Application and lives at Paths::DataDir()/"preferences.json". Main thread.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,11 +22,8 @@ class Preferences {
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
+  // The running Application's store; throws Error when no Application runs.
   static Preferences& Default();
-  // Saves and drops the default store (the next Default() reopens it; tests after Paths changes).
-  static void ResetDefault();
-  // Saves the default store if it was opened.
-  static void FlushDefault();
 
   int GetInt(const std::string& key, int defaultValue = 0) const;
   float GetFloat(const std::string& key, float defaultValue = 0.0f) const;

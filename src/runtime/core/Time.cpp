@@ -4,11 +4,6 @@
 #include "runtime/core/World.h"
 
 namespace Scenara::Runtime {
-namespace {
-int gTargetFrameRate = 30;
-int gVSyncCount = 0;
-}  // namespace
-
 float Time::DeltaTime() {
   World* w = World::Current();
   return w ? static_cast<float>(w->GetTime().deltaTime) : 0.0f;
@@ -54,23 +49,21 @@ double Time::UtcNowSeconds() {
 }
 
 void Time::SetTargetFrameRate(int fps) {
-  gTargetFrameRate = fps;
   if (Application* app = Application::Current()) app->SetTargetFrameRate(fps);
 }
 
 int Time::TargetFrameRate() {
   if (Application* app = Application::Current()) return app->TargetFrameRate();
-  return gTargetFrameRate;
+  return 30;
 }
 
 void Time::SetVSyncCount(int count) {
-  gVSyncCount = count;
   if (Application* app = Application::Current()) app->SetVSyncCount(count);
 }
 
 int Time::VSyncCount() {
   if (Application* app = Application::Current()) return app->VSyncCount();
-  return gVSyncCount;
+  return 0;
 }
 
 }  // namespace Scenara::Runtime

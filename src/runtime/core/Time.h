@@ -29,7 +29,8 @@ class Time {
   static void SetTimeScale(double scale);
   // Wall clock (the world's clock, so tests can set it).
   static double UtcNowSeconds();
-  // Target frame rate and vsync of the running Application (stored when there is none).
+  // Target frame rate and vsync of the running Application, which owns them; with none running
+  // the setters do nothing and the getters give the defaults (30, 0).
   static void SetTargetFrameRate(int fps);
   static int TargetFrameRate();
   static void SetVSyncCount(int count);

@@ -5,6 +5,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/MainThread.h"
 #include "runtime/core/Object.h"
 
 namespace Scenara::Runtime {
@@ -197,6 +198,7 @@ void World::Update() {
   }
   running_ = true;
   inFrame_ = true;
+  MainThread::Drain();
   if (!hooks_.empty()) {
     auto hooks = hooks_;
     for (auto& h : hooks) {

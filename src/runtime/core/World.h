@@ -5,7 +5,7 @@
 // back). The Application owns one; logic tests make their own and call Step(delta).
 //
 // One frame: BeginFrame(delta) → Update() → [the host draws] → EndFrame(); Step does all three.
-//   Update:   update hooks → pending scene loads → Start of new components → Update →
+//   Update:   work posted to the main thread → update hooks → pending scene loads → Start of new components → Update →
 //             routines (NextFrame, WaitSeconds, WaitUntil) → LateUpdate
 //   EndFrame: EndOfFrame routines → deferred destroys
 // Main thread only.
@@ -20,6 +20,7 @@
 #include "runtime/core/Input.h"
 #include "runtime/core/Routine.h"
 #include "runtime/core/Scene.h"
+#include "runtime/core/ServiceSet.h"
 #include "runtime/core/Time.h"
 
 namespace Scenara::Runtime {
@@ -66,6 +67,9 @@ class World {
   void SetInput(const InputSnapshot& snapshot) { input_ = snapshot; }
 
   RoutineScheduler& Routines() { return routines_; }
+  // Services of the layers above core that belong to this world (HTTP client, audio mixer, the
+  // drawing lists of Extension below): one instance per type, replaceable for a scope.
+  ServiceSet& Services() { return services_; }
 
   // Called at the start of every Update (HTTP polling, audio pumping, ...). Returns an id.
   int AddUpdateHook(std::function<void()> hook);
@@ -86,12 +90,7 @@ class World {
   // objects, so components may still reach it from OnDisable and OnDestroy.
   template <class T>
   T& Extension() {
-    static const char key = 0;
-    for (const auto& e : extensions_)
-      if (e.key == &key) return *static_cast<T*>(e.value.get());
-    auto value = std::make_shared<T>();
-    extensions_.push_back({&key, value});
-    return *value;
+    return *services_.GetOrCreate<T>([] { return std::make_shared<T>(); });
   }
 
  private:
@@ -113,11 +112,7 @@ class World {
   template <class F>
   void ForEachActiveComponent(F&& f);
 
-  struct ExtensionSlot {
-    const void* key;
-    std::shared_ptr<void> value;
-  };
-  std::vector<ExtensionSlot> extensions_;  // declared first: destroyed after every other member
+  ServiceSet services_;  // first member: the services outlive everything else of the world
   std::shared_ptr<IClock> clock_;
   double startRealtime_ = 0.0;
   FrameTime time_;

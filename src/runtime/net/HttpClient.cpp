@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Runtime {
 namespace {
@@ -151,6 +152,22 @@ HttpClient::HttpClient() {
   GlobalInit();
   multi_ = curl_multi_init();
   if (!multi_) Log::Error("the HTTP client could not start (curl_multi_init failed)");
+}
+
+std::shared_ptr<HttpClient> HttpClient::Of(World& world) {
+  return world.Services().GetOrCreate<HttpClient>([&world] {
+    auto client = std::make_shared<HttpClient>();
+    std::weak_ptr<HttpClient> weak = client;
+    world.AddUpdateHook([weak] {
+      if (auto c = weak.lock()) c->Poll();
+    });
+    return client;
+  });
+}
+
+std::shared_ptr<HttpClient> HttpClient::Shared() {
+  World* world = World::Current();
+  return world ? Of(*world) : nullptr;
 }
 
 HttpClient::~HttpClient() {

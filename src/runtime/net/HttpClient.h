@@ -10,6 +10,10 @@
 // No compressed transfer is asked for: a compressed body cut short cannot be told from a whole
 // one. Cancel() stops a request; its callback is not called.
 // Not thread-safe: one thread (the main one) uses a client.
+//
+// Normally one client serves a whole application: HttpClient::Shared() is the client of the
+// current World (the Application's world), made on first use and polled by that world once per
+// frame, so every caller shares one curl multi handle and its connections.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -22,6 +26,8 @@
 #include <vector>
 
 namespace Scenara::Runtime {
+
+class World;
 
 struct HttpHeader {
   std::string name;
@@ -84,6 +90,11 @@ class HttpClient {
 
   HttpClient();
   ~HttpClient();  // cancels what is still running, without callbacks
+
+  // The shared client of world, made on first use and polled by the world once per frame.
+  static std::shared_ptr<HttpClient> Of(World& world);
+  // Of(*World::Current()); null when no world exists.
+  static std::shared_ptr<HttpClient> Shared();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 

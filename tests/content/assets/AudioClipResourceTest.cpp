@@ -13,6 +13,9 @@
 #include "content/assets/AudioClipResource.h"
 #include "content/assets/MemoryProvider.h"
 #include "content/decoders/FixtureBytes.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/HeadlessHost.h"
+#include "runtime/core/TaskPool.h"
 
 namespace Scenara::Player {
 namespace {
@@ -209,6 +212,38 @@ TEST_F(AudioClipResourceTest, UnloadWithoutLoadAndLateAnswers) {
   resource.reset();
   provider->RunDeferred();
   EXPECT_FALSE(done);
+}
+
+TEST_F(AudioClipResourceTest, UnderARunningApplicationClipsDecodeOnItsPoolAndArriveInALaterFrame) {
+  provider->files["fx/click.wav"] = ReadFixture("audio/tone.wav");
+  std::vector<std::string> fetched;
+  AudioClipResource::webAudioFetcher = [&](const std::string& address, AudioClipResource::FetchedCallback done) {
+    fetched.push_back(address);
+    done(ReadFixture("audio/tone.ogg"));
+  };
+  provider->localPaths["voice"] = "https://cdn.example/voice/line.ogg";
+  Runtime::Application app(std::make_unique<Runtime::HeadlessHost>());
+  AudioClipResource bytes, web;
+  bool bytesDone = false, webDone = false;
+  bytes.Load({"fx/click.wav"}, [&] { bytesDone = true; });
+  web.Load({"voice"}, [&] { webDone = true; });
+  EXPECT_FALSE(bytesDone || webDone);  // nothing decodes on the caller's stack
+  app.Tasks().WaitIdle();
+  EXPECT_FALSE(bytesDone || webDone);  // decoded, but handed back only by a frame
+  app.RunFrames(1);
+  EXPECT_TRUE(bytesDone && webDone);
+  ASSERT_TRUE(bytes.Value && web.Value);
+  EXPECT_EQ(bytes.Value->LengthFrames(), 4410);
+  EXPECT_EQ(web.Value->Name(), "https://cdn.example/voice/line.ogg");
+  // A resource unloaded while its clip decodes drops the late answer.
+  AudioClipResource late;
+  bool lateDone = false;
+  late.Load({"fx/click.wav"}, [&] { lateDone = true; });
+  late.Unload();
+  app.Tasks().WaitIdle();
+  app.RunFrames(1);
+  EXPECT_FALSE(lateDone);
+  EXPECT_FALSE(late.Value);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(EngineTest, InstanceIsClearedWhenTheEngineGoes) {
 }
 
 TEST_F(EngineTest, EveryModuleIsOfferedEveryCommandAndErrorsStayInTheirModule) {
-  ::Scenara::Runtime::Log::SetConsoleEnabled(false);
+  ::Scenara::Runtime::ScopedConsoleLog quiet(false);
   ::Scenara::Runtime::CapturingLogSink sink;
   Trace trace;
   auto thrower = Make<FakeModuleN<1>>("thrower", &trace);
@@ -191,7 +191,6 @@ TEST_F(EngineTest, EveryModuleIsOfferedEveryCommandAndErrorsStayInTheirModule) {
   Engine::Reset();
   EXPECT_EQ(trace.front(), "taker:stop");
   EXPECT_TRUE(sink.Contains("failed in UpdateModule: update failed"));
-  ::Scenara::Runtime::Log::SetConsoleEnabled(true);
 }
 
 TEST_F(EngineTest, TwoFrozenFramesAfterInstallAndAfterJump) {
@@ -447,7 +446,7 @@ TEST_F(EngineTest, NonFiniteStartTimesSaturate) {
 }
 
 TEST_F(EngineTest, ScriptLoopsDoNotOverflowTheStack) {
-  ::Scenara::Runtime::Log::SetConsoleEnabled(false);
+  ::Scenara::Runtime::ScopedConsoleLog quiet(false);
   Trace trace;
   auto m = Make<FakeModuleN<1>>("m", &trace);
   Engine::RegisterModule(m);
@@ -468,7 +467,6 @@ TEST_F(EngineTest, ScriptLoopsDoNotOverflowTheStack) {
   Frames(20);
   Engine::Reset();
   EXPECT_EQ(Engine::CurrentChapter(), nullptr);
-  ::Scenara::Runtime::Log::SetConsoleEnabled(true);
 }
 
 TEST_F(EngineTest, RenderCommandsToTextureGivesNoTexture) {

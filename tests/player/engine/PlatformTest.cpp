@@ -9,7 +9,7 @@ namespace Scenara::Player {
 namespace {
 
 TEST(PlatformTest, CriticalReportsEachFormatOnce) {
-  ::Scenara::Runtime::Log::SetConsoleEnabled(false);
+  ::Scenara::Runtime::ScopedConsoleLog quiet(false);
   Platform::ResetReported();
   ::Scenara::Runtime::CapturingLogSink sink;
   Platform::LogCritical(nullptr, "Unable to load {0} from {1}", {"a.png", "web"});
@@ -26,7 +26,6 @@ TEST(PlatformTest, CriticalReportsEachFormatOnce) {
   Platform::Log("ignored {0}", {"x"});
   EXPECT_TRUE(sink.Contains(::Scenara::Runtime::LogLevel::Warning, "careful"));
   EXPECT_FALSE(sink.Contains("ignored"));
-  ::Scenara::Runtime::Log::SetConsoleEnabled(true);
   Platform::ResetReported();
 }
 

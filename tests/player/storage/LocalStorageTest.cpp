@@ -18,13 +18,12 @@ namespace {
 
 class LocalStorageTest : public ::testing::Test {
  protected:
+  Scenara::Runtime::ScopedConsoleLog quiet_{false};
   void SetUp() override {
-    Scenara::Runtime::Log::SetConsoleEnabled(false);
     AppDataFolder::Set(temp.String());
   }
   void TearDown() override {
     AppDataFolder::Set("");
-    Scenara::Runtime::Log::SetConsoleEnabled(true);
   }
   std::filesystem::path File(const std::string& name) const { return temp.Path() / "usrdata" / name; }
 

@@ -143,9 +143,8 @@ TEST_F(AudioMixerTest, LoopPauseOneShotAndDisable) {
   src->SetEnabled(false);
   EXPECT_FALSE(src->IsPlaying());
   CapturingLogSink log;
-  Log::SetConsoleEnabled(false);
+  ScopedConsoleLog quiet(false);
   src->Play();
-  Log::SetConsoleEnabled(true);
   EXPECT_FALSE(src->IsPlaying());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "disabled audio source"));
   // Destroying the object removes its voices from the mixer.

@@ -5,7 +5,7 @@
 using namespace Scenara::Runtime;
 
 TEST(LogTest, CapturingSinkSeesEveryLevelAndStopsWhenGone) {
-  Log::SetConsoleEnabled(false);
+  ScopedConsoleLog quiet(false);
   {
     CapturingLogSink sink;
     Log::Debug("quiet detail");
@@ -21,5 +21,4 @@ TEST(LogTest, CapturingSinkSeesEveryLevelAndStopsWhenGone) {
   CapturingLogSink later;
   Log::Info("after");
   EXPECT_EQ(later.Entries().size(), 1u);
-  Log::SetConsoleEnabled(true);
 }

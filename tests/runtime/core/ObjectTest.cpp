@@ -310,11 +310,10 @@ TEST_F(ObjectTest, ScenesLoadAdditivelyAtTheNextFrame) {
   EXPECT_EQ(world.Scenes().Loaded().size(), 2u);
   {
     CapturingLogSink log;
-    Log::SetConsoleEnabled(false);
+    ScopedConsoleLog quiet(false);
     auto bad = world.Scenes().LoadAdditive("broken");
     auto unknown = world.Scenes().LoadAdditive(7);
     world.Step(0.1);
-    Log::SetConsoleEnabled(true);
     EXPECT_TRUE(bad->IsDone() && bad->Failed());
     EXPECT_TRUE(unknown->IsDone() && unknown->Failed());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "bad scene"));
@@ -334,9 +333,8 @@ TEST_F(ObjectTest, NestedFramesAreRefused) {
     if (nested++ == 0) world.Step(0.1);
   };
   CapturingLogSink log;
-  Log::SetConsoleEnabled(false);
+  ScopedConsoleLog quiet(false);
   world.Step(0.1);
-  Log::SetConsoleEnabled(true);
   EXPECT_EQ(t->updates, 1);
   EXPECT_EQ(world.GetTime().frameCount, 1);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "inside a frame"));

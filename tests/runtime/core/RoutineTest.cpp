@@ -132,9 +132,8 @@ TEST_F(RoutineTest, StoppedWhenTheObjectDeactivatesOrByHandle) {
   Steps(2);
   EXPECT_EQ(ticks, 3);
   // Starting on an inactive object is refused.
-  Log::SetConsoleEnabled(false);
+  ScopedConsoleLog quiet(false);
   EXPECT_FALSE(host->StartRoutine(ticker(ticks)).IsRunning());
-  Log::SetConsoleEnabled(true);
   object->SetActive(true);
   RoutineHandle b = host->StartRoutine(ticker(ticks));
   Steps(1);
@@ -163,7 +162,7 @@ TEST_F(RoutineTest, StopFromInsideAndExceptionsEndOnlyThatRoutine) {
     ++after;
   }(self, after));
   CapturingLogSink log;
-  Log::SetConsoleEnabled(false);
+  ScopedConsoleLog quiet(false);
   int survivor = 0;
   host->StartRoutine([]() -> Routine {
     co_await NextFrame();
@@ -176,7 +175,6 @@ TEST_F(RoutineTest, StopFromInsideAndExceptionsEndOnlyThatRoutine) {
     }
   }(survivor));
   Steps(3);
-  Log::SetConsoleEnabled(true);
   EXPECT_FALSE(self.IsRunning());
   EXPECT_EQ(after, 0);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "boom in routine"));

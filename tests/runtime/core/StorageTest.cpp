@@ -96,13 +96,12 @@ TEST(PreferencesTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
   fs::path file = dir.Path() / "prefs.json";
   std::ofstream(file) << "{\"ints\": {\"a\": 1";  // cut short
   CapturingLogSink log;
-  Log::SetConsoleEnabled(false);
+  ScopedConsoleLog quiet(false);
   {
     Preferences p(file);
     EXPECT_FALSE(p.HasKey("a"));
     p.SetInt("b", 2);
   }  // the destructor saves
-  Log::SetConsoleEnabled(true);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "prefs.json.bad"));
   EXPECT_TRUE(fs::exists(dir.Path() / "prefs.json.bad"));
   EXPECT_EQ(Preferences(file).GetInt("b"), 2);
@@ -142,14 +141,14 @@ TEST(PathsTest, OverridesTakePrecedence) {
     ScopedEnv x("XDG_DATA_HOME", c.xdg);
     PathOptions o;
     if (c.option) o.dataDir = fs::path(*c.option);
-    Paths::Configure(o);
+    ScopedPaths paths(o);
     EXPECT_EQ(Paths::ResolveDataDir(), c.expected);
   }
   // The cache folder follows the same rules with its own names.
   {
     ScopedEnv e("SCENARA_CACHE_DIR", std::nullopt);
     ScopedEnv x("XDG_CACHE_HOME", (dir.Path() / "cache").string());
-    Paths::Reset();
+    ScopedPaths paths({});
     fs::path cache = Paths::CacheDir();
     EXPECT_EQ(cache, dir.Path() / "cache/scenara");
     EXPECT_TRUE(fs::is_directory(cache));
@@ -157,7 +156,18 @@ TEST(PathsTest, OverridesTakePrecedence) {
     stat(cache.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
   }
-  Paths::Reset();
+}
+
+TEST(PathsTest, ScopedPathsPutThePreviousFoldersBack) {
+  TempDir dir;
+  ScopedPaths outer({dir.Path() / "outer", dir.Path() / "outer-cache"});
+  EXPECT_EQ(Paths::DataDir(), dir.Path() / "outer");
+  {
+    ScopedPaths inner({dir.Path() / "inner", std::nullopt});
+    EXPECT_EQ(Paths::DataDir(), dir.Path() / "inner");
+  }
+  EXPECT_EQ(Paths::DataDir(), dir.Path() / "outer");
+  EXPECT_EQ(Paths::CacheDir(), dir.Path() / "outer-cache");
 }
 
 TEST(PathsTest, OptionsAreTakenFromArguments) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 #include "runtime/net/HttpClient.h"
 
 using namespace Scenara::Runtime;
@@ -285,7 +287,7 @@ TEST(HttpClientTest, CancelledRequestNeverCallsBack) {
 // Completions that one Poll delivers together: a callback may cancel a later one, destroy the
 // client or send again, and what it stopped must never call back.
 TEST(HttpClientTest, CallbacksMayCancelOthersOrDestroyTheClient) {
-  Log::SetConsoleEnabled(false);
+  ScopedConsoleLog quiet(false);
   enum class Action { CancelSecond, DestroyClient };
   for (Action action : {Action::CancelSecond, Action::DestroyClient}) {
     auto client = std::make_unique<HttpClient>();
@@ -312,11 +314,10 @@ TEST(HttpClientTest, CallbacksMayCancelOthersOrDestroyTheClient) {
       EXPECT_EQ(client, nullptr);
     }
   }
-  Log::SetConsoleEnabled(true);
 }
 
 TEST(HttpClientTest, RequestSentFromACallbackCompletesAtTheNextPoll) {
-  Log::SetConsoleEnabled(false);
+  ScopedConsoleLog quiet(false);
   HttpClient client;
   int calls = 0;
   HttpCallback retry = [&](const HttpResponse&) {
@@ -330,7 +331,6 @@ TEST(HttpClientTest, RequestSentFromACallbackCompletesAtTheNextPoll) {
   client.Poll();
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(client.PendingCount(), 0u);
-  Log::SetConsoleEnabled(true);
 }
 
 TEST(HttpClientTest, ReplyOverTheLimitFails) {
@@ -442,6 +442,32 @@ TEST(HttpClientTest, Escaping) {
   }
   EXPECT_EQ(HttpClient::UnescapeUrl("%zz%4"), "%zz%4");  // broken escapes stay as they are
   EXPECT_EQ(HttpClient::FormEncode({{"a b", "c&d"}, {"e", ""}}), "a+b=c%26d&e=");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpClientTest, AWorldSharesOneClientThatItsFramesPoll) {
+  EXPECT_EQ(HttpClient::Shared(), nullptr);
+  LoopbackServer server;
+  World world;
+  std::shared_ptr<HttpClient> shared = HttpClient::Shared();
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(HttpClient::Of(world), shared);
+  std::vector<std::string> bodies;
+  for (const char* text : {"one", "two"})
+    HttpClient::Shared()->Post(server.Url("/echo"), text, {}, [&](const HttpResponse& r) { bodies.push_back(r.body); });
+  EXPECT_EQ(shared->PendingCount(), 2u);
+  // No one calls Poll: the world's frames advance the transfers.
+  for (int i = 0; i < 500 && bodies.size() < 2; ++i) {
+    world.Step(1.0 / 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::sort(bodies.begin(), bodies.end());
+  EXPECT_EQ(bodies, (std::vector<std::string>{"one", "two"}));
+  World other;
+  EXPECT_NE(HttpClient::Shared(), shared);  // each world has its own
 }
 
 }  // namespace

@@ -226,14 +226,6 @@ void Audio::Awake() {
   MakeChannels();
 }
 
-void Audio::OnEnable() { Engine::RegisterModule<Audio>(std::static_pointer_cast<Audio>(shared_from_this()), false, 0); }
-
-void Audio::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
-
-void Audio::SetActive(bool active) {
-  if (auto* o = GetObject()) o->SetActive(active);
-}
-
 bool Audio::AnyFadeRunning() const {
   return (ambient && ambient->FadeRunning()) || (bgm && bgm->FadeRunning());
 }

@@ -13,9 +13,8 @@
 #include <set>
 #include <string>
 
-#include "runtime/core/Component.h"
 #include "runtime/core/Routine.h"
-#include "player/engine/IEngineModule.h"
+#include "player/engine/ModuleComponent.h"
 #include "player/engine/ISettingsListener.h"
 #include "player/engine/IStoppable.h"
 
@@ -71,7 +70,7 @@ class LoopingAudioChannel {
   std::shared_ptr<Runtime::AudioSource> source;
 };
 
-class Audio : public Runtime::Component, public IEngineModule, public ISettingsListener, public IStoppable {
+class Audio : public ModuleComponent<Audio>, public ISettingsListener, public IStoppable {
  public:
   using Observer = std::function<void(const AudioChannelEvent&)>;
   Audio();
@@ -90,7 +89,6 @@ class Audio : public Runtime::Component, public IEngineModule, public ISettingsL
   bool AnyFadeRunning() const;
 
   // IEngineModule
-  void SetActive(bool active) override;
   void CollectResources(const CommandList& commands, IResourceCollector& collector) override;
   bool Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext& resources) override;
   void OnTimelineStart(TimelineAnimator& timeline, const CommandList& commands, INodeBuildContext& resources) override;
@@ -116,8 +114,6 @@ class Audio : public Runtime::Component, public IEngineModule, public ISettingsL
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void MakeChannels();

@@ -45,13 +45,7 @@ std::weak_ptr<Content> Content::Self() { return std::static_pointer_cast<Content
 void Content::OnEnable() {
   auto self = std::static_pointer_cast<Content>(shared_from_this());
   gCurrent = self;
-  Engine::RegisterModule<Content>(self, false, -100);
-}
-
-void Content::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
-
-void Content::SetActive(bool active) {
-  if (auto* o = GetObject()) o->SetActive(active);
+  ModuleComponent::OnEnable();
 }
 
 void Content::CollectResources(const CommandList&, IResourceCollector&) {}

@@ -13,9 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "runtime/core/Component.h"
 #include "player/engine/IContentFlagsReceiver.h"
-#include "player/engine/IEngineModule.h"
+#include "player/engine/ModuleComponent.h"
 #include "player/engine/IInputHandler.h"
 #include "player/engine/IModuleFactory.h"
 #include "player/engine/IRenderTextureUser.h"
@@ -33,8 +32,7 @@ class Popup;
 class PopupYesNo;
 }  // namespace Commands::UI
 
-class Content : public Runtime::Component,
-                public IEngineModule,
+class Content : public ModuleComponent<Content, -100>,
                 public IInputHandler,
                 public IVariablesListener,
                 public ISettingsListener,
@@ -63,7 +61,6 @@ class Content : public Runtime::Component,
                     const std::string& purchaseId);
 
   // IEngineModule
-  void SetActive(bool active) override;
   void CollectResources(const CommandList& commands, IResourceCollector& collector) override;
   bool Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext& resources) override;
   void OnTimelineStart(TimelineAnimator& timeline, const CommandList& commands, INodeBuildContext& resources) override;
@@ -111,7 +108,6 @@ class Content : public Runtime::Component,
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   std::weak_ptr<Content> Self();

@@ -8,18 +8,8 @@
 
 namespace Scenara::Player {
 
-void Experimental::OnEnable() {
-  Engine::RegisterModule<Experimental>(std::static_pointer_cast<Experimental>(shared_from_this()), false, 0);
-}
-
-void Experimental::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
-
 void Experimental::SetTextBoxRect(Runtime::Object* boxObject) {
   textBoxRect_ = boxObject ? boxObject->shared_from_this() : nullptr;
-}
-
-void Experimental::SetActive(bool active) {
-  if (auto* o = GetObject()) o->SetActive(active);
 }
 
 bool Experimental::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {

@@ -35,14 +35,6 @@ void FlowJump(const std::optional<std::string>& target, const Command& from) {
 
 }  // namespace
 
-void General::OnEnable() { Engine::RegisterModule<General>(std::static_pointer_cast<General>(shared_from_this()), false, 0); }
-
-void General::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
-
-void General::SetActive(bool active) {
-  if (auto* o = GetObject()) o->SetActive(active);
-}
-
 bool General::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
   if (auto jump = std::dynamic_pointer_cast<Commands::Jump>(command)) {
     timeline.AddEvent(jump->id, jump->startTime, [jump](float) {

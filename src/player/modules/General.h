@@ -4,22 +4,13 @@
 // per command within a state. Events that fire while the engine is not running (paused, or a
 // jump to another state is being prepared) do nothing. A scene component that signs in when
 // enabled (appended to the registry). Main thread.
-#include "runtime/core/Component.h"
-#include "player/engine/IEngineModule.h"
+#include "player/engine/ModuleComponent.h"
 
 namespace Scenara::Player {
 
-class General : public Runtime::Component, public IEngineModule {
+class General : public ModuleComponent<General> {
  public:
-  void SetActive(bool active) override;
-  void CollectResources(const CommandList&, IResourceCollector&) override {}
   bool Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext& resources) override;
-  void OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildContext&) override {}
-  void UpdateModule(TimelineAnimator&, float) override {}
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace Scenara::Player

@@ -22,14 +22,6 @@ void CountEvent::Update(float dt, bool pressed) {
   remaining -= dt;
 }
 
-void QTE::OnEnable() { Engine::RegisterModule<QTE>(std::static_pointer_cast<QTE>(shared_from_this()), false, -100); }
-
-void QTE::OnDisable() { Engine::UnregisterModule(static_cast<const IEngineModule*>(this)); }
-
-void QTE::SetActive(bool active) {
-  if (auto* o = GetObject()) o->SetActive(active);
-}
-
 void QTE::CollectResources(const CommandList& commands, IResourceCollector& collector) {
   for (const auto& c : commands) {
     auto rythm = std::dynamic_pointer_cast<Commands::QTE::Rythm>(c);

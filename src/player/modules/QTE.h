@@ -9,8 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/core/Component.h"
-#include "player/engine/IEngineModule.h"
+#include "player/engine/ModuleComponent.h"
 
 namespace Scenara::Player {
 
@@ -41,9 +40,8 @@ class RhythmEvent : public IQuickTimeEvent {
   bool IsSuccess() override { return true; }
 };
 
-class QTE : public Runtime::Component, public IEngineModule {
+class QTE : public ModuleComponent<QTE, -100> {
  public:
-  void SetActive(bool active) override;
   void CollectResources(const CommandList& commands, IResourceCollector& collector) override;
   bool Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext& resources) override;
   void OnTimelineStart(TimelineAnimator& timeline, const CommandList& commands, INodeBuildContext& resources) override;
@@ -55,10 +53,6 @@ class QTE : public Runtime::Component, public IEngineModule {
   std::unique_ptr<IQuickTimeEvent> current;
   std::optional<std::string> successId;
   std::optional<std::string> failId;
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   bool loggedFinish_ = false;

@@ -3,9 +3,69 @@
 // volume report "011006"), save slots and nicknames, loading progress and moving on to the next
 // chapter ("050008"), ending a chapter ("050017"), jumping ("050019"), restarting ("050009") and
 // resetting ("050006").
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
 #include "server/records/UserStatusRecords.h"
 
 namespace Scenara::Player::DramaApp {
+
+// Writes `value` into `member` of every call of the batch that has such a member; see
+// ProgressBatchSetters. Required: at least one call type of the batch must have the member.
+#define SCENARA_SET_ON_CALLS(Required, member, value)                     \
+  this->template ForEachCall<Required>([v = (value)](auto& call) {        \
+    if constexpr (requires { call.member; }) {                            \
+      call.member = v;                                                    \
+      return std::true_type{};                                            \
+    } else {                                                              \
+      return std::false_type{};                                           \
+    }                                                                     \
+  })
+
+// The setters of the progress batches. Each writes one value, as the server expects it (decimal
+// or invariant float text), into that member of every call of the batch which has it, and skips
+// the calls the batch does not send (empty). The calls are the batch's wire members, so a call
+// added to a batch's wire table takes the values at once. A setter none of whose calls has the
+// member does not compile.
+template <class Batch>
+class ProgressBatchSetters {
+ public:
+  void SetDramaId(int32_t id) { SCENARA_SET_ON_CALLS(true, drama_id, DecimalText(id)); }
+  void SetEpisodeId(int32_t id) { SCENARA_SET_ON_CALLS(true, episode_id, DecimalText(id)); }
+  // A call with a "point" (the save call) also gets the chapter position minus 1 there.
+  void SetChapterId(int32_t chapter) {
+    SCENARA_SET_ON_CALLS(true, chapter_id, DecimalText(chapter));
+    SCENARA_SET_ON_CALLS(false, point, DecimalText(static_cast<int64_t>(chapter) - 1));
+  }
+  void SetStoryId(int32_t id) { SCENARA_SET_ON_CALLS(true, story_id, DecimalText(id)); }
+  void SetCommandId(int32_t id) { SCENARA_SET_ON_CALLS(true, command_id, DecimalText(id)); }
+  void SetSaveSlot(int32_t slot) { SCENARA_SET_ON_CALLS(true, save_slot, DecimalText(slot)); }
+  void SetData(std::optional<std::string> data) { SCENARA_SET_ON_CALLS(true, data, std::move(data)); }
+  void SetNickname(std::optional<std::string> nickname) {
+    SCENARA_SET_ON_CALLS(true, nickname, std::move(nickname));
+  }
+  void SetSystemVolume(float volume) { SCENARA_SET_ON_CALLS(true, systemvol, InvariantFloatText(volume)); }
+  void SetAppVolume(float volume) { SCENARA_SET_ON_CALLS(true, appvol, InvariantFloatText(volume)); }
+  bool operator==(const ProgressBatchSetters&) const = default;
+
+ protected:
+  // Calls visit(call) for every call the batch sends; visit returns whether the call type has
+  // the member (std::true_type or std::false_type).
+  template <bool Required, class Visit>
+  void ForEachCall(Visit visit) {
+    Batch& batch = static_cast<Batch&>(*this);
+    std::apply(
+        [&](const auto&... field) {
+          static_assert(!Required || (decltype(visit(*(batch.*(field.member))))::value || ...),
+                        "no call of this batch has the member this setter writes");
+          (..., (batch.*(field.member) ? void(visit(*(batch.*(field.member)))) : void()));
+        },
+        WireRecord<Batch>::kFields);
+  }
+};
 
 struct SaveProgressCall {
   static constexpr const char* kCallCode = "050004";
@@ -50,52 +110,10 @@ SCENARA_WIRE_RECORD(VolumeReportCall, Map, CallId, Field("drama_id", &VolumeRepo
                     Field("chapter_id", &VolumeReportCall::chapter_id), Field("systemvol", &VolumeReportCall::systemvol),
                     Field("appvol", &VolumeReportCall::appvol))
 
-struct SaveGameProgressRequest {
+struct SaveGameProgressRequest : ProgressBatchSetters<SaveGameProgressRequest> {
   std::optional<SaveProgressCall> saveProgressCall{std::in_place};
   std::optional<SaveNicknameCall> saveNicknameCall{std::in_place};
   std::optional<VolumeReportCall> volumeReportCall{std::in_place};
-
-  void SetDramaId(int32_t id) {
-    const std::string text = DecimalText(id);
-    if (saveProgressCall) saveProgressCall->drama_id = text;
-    if (saveNicknameCall) saveNicknameCall->drama_id = text;
-    if (volumeReportCall) volumeReportCall->drama_id = text;
-  }
-  void SetEpisodeId(int32_t id) {
-    const std::string text = DecimalText(id);
-    if (saveProgressCall) saveProgressCall->episode_id = text;
-    if (volumeReportCall) volumeReportCall->episode_id = text;
-  }
-  // Also sets "point" to the chapter position minus 1.
-  void SetChapterId(int32_t chapter) {
-    const std::string text = DecimalText(chapter);
-    if (saveProgressCall) {
-      saveProgressCall->chapter_id = text;
-      saveProgressCall->point = DecimalText(static_cast<int64_t>(chapter) - 1);
-    }
-    if (volumeReportCall) volumeReportCall->chapter_id = text;
-  }
-  void SetStoryId(int32_t id) {
-    if (saveProgressCall) saveProgressCall->story_id = DecimalText(id);
-  }
-  void SetCommandId(int32_t id) {
-    if (saveProgressCall) saveProgressCall->command_id = DecimalText(id);
-  }
-  void SetSaveSlot(int32_t slot) {
-    if (saveProgressCall) saveProgressCall->save_slot = DecimalText(slot);
-  }
-  void SetData(std::optional<std::string> data) {
-    if (saveProgressCall) saveProgressCall->data = std::move(data);
-  }
-  void SetNickname(std::optional<std::string> nickname) {
-    if (saveNicknameCall) saveNicknameCall->nickname = std::move(nickname);
-  }
-  void SetSystemVolume(float volume) {
-    if (volumeReportCall) volumeReportCall->systemvol = InvariantFloatText(volume);
-  }
-  void SetAppVolume(float volume) {
-    if (volumeReportCall) volumeReportCall->appvol = InvariantFloatText(volume);
-  }
   bool operator==(const SaveGameProgressRequest&) const = default;
 };
 SCENARA_WIRE_RECORD(SaveGameProgressRequest, Batch,
@@ -196,30 +214,17 @@ SCENARA_WIRE_RECORD(DailyBonusRecord, Map, Field("available", &DailyBonusRecord:
                     Field("next_ts", &DailyBonusRecord::next_ts))
 
 // Opens a chapter for reading (also sent to move on to the next chapter).
-struct LoadGameProgressRequest {
+struct LoadGameProgressRequest : ProgressBatchSetters<LoadGameProgressRequest> {
   std::optional<NextChapterCall> nextChapterCall{std::in_place};
   std::optional<UserStatusCall> userStatusCall{std::in_place};
   std::optional<LocalPurchaseListCall> localPurchaseListCall{std::in_place};
   std::optional<SaveListCall> saveListCall{std::in_place};
   std::optional<NicknameListCall> nicknameListCall{std::in_place};
 
-  void SetDramaId(int32_t id) {
-    const std::string text = DecimalText(id);
-    if (nextChapterCall) nextChapterCall->drama_id = text;
-    if (localPurchaseListCall) localPurchaseListCall->drama_id = text;
-    if (saveListCall) saveListCall->drama_id = text;
-    if (nicknameListCall) nicknameListCall->drama_id = text;
-  }
   // The purchase list always asks with episode "0", whatever the episode opened.
   void SetEpisodeId(int32_t id) {
-    if (nextChapterCall) nextChapterCall->episode_id = DecimalText(id);
+    ProgressBatchSetters::SetEpisodeId(id);
     if (localPurchaseListCall) localPurchaseListCall->episode_id = "0";
-  }
-  void SetChapterId(int32_t chapter) {
-    if (nextChapterCall) nextChapterCall->chapter_id = DecimalText(chapter);
-  }
-  void SetSaveSlot(int32_t slot) {
-    if (nextChapterCall) nextChapterCall->save_slot = DecimalText(slot);
   }
   bool operator==(const LoadGameProgressRequest&) const = default;
 };
@@ -245,39 +250,11 @@ SCENARA_WIRE_RECORD(LoadGameProgressResponse, Map, Field("050001", &LoadGameProg
                     Field("040002", &LoadGameProgressResponse::dailyBonus))
 
 // Batches of a chapter position call with the status, save-slot and nickname calls.
-// Only the episode save-list call of the jump batch has an episode.
-template <class Call>
-void SetEpisodeIfPresent(std::optional<Call>& call, const std::string& text) {
-  if constexpr (requires { call->episode_id; }) {
-    if (call) call->episode_id = text;
-  }
-}
-
-#define SCENARA_POSITION_BATCH_SETTERS(CallMember, ListMember)  \
-  void SetDramaId(int32_t id) {                                                 \
-    const std::string text = DecimalText(id);                                   \
-    if (CallMember) CallMember->drama_id = text;                                \
-    if (ListMember) ListMember->drama_id = text;                                \
-    if (nicknameListCall) nicknameListCall->drama_id = text;                    \
-  }                                                                             \
-  void SetEpisodeId(int32_t id) {                                               \
-    const std::string text = DecimalText(id);                                   \
-    if (CallMember) CallMember->episode_id = text;                              \
-    SetEpisodeIfPresent(ListMember, text);                                      \
-  }                                                                             \
-  void SetChapterId(int32_t chapter) {                                          \
-    if (CallMember) CallMember->chapter_id = DecimalText(chapter);              \
-  }                                                                             \
-  void SetSaveSlot(int32_t slot) {                                              \
-    if (CallMember) CallMember->save_slot = DecimalText(slot);                  \
-  }
-
-struct NextChapterRequest {
+struct NextChapterRequest : ProgressBatchSetters<NextChapterRequest> {
   std::optional<NextChapterCall> nextChapterCall{std::in_place};
   std::optional<UserStatusCall> userStatusCall{std::in_place};
   std::optional<SaveListCall> saveListCall{std::in_place};
   std::optional<NicknameListCall> nicknameListCall{std::in_place};
-  SCENARA_POSITION_BATCH_SETTERS(nextChapterCall, saveListCall)
   bool operator==(const NextChapterRequest&) const = default;
 };
 SCENARA_WIRE_RECORD(NextChapterRequest, Batch, Field("nextChapterCall", &NextChapterRequest::nextChapterCall),
@@ -306,42 +283,10 @@ struct EndChapterCall {
 SCENARA_WIRE_RECORD(EndChapterCall, Map, CallId, Field("drama_id", &EndChapterCall::drama_id),
                     Field("episode_id", &EndChapterCall::episode_id), Field("chapter_id", &EndChapterCall::chapter_id))
 
-struct EndChapterRequest {
+struct EndChapterRequest : ProgressBatchSetters<EndChapterRequest> {
   std::optional<EndChapterCall> endChapterCall{std::in_place};
   std::optional<SaveProgressCall> saveProgressCall{std::in_place};
   std::optional<UserStatusCall> userStatusCall{std::in_place};
-
-  void SetDramaId(int32_t id) {
-    const std::string text = DecimalText(id);
-    if (endChapterCall) endChapterCall->drama_id = text;
-    if (saveProgressCall) saveProgressCall->drama_id = text;
-  }
-  void SetEpisodeId(int32_t id) {
-    const std::string text = DecimalText(id);
-    if (endChapterCall) endChapterCall->episode_id = text;
-    if (saveProgressCall) saveProgressCall->episode_id = text;
-  }
-  // Also sets "point" of the save call to the chapter position minus 1.
-  void SetChapterId(int32_t chapter) {
-    const std::string text = DecimalText(chapter);
-    if (endChapterCall) endChapterCall->chapter_id = text;
-    if (saveProgressCall) {
-      saveProgressCall->chapter_id = text;
-      saveProgressCall->point = DecimalText(static_cast<int64_t>(chapter) - 1);
-    }
-  }
-  void SetStoryId(int32_t id) {
-    if (saveProgressCall) saveProgressCall->story_id = DecimalText(id);
-  }
-  void SetCommandId(int32_t id) {
-    if (saveProgressCall) saveProgressCall->command_id = DecimalText(id);
-  }
-  void SetSaveSlot(int32_t slot) {
-    if (saveProgressCall) saveProgressCall->save_slot = DecimalText(slot);
-  }
-  void SetData(std::optional<std::string> data) {
-    if (saveProgressCall) saveProgressCall->data = std::move(data);
-  }
   bool operator==(const EndChapterRequest&) const = default;
 };
 SCENARA_WIRE_RECORD(EndChapterRequest, Batch, Field("endChapterCall", &EndChapterRequest::endChapterCall),
@@ -373,12 +318,11 @@ struct EndChapterResponse {
 SCENARA_WIRE_RECORD(EndChapterResponse, Map, Field("050001", &EndChapterResponse::userStatus),
                     Field("050017", &EndChapterResponse::result))
 
-struct JumpToChapterRequest {
+struct JumpToChapterRequest : ProgressBatchSetters<JumpToChapterRequest> {
   std::optional<JumpToChapterCall> jumpToChapterCall{std::in_place};
   std::optional<UserStatusCall> userStatusCall{std::in_place};
   std::optional<EpisodeSaveListCall> episodeSaveListCall{std::in_place};
   std::optional<NicknameListCall> nicknameListCall{std::in_place};
-  SCENARA_POSITION_BATCH_SETTERS(jumpToChapterCall, episodeSaveListCall)
   bool operator==(const JumpToChapterRequest&) const = default;
 };
 SCENARA_WIRE_RECORD(JumpToChapterRequest, Batch, Field("jumpToChapterCall", &JumpToChapterRequest::jumpToChapterCall),
@@ -388,12 +332,11 @@ SCENARA_WIRE_RECORD(JumpToChapterRequest, Batch, Field("jumpToChapterCall", &Jum
 
 SCENARA_SLOTS_REPLY(JumpToChapterResponse)
 
-struct RestartChapterRequest {
+struct RestartChapterRequest : ProgressBatchSetters<RestartChapterRequest> {
   std::optional<RestartChapterCall> restartChapterCall{std::in_place};
   std::optional<UserStatusCall> userStatusCall{std::in_place};
   std::optional<SaveListCall> saveListCall{std::in_place};
   std::optional<NicknameListCall> nicknameListCall{std::in_place};
-  SCENARA_POSITION_BATCH_SETTERS(restartChapterCall, saveListCall)
   bool operator==(const RestartChapterRequest&) const = default;
 };
 SCENARA_WIRE_RECORD(RestartChapterRequest, Batch,
@@ -404,8 +347,8 @@ SCENARA_WIRE_RECORD(RestartChapterRequest, Batch,
 
 SCENARA_SLOTS_REPLY(RestartChapterResponse)
 
-#undef SCENARA_POSITION_BATCH_SETTERS
 #undef SCENARA_SLOTS_REPLY
+#undef SCENARA_SET_ON_CALLS
 
 struct ResetProgressCall {
   static constexpr const char* kCallCode = "050006";
@@ -418,17 +361,8 @@ SCENARA_WIRE_RECORD(ResetProgressCall, Map, CallId, Field("drama_id", &ResetProg
                     Field("episode_id", &ResetProgressCall::episode_id),
                     Field("save_slot", &ResetProgressCall::save_slot))
 
-struct ResetGameProgressRequest {
+struct ResetGameProgressRequest : ProgressBatchSetters<ResetGameProgressRequest> {
   std::optional<ResetProgressCall> resetProgressCall{std::in_place};
-  void SetDramaId(int32_t id) {
-    if (resetProgressCall) resetProgressCall->drama_id = DecimalText(id);
-  }
-  void SetEpisodeId(int32_t id) {
-    if (resetProgressCall) resetProgressCall->episode_id = DecimalText(id);
-  }
-  void SetSaveSlot(int32_t slot) {
-    if (resetProgressCall) resetProgressCall->save_slot = DecimalText(slot);
-  }
   bool operator==(const ResetGameProgressRequest&) const = default;
 };
 SCENARA_WIRE_RECORD(ResetGameProgressRequest, Batch,

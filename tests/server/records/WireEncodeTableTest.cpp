@@ -230,6 +230,15 @@ const std::vector<EncodeCase>& Cases() {
        Pack(R"([{"id":"050017","drama_id":"12","episode_id":"340","chapter_id":"3"},
                {"id":"050004","drama_id":"12","episode_id":"340","story_id":"2","chapter_id":"3","command_id":"9","point":"2","save_slot":"1","data":"{}"},
                {"id":"050001","011002":null}])")},
+      {"EndChapterRequest setters skip the save call left out", [] {
+         EndChapterRequest r;
+         r.saveProgressCall.reset();
+         r.SetDramaId(12);
+         r.SetChapterId(3);
+         r.SetData("{}");
+         return ApiCodec::Encode(r);
+       },
+       Pack(R"([{"id":"050017","drama_id":"12","episode_id":null,"chapter_id":"3"},null,{"id":"050001","011002":null}])")},
       {"JumpToChapterRequest", [] { JumpToChapterRequest r; r.SetDramaId(12); r.SetEpisodeId(341); r.SetChapterId(4); r.SetSaveSlot(1); return ApiCodec::Encode(r); },
        Pack(R"([{"id":"050019","drama_id":"12","episode_id":"341","chapter_id":"4","save_slot":"1"},
                {"id":"050001","011002":null},{"id":"050005","drama_id":"12","episode_id":"341"},{"id":"050014","drama_id":"12"}])")},

@@ -122,11 +122,11 @@ void Camera::BuildDrawList(std::vector<DrawItem>& out) {
   // A rotated camera sees a larger box: widen by the diagonal.
   const float margin = std::max(view.width, view.height) * 0.5f;
   const Rect wide{view.x - margin, view.y - margin, view.width + 2 * margin, view.height + 2 * margin};
-  std::vector<DrawItem> items;
-  items.reserve(out.capacity());
+  std::vector<DrawItem>& items = scratch_.collected;
+  items.clear();
   if (!Renderer::Active(*world).empty()) {
     // Depth first in sibling order without recursion (trees from content can be deep).
-    std::vector<std::pair<const Object*, size_t>> stack;
+    auto& stack = scratch_.stack;
     for (Scene* scene : world->Scenes().Loaded()) {
       for (const auto& root : scene->RootObjects()) {
         stack.assign(1, {root.get(), 0});
@@ -167,7 +167,8 @@ void Camera::BuildDrawList(std::vector<DrawItem>& out) {
                              [&](const DrawItem& d) { return !sees(d.layer); }),
               items.end());
   const Matrix4x4 worldToCamera = WorldToCameraMatrix();
-  std::vector<std::pair<uint64_t, uint32_t>> keys(items.size());
+  auto& keys = scratch_.keys;
+  keys.resize(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     items[i].depth = worldToCamera.MultiplyPoint3x4(items[i].matrix.GetPosition()).z;
     keys[i] = {DrawSortKey(items[i]), static_cast<uint32_t>(i)};
@@ -182,19 +183,23 @@ bool Camera::Render() {
   auto* device = GraphicsDevice::Current();
   if (!device || !GetObject()) return false;
   if (target_ && target_->IsDestroyed()) return false;
-  device->SetRenderTarget(target_.get());
-  const int tw = device->TargetWidth(), th = device->TargetHeight();
-  Rect pixels{rect_.x * tw, rect_.y * th, rect_.width * tw, rect_.height * th};
-  device->SetViewport(pixels);
-  if (clearFlags_ != CameraClearFlags::Nothing)
-    device->Clear(background_, clearFlags_ == CameraClearFlags::SolidColor, true);
-  std::vector<DrawItem> items;
-  BuildDrawList(items);
-  device->SetViewProjection(ProjectionMatrix() * WorldToCameraMatrix());
-  for (const auto& item : items)
-    if (item.mesh && item.material) device->Draw(item);
-  device->SetRenderTarget(nullptr);
+  Render(*device);
   return true;
+}
+
+size_t Camera::Render(RenderBackend& backend) {
+  if (!GetObject() || (target_ && target_->IsDestroyed())) return 0;
+  backend.SetRenderTarget(target_.get());
+  const int tw = backend.TargetWidth(), th = backend.TargetHeight();
+  Rect pixels{rect_.x * tw, rect_.y * th, rect_.width * tw, rect_.height * th};
+  backend.SetViewport(pixels);
+  if (clearFlags_ != CameraClearFlags::Nothing)
+    backend.Clear(background_, clearFlags_ == CameraClearFlags::SolidColor, true);
+  BuildDrawList(scratch_.sorted);
+  backend.SetViewProjection(ProjectionMatrix() * WorldToCameraMatrix());
+  const size_t calls = batcher_.Submit(scratch_.sorted, backend);
+  backend.SetRenderTarget(nullptr);
+  return calls;
 }
 
 }  // namespace Scenara::Runtime

@@ -16,11 +16,14 @@
 #include "runtime/core/Vector3.h"
 #include "runtime/gfx/Color.h"
 #include "runtime/gfx/DrawItem.h"
+#include "runtime/gfx/RenderBackend.h"
+#include "runtime/gfx/detail/DrawBatcher.h"
 #include "runtime/gfx/Rect.h"
 #include "runtime/gfx/RenderTexture.h"
 
 namespace Scenara::Runtime {
 
+class Object;
 class World;
 
 enum class CameraClearFlags : uint8_t { SolidColor, Depth, Nothing };
@@ -77,6 +80,8 @@ class Camera : public ClonableComponent<Camera> {
 
   // Draws once now into the target (or the screen). Needs a live graphics device; false otherwise.
   bool Render();
+  // The same through another backend (a RecordingDevice in tests); returns the draw calls made.
+  size_t Render(RenderBackend& backend);
   // What Render draws, in drawing order: the sorted draw list of this frame.
   void BuildDrawList(std::vector<DrawItem>& out);
 
@@ -95,6 +100,17 @@ class Camera : public ClonableComponent<Camera> {
   std::shared_ptr<RenderTexture> target_;
   bool main_ = false;
   World* listedIn_ = nullptr;  // the world whose camera list holds this camera
+  // Scratch of one render, kept to spare allocations (copies start empty).
+  struct Scratch {
+    Scratch() = default;
+    Scratch(const Scratch&) {}
+    Scratch& operator=(const Scratch&) { return *this; }
+    std::vector<DrawItem> collected, sorted;
+    std::vector<std::pair<uint64_t, uint32_t>> keys;
+    std::vector<std::pair<const Object*, size_t>> stack;
+  };
+  Scratch scratch_;
+  DrawBatcher batcher_;
 };
 
 }  // namespace Scenara::Runtime

@@ -11,6 +11,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/gfx/detail/GlApi.h"
+#include "runtime/gfx/detail/GlState.h"
 #include "runtime/gfx/detail/GraphicsContext.h"
 #include "runtime/gfx/Material.h"
 #include "runtime/gfx/Mesh.h"
@@ -80,13 +81,6 @@ std::string ShaderLog(GLuint object, bool program) {
   return text;
 }
 
-// Looks a value up: property block, then material, then nothing.
-const ShaderValue* Lookup(const std::string& name, const Material& material, const MaterialPropertyBlock* block) {
-  if (block)
-    if (const auto* v = block->Find(name)) return v;
-  return material.Values().Find(name);
-}
-
 float AsFloat(const ShaderValue& v) {
   if (auto* f = std::get_if<float>(&v)) return *f;
   if (auto* i = std::get_if<int>(&v)) return static_cast<float>(*i);
@@ -101,11 +95,47 @@ Vector4 AsVector(const ShaderValue& v) {
   return {AsFloat(v), 0.0f, 0.0f, 0.0f};
 }
 
-int ResolveInt(const std::string& name, const Material& material, const MaterialPropertyBlock* block) {
-  if (block)
-    if (const auto* v = block->Find(name)) return FloatToInt(AsFloat(*v));
-  return material.GetInt(name);
+const Matrix4x4 kIdentityMatrix = Matrix4x4::Identity();
+
+const PropertyId& MainTexId() {
+  static const PropertyId id("_MainTex");
+  return id;
 }
+
+// The values one draw reads: its main texture, its block, then its material.
+struct DrawValues {
+  const Material& material;
+  const MaterialPropertyBlock* block;
+  const BaseTexture* mainTexture;
+
+  const ShaderValue* Find(PropertyId id) const {
+    if (block)
+      if (const auto* v = block->Find(id)) return v;
+    return material.Values().Find(id);
+  }
+  // The texture under id (the draw's main texture for "_MainTex" when it has one), or none.
+  const BaseTexture* Texture(PropertyId id) const {
+    if (mainTexture && id == MainTexId()) return mainTexture;
+    if (const auto* v = Find(id))
+      if (auto* t = std::get_if<TextureValue>(v)) return t->texture.get();
+    return nullptr;
+  }
+  // Scale (xy) and offset (zw) of the texture under id. A draw's own main texture takes them from
+  // the block only (the material's "_MainTex" placement belongs to the material's texture).
+  Vector4 ScaleOffset(PropertyId id) const {
+    const ShaderValue* v = nullptr;
+    if (mainTexture && id == MainTexId()) v = block ? block->Find(id) : nullptr;
+    else v = Find(id);
+    if (v)
+      if (auto* t = std::get_if<TextureValue>(v)) return {t->scale.x, t->scale.y, t->offset.x, t->offset.y};
+    return {1, 1, 0, 0};
+  }
+  int Int(PropertyId id) const {
+    if (block)
+      if (const auto* v = block->Find(id)) return FloatToInt(AsFloat(*v));
+    return material.GetInt(id);
+  }
+};
 
 const std::shared_ptr<Texture>& DefaultTexture(const std::string& which) {
   static const std::shared_ptr<Texture> clear = [] {
@@ -123,13 +153,19 @@ const std::shared_ptr<Texture>& DefaultTexture(const std::string& which) {
 namespace Gpu {
 uint32_t LiveGeneration() { return gCurrent ? gCurrent->Generation() : 0; }
 void DeleteTexture(uint32_t id, uint32_t generation) {
-  if (Live(id, generation)) glDeleteTextures(1, &id);
+  if (!Live(id, generation)) return;
+  glDeleteTextures(1, &id);
+  gCurrent->ForgetObject(id, GraphicsDevice::GlObject::Texture);
 }
 void DeleteBuffer(uint32_t id, uint32_t generation) {
-  if (Live(id, generation)) glDeleteBuffers(1, &id);
+  if (!Live(id, generation)) return;
+  glDeleteBuffers(1, &id);
+  gCurrent->ForgetObject(id, GraphicsDevice::GlObject::Buffer);
 }
 void DeleteProgram(uint32_t id, uint32_t generation) {
-  if (Live(id, generation)) glDeleteProgram(id);
+  if (!Live(id, generation)) return;
+  glDeleteProgram(id);
+  gCurrent->ForgetObject(id, GraphicsDevice::GlObject::Program);
 }
 void DeleteFramebuffer(uint32_t id, uint32_t generation) {
   if (Live(id, generation)) glDeleteFramebuffers(1, &id);
@@ -144,7 +180,17 @@ void DeleteVertexArray(uint32_t id, uint32_t generation) {
 
 GraphicsDevice* GraphicsDevice::Current() { return gCurrent; }
 
-GraphicsDevice::GraphicsDevice(std::unique_ptr<GraphicsContext> context) : context_(std::move(context)) {}
+void GraphicsDevice::ForgetObject(uint32_t id, GlObject kind) {
+  // Deleting a bound object unbinds it, and GL may hand its name out again.
+  switch (kind) {
+    case GlObject::Texture: state_->ForgetTexture(id); break;
+    case GlObject::Buffer: state_->ForgetBuffer(id); break;
+    case GlObject::Program: state_->ForgetProgram(id); break;
+  }
+}
+
+GraphicsDevice::GraphicsDevice(std::unique_ptr<GraphicsContext> context)
+    : context_(std::move(context)), state_(std::make_unique<GlState>()) {}
 
 std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateHeadless(int width, int height, std::string* whyNot) {
   if (gCurrent) {
@@ -194,6 +240,10 @@ bool GraphicsDevice::Init(int width, int height, std::string* whyNot) {
   SystemInfo::SetDeviceMaxTextureSize(maxSize);
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  batching_ = std::getenv("SCENARA_NO_BATCHING") == nullptr;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   screenWidth_ = std::clamp(width, 1, maxTextureSize_);
@@ -232,6 +282,8 @@ GraphicsDevice::~GraphicsDevice() {
   Gpu::DeleteRenderbuffer(screenColor_, generation_);
   Gpu::DeleteRenderbuffer(screenDepth_, generation_);
   Gpu::DeleteVertexArray(vertexArray_, generation_);
+  Gpu::DeleteBuffer(batchVertexBuffer_, generation_);
+  Gpu::DeleteBuffer(batchIndexBuffer_, generation_);
   SystemInfo::SetDeviceMaxTextureSize(0);
   gCurrent = nullptr;
   context_.reset();
@@ -260,7 +312,11 @@ void GraphicsDevice::MakeScreenTarget() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  state_->SetScissor(false);
+  state_->SetColorWrite(true);
+  state_->SetDepthWrite(true);
+  state_->SetStencilWriteMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GraphicsDevice::SetScreenSize(int width, int height) {
@@ -323,27 +379,26 @@ void GraphicsDevice::SetViewport(const Rect& pixels) {
 void GraphicsDevice::Clear(const Color& color, bool colour, bool depth) {
   GLbitfield bits = 0;
   if (colour) {
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    state_->SetColorWrite(true);
     glClearColor(color.r, color.g, color.b, color.a);
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (depth) {
-    glDepthMask(GL_TRUE);
+    state_->SetDepthWrite(true);
     glClearDepthf(1.0f);
-    glStencilMask(0xFF);
+    state_->SetStencilWriteMask(0xFF);
     glClearStencil(0);
     bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   }
   if (!bits) return;
   // Only the viewport is cleared (a camera drawing into part of the target).
   bool partial = viewport_.x > 0 || viewport_.y > 0 || viewport_.width < TargetWidth() || viewport_.height < TargetHeight();
-  if (partial) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(FloatToInt(viewport_.x), FloatToInt(viewport_.y), std::max(0, FloatToInt(viewport_.width)),
-              std::max(0, FloatToInt(viewport_.height)));
-  }
+  if (partial)
+    state_->SetScissor(true, FloatToInt(viewport_.x), FloatToInt(viewport_.y), std::max(0, FloatToInt(viewport_.width)),
+                       std::max(0, FloatToInt(viewport_.height)));
+  else
+    state_->SetScissor(false);
   glClear(bits);
-  if (partial) glDisable(GL_SCISSOR_TEST);
 }
 
 bool GraphicsDevice::SupportsTextureFormat(TextureFormat format) const {
@@ -365,14 +420,18 @@ bool GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat format) con
   }
 }
 
-void GraphicsDevice::ApplySampler(const BaseTexture& texture, uint32_t id) {
+void GraphicsDevice::ApplySampler(const BaseTexture& texture, uint32_t id, int unit) {
   auto& slot = texture.Gpu();
   bool mips = false;
-  if (auto* t = dynamic_cast<const Texture*>(&texture)) mips = t->MipCount() - t->TopMipsDropped() > 1;
+  if (!texture.IsRenderTexture()) {
+    const auto& t = static_cast<const Texture&>(texture);
+    mips = t.MipCount() - t.TopMipsDropped() > 1;
+  }
   uint32_t key = static_cast<uint32_t>(texture.WrapMode()) | (static_cast<uint32_t>(texture.Filter()) << 4) |
                  (mips ? 0x100u : 0u);
   if (slot.samplerKey == key && slot.id == id) return;
   slot.samplerKey = key;
+  state_->BindTexture(unit, id);
   GLint wrap = GL_CLAMP_TO_EDGE;
   switch (texture.WrapMode()) {
     case TextureWrapMode::Repeat: wrap = GL_REPEAT; break;
@@ -404,7 +463,7 @@ uint32_t GraphicsDevice::UploadTexture(const Texture& texture) {
     slot.id = id;
     slot.generation = generation_;
   }
-  glBindTexture(GL_TEXTURE_2D, slot.id);
+  state_->BindTexture(slot.id);
   const TextureFormat format = texture.Format();
   const int first = texture.TopMipsDropped();
   const int levels = texture.MipCount() - first;
@@ -516,7 +575,7 @@ void GraphicsDevice::EnsureFramebuffer(const RenderTexture& texture) {
   slot.version = 1;
   slot.uploadedWidth = texture.Width();
   slot.uploadedHeight = texture.Height();
-  glBindTexture(GL_TEXTURE_2D, id);
+  state_->BindTexture(id);
   GLenum internal = GL_RGBA8, format = GL_RGBA, type = GL_UNSIGNED_BYTE;
   switch (texture.Format()) {
     case RenderTextureFormat::RGB565: internal = GL_RGB565, format = GL_RGB, type = GL_UNSIGNED_SHORT_5_6_5; break;
@@ -552,7 +611,11 @@ void GraphicsDevice::EnsureFramebuffer(const RenderTexture& texture) {
   if (status != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("Render texture '" + texture.Name() + "' framebuffer incomplete (status " + std::to_string(status) + ")");
   glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT | (texture.DepthBits() > 0 ? GL_DEPTH_BUFFER_BIT : 0));
+  state_->SetScissor(false);
+  state_->SetColorWrite(true);
+  state_->SetDepthWrite(true);
+  state_->SetStencilWriteMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | (texture.DepthBits() > 0 ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
 }
 
 uint32_t GraphicsDevice::BindableTexture(const BaseTexture& texture) {
@@ -587,7 +650,7 @@ void GraphicsDevice::UploadMesh(const Mesh& mesh) {
         v.color[0] = c.r, v.color[1] = c.g, v.color[2] = c.b, v.color[3] = c.a;
       }
       if (slot.vertexBuffer == 0) glGenBuffers(1, &slot.vertexBuffer);
-      glBindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
+      state_->BindArrayBuffer(slot.vertexBuffer);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                    GL_DYNAMIC_DRAW);
       slot.vertexCount = vertices.size();
@@ -606,7 +669,7 @@ void GraphicsDevice::UploadMesh(const Mesh& mesh) {
       indices.insert(indices.end(), sub.begin(), sub.end());
     }
     if (slot.indexBuffer == 0) glGenBuffers(1, &slot.indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
+    state_->BindElementBuffer(slot.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_DYNAMIC_DRAW);
     slot.indexVersion = mesh.IndexVersion();
@@ -674,6 +737,7 @@ ShaderProgram* GraphicsDevice::Variant(const Shader& shader, uint64_t mask) {
   } else {
     GLint count = 0;
     glGetProgramiv(program->program, GL_ACTIVE_UNIFORMS, &count);
+    state_->UseProgram(program->program);
     int unit = 0;
     for (GLint i = 0; i < count; ++i) {
       char name[256];
@@ -688,7 +752,21 @@ ShaderProgram* GraphicsDevice::Variant(const Shader& shader, uint64_t mask) {
       u.type = type;
       u.size = size;
       if (u.location < 0) continue;
-      if (type == GL_SAMPLER_2D) u.textureUnit = unit++;
+      if (type == GL_SAMPLER_2D) {
+        u.textureUnit = unit++;
+        glUniform1i(u.location, u.textureUnit);  // a sampler's unit never changes
+      }
+      u.id = PropertyId(u.name);
+      auto suffix = [&](std::string_view end) {
+        return u.name.size() > end.size() && u.name.compare(u.name.size() - end.size(), end.size(), end) == 0
+                   ? PropertyId(std::string_view(u.name).substr(0, u.name.size() - end.size()))
+                   : PropertyId();
+      };
+      if (type != GL_SAMPLER_2D) {
+        if (auto base = suffix("_ST"); !base.IsNone()) u.source = UniformSource::ScaleOffset, u.baseId = base;
+        else if (auto tbase = suffix("_TexelSize"); !tbase.IsNone()) u.source = UniformSource::TexelSize, u.baseId = tbase;
+      }
+      u.declared = shader.FindProperty(u.id);
       if (u.name == "scn_ObjectToWorld") program->locObjectToWorld = u.location;
       else if (u.name == "scn_MatrixVP") program->locMatrixVP = u.location;
       else if (u.name == "scn_MatrixMVP") program->locMatrixMVP = u.location;
@@ -710,124 +788,184 @@ bool GraphicsDevice::PrepareShader(const Shader& shader, const std::vector<std::
 
 bool GraphicsDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& objectToWorld, const Material& material,
                           const MaterialPropertyBlock* block) {
+  DrawItem item;
+  item.mesh = &mesh;
+  item.subMesh = subMesh;
+  item.matrix = objectToWorld;
+  item.material = &material;
+  item.block = block;
+  return Submit(item, nullptr);
+}
+
+bool GraphicsDevice::Draw(const DrawItem& item) { return Submit(item, nullptr); }
+
+void GraphicsDevice::SetViewProjection(const Matrix4x4& viewProjection) {
+  if (viewProjection.m == viewProjection_.m) return;
+  viewProjection_ = viewProjection;
+  ++viewProjectionSerial_;
+}
+
+void GraphicsDevice::SetBatchGeometry(std::span<const BatchVertex> vertices, std::span<const uint32_t> indices) {
+  batchVertexCount_ = vertices.size();
+  if (vertices.empty() || indices.empty()) return;
+  if (batchVertexBuffer_ == 0) glGenBuffers(1, &batchVertexBuffer_);
+  if (batchIndexBuffer_ == 0) glGenBuffers(1, &batchIndexBuffer_);
+  state_->BindArrayBuffer(batchVertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+  state_->BindElementBuffer(batchIndexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(), GL_STREAM_DRAW);
+}
+
+void GraphicsDevice::PointAttributesAt(uint32_t buffer) {
+  state_->BindArrayBuffer(buffer);
+  if (state_->AttributesPointAt(buffer)) return;
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  state_->SetAttributesPointAt(buffer);
+}
+
+void GraphicsDevice::ApplyPixelTests(const DrawItem& item) {
+  if (item.clip) {
+    // Whole pixels whose centres lie inside the rectangle.
+    const int x0 = static_cast<int>(std::ceil(item.clipRect.x - 0.5f));
+    const int y0 = static_cast<int>(std::ceil(item.clipRect.y - 0.5f));
+    const int x1 = static_cast<int>(std::ceil(item.clipRect.XMax() - 0.5f));
+    const int y1 = static_cast<int>(std::ceil(item.clipRect.YMax() - 0.5f));
+    state_->SetScissor(true, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  } else {
+    state_->SetScissor(false);
+  }
+  switch (item.stencilOp) {
+    case StencilOp::None: state_->SetStencil(false); break;
+    case StencilOp::Replace: state_->SetStencil(true, GL_ALWAYS, item.stencilRef, GL_REPLACE); break;
+    case StencilOp::Equal: state_->SetStencil(true, GL_EQUAL, item.stencilRef, GL_KEEP); break;
+    case StencilOp::IncrementWhereEqual: state_->SetStencil(true, GL_EQUAL, item.stencilRef, GL_INCR); break;
+    case StencilOp::DecrementWhereEqual: state_->SetStencil(true, GL_EQUAL, item.stencilRef, GL_DECR); break;
+  }
+  state_->SetColorWrite(item.writeColor);
+}
+
+bool GraphicsDevice::Submit(const DrawItem& item, const DrawBatch* batch) {
+  if (!item.mesh || !item.material) return false;
+  const Material& material = *item.material;
   const auto& shader = material.GetShader();
   if (!shader) return false;
-  const SubMesh* sub = mesh.GetSubMesh(subMesh);
-  if (!sub || sub->indices.empty()) return false;
-  ShaderProgram* program = Variant(*shader, shader->KeywordMask(material.ShaderKeywords()));
+  const SubMesh* sub = nullptr;
+  if (!batch) {
+    sub = item.mesh->GetSubMesh(item.subMesh);
+    if (!sub || sub->indices.empty()) return false;
+  } else if (batch->indexCount == 0 || batchVertexCount_ == 0) {
+    return false;
+  }
+  ShaderProgram* program = Variant(*shader, material.KeywordMask());
   if (program->failed) return false;
-  UploadMesh(mesh);
-  const auto& slot = mesh.Gpu();
-  glUseProgram(program->program);
+  if (!batch) {
+    UploadMesh(*item.mesh);
+    const auto& slot = item.mesh->Gpu();
+    // Indices past the uploaded vertices would read outside the buffer: such a submesh is not drawn.
+    if (slot.vertexCount == 0 || slot.maxIndex[static_cast<size_t>(item.subMesh)] >= slot.vertexCount) return false;
+  }
+  state_->UseProgram(program->program);
+  const DrawValues values{material, item.block, item.mainTexture};
 
   // Render state.
-  const auto& state = shader->RenderState();
-  if (state.blend) {
+  const auto& rs = shader->RenderState();
+  if (rs.blend) {
     auto factor = [&](const ShaderStateValue<BlendFactor>& v) {
-      if (v.property.empty()) return GlFactor(v.constant);
-      return GlFactor(static_cast<BlendFactor>(std::clamp(ResolveInt(v.property, material, block), 0, 10)));
+      if (v.propertyId.IsNone()) return GlFactor(v.constant);
+      return GlFactor(static_cast<BlendFactor>(std::clamp(values.Int(v.propertyId), 0, 10)));
     };
-    GLenum op = state.op.property.empty()
-                    ? GlBlendOp(state.op.constant)
-                    : GlBlendOp(static_cast<BlendOp>(std::clamp(ResolveInt(state.op.property, material, block), 0, 4)));
-    glEnable(GL_BLEND);
-    glBlendFunc(factor(state.src), factor(state.dst));
-    glBlendEquation(op);
+    GLenum op = rs.op.propertyId.IsNone()
+                    ? GlBlendOp(rs.op.constant)
+                    : GlBlendOp(static_cast<BlendOp>(std::clamp(values.Int(rs.op.propertyId), 0, 4)));
+    state_->SetBlend(true, factor(rs.src), factor(rs.dst), op);
   } else {
-    glDisable(GL_BLEND);
+    state_->SetBlend(false, GL_ONE, GL_ZERO, GL_FUNC_ADD);
   }
-  glDepthMask(state.zWrite ? GL_TRUE : GL_FALSE);
-  if (state.zTest == DepthTest::Always && !state.zWrite) {
-    glDisable(GL_DEPTH_TEST);
-  } else {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(state.zTest == DepthTest::Less ? GL_LESS : state.zTest == DepthTest::LessEqual ? GL_LEQUAL : GL_ALWAYS);
-  }
-  if (state.cull == CullMode::Off) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glCullFace(state.cull == CullMode::Back ? GL_BACK : GL_FRONT);
-  }
+  // 2D drawing runs without depth test or writes unless the shader asks for them.
+  const bool depthTest = !(rs.zTest == DepthTest::Always && !rs.zWrite);
+  state_->SetDepth(depthTest, rs.zTest == DepthTest::Less ? GL_LESS : rs.zTest == DepthTest::LessEqual ? GL_LEQUAL : GL_ALWAYS,
+                   rs.zWrite);
+  state_->SetCull(rs.cull != CullMode::Off, rs.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+  ApplyPixelTests(item);
 
-  // Built-in uniforms.
-  if (program->locObjectToWorld >= 0) glUniformMatrix4fv(program->locObjectToWorld, 1, GL_FALSE, objectToWorld.m.data());
-  if (program->locMatrixVP >= 0) glUniformMatrix4fv(program->locMatrixVP, 1, GL_FALSE, viewProjection_.m.data());
-  if (program->locMatrixMVP >= 0) {
-    Matrix4x4 mvp = viewProjection_ * objectToWorld;
+  // Built-in uniforms, sent when they changed for this program.
+  const Matrix4x4& objectToWorld = batch ? kIdentityMatrix : item.matrix;
+  const bool vpChanged = program->sentViewProjection != viewProjectionSerial_;
+  const bool objectChanged = !program->sentObjectMatrix || program->lastObjectToWorld.m != objectToWorld.m;
+  if (program->locObjectToWorld >= 0 && objectChanged)
+    glUniformMatrix4fv(program->locObjectToWorld, 1, GL_FALSE, objectToWorld.m.data());
+  if (program->locMatrixVP >= 0 && vpChanged) glUniformMatrix4fv(program->locMatrixVP, 1, GL_FALSE, viewProjection_.m.data());
+  if (program->locMatrixMVP >= 0 && (vpChanged || objectChanged)) {
+    Matrix4x4 mvp = batch ? viewProjection_ : viewProjection_ * objectToWorld;
     glUniformMatrix4fv(program->locMatrixMVP, 1, GL_FALSE, mvp.m.data());
   }
-  if (program->locTime >= 0) glUniform4f(program->locTime, time_ / 20.0f, time_, time_ * 2.0f, time_ * 3.0f);
-  if (program->locScreenParams >= 0) {
+  program->sentViewProjection = viewProjectionSerial_;
+  program->sentObjectMatrix = true;
+  program->lastObjectToWorld = objectToWorld;
+  if (program->locTime >= 0 && program->sentTime != time_) {
+    glUniform4f(program->locTime, time_ / 20.0f, time_, time_ * 2.0f, time_ * 3.0f);
+    program->sentTime = time_;
+  }
+  if (program->locScreenParams >= 0 &&
+      (program->sentTargetWidth != TargetWidth() || program->sentTargetHeight != TargetHeight())) {
     float w = static_cast<float>(TargetWidth()), h = static_cast<float>(TargetHeight());
     glUniform4f(program->locScreenParams, w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h);
+    program->sentTargetWidth = TargetWidth(), program->sentTargetHeight = TargetHeight();
   }
 
   // Material, block, shader defaults and globals.
-  const auto& globals = Shader::Globals();
-  for (const auto& u : program->uniforms) {
+  for (auto& u : program->uniforms) {
     if (u.type == GL_SAMPLER_2D) {
-      std::shared_ptr<BaseTexture> texture;
-      if (const auto* v = Lookup(u.name, material, block))
-        if (auto* tv = std::get_if<TextureValue>(v)) texture = tv->texture;
-      if (!texture || texture->IsDestroyed()) {
-        const auto* p = shader->FindProperty(u.name);
-        texture = DefaultTexture(p ? p->textureName : "white");
-      }
-      glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u.textureUnit));
+      const BaseTexture* texture = values.Texture(u.id);
+      if (!texture || texture->IsDestroyed()) texture = DefaultTexture(u.declared ? u.declared->textureName : "white").get();
+      state_->ActiveTexture(u.textureUnit);  // an upload binds on the active unit: keep it on this one
       GLuint id = BindableTexture(*texture);
-      if (id == 0) id = BindableTexture(*DefaultTexture("clear"));
-      glBindTexture(GL_TEXTURE_2D, id);
-      ApplySampler(*texture, id);
-      glUniform1i(u.location, u.textureUnit);
+      if (id == 0) {
+        texture = DefaultTexture("clear").get();
+        id = BindableTexture(*texture);
+      }
+      state_->BindTexture(u.textureUnit, id);
+      ApplySampler(*texture, id, u.textureUnit);
       continue;
     }
-    const ShaderValue* value = Lookup(u.name, material, block);
-    Vector4 v;
-    bool found = value != nullptr;
+    const ShaderValue* value = values.Find(u.id);
     if (value && u.size > 1) {
       if (auto* arr = std::get_if<std::vector<Vector4>>(value)) {
         if (u.type == GL_FLOAT_VEC4 && !arr->empty())
           glUniform4fv(u.location, std::min<GLsizei>(u.size, static_cast<GLsizei>(arr->size())),
                        reinterpret_cast<const float*>(arr->data()));
+        u.sent = false;
         continue;
       }
       if (auto* arr = std::get_if<std::vector<float>>(value)) {
         if (u.type == GL_FLOAT && !arr->empty())
           glUniform1fv(u.location, std::min<GLsizei>(u.size, static_cast<GLsizei>(arr->size())), arr->data());
+        u.sent = false;
         continue;
       }
     }
+    Vector4 v;
     if (value) {
       v = AsVector(*value);
+    } else if (u.source == UniformSource::ScaleOffset) {
+      v = values.ScaleOffset(u.baseId);
+    } else if (u.source == UniformSource::TexelSize) {
+      const BaseTexture* t = values.Texture(u.baseId);
+      if (!t) t = Texture::White().get();
+      v = {1.0f / t->Width(), 1.0f / t->Height(), static_cast<float>(t->Width()), static_cast<float>(t->Height())};
+    } else if (u.declared) {
+      v = u.declared->value;
+    } else if (const Vector4* g = Shader::FindGlobal(u.id)) {
+      v = *g;
     } else {
-      // "<tex>_ST" and "<tex>_TexelSize" derive from a texture property.
-      auto suffix = [&](const char* s) {
-        size_t n = std::strlen(s);
-        return u.name.size() > n && u.name.compare(u.name.size() - n, n, s) == 0 ? u.name.substr(0, u.name.size() - n)
-                                                                                  : std::string();
-      };
-      if (auto base = suffix("_ST"); !base.empty()) {
-        found = true;
-        v = {1, 1, 0, 0};
-        if (const auto* tv = Lookup(base, material, block))
-          if (auto* t = std::get_if<TextureValue>(tv)) v = {t->scale.x, t->scale.y, t->offset.x, t->offset.y};
-      } else if (auto tbase = suffix("_TexelSize"); !tbase.empty()) {
-        std::shared_ptr<BaseTexture> t;
-        if (const auto* tv = Lookup(tbase, material, block))
-          if (auto* x = std::get_if<TextureValue>(tv)) t = x->texture;
-        if (!t) t = Texture::White();
-        found = true;
-        v = {1.0f / t->Width(), 1.0f / t->Height(), static_cast<float>(t->Width()), static_cast<float>(t->Height())};
-      } else if (const auto* p = shader->FindProperty(u.name)) {
-        found = true;
-        v = p->value;
-      } else if (auto g = globals.find(u.name); g != globals.end()) {
-        found = true;
-        v = g->second;
-      }
+      continue;
     }
-    if (!found) continue;
+    const std::array<float, 4> now{v.x, v.y, v.z, v.w};
+    if (u.sent && u.last == now) continue;
+    u.sent = true;
+    u.last = now;
     switch (u.type) {
       case GL_FLOAT: glUniform1f(u.location, v.x); break;
       case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
@@ -839,76 +977,24 @@ bool GraphicsDevice::Draw(const Mesh& mesh, int subMesh, const Matrix4x4& object
     }
   }
 
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.indexBuffer);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-  const auto [first, count] = slot.ranges[static_cast<size_t>(subMesh)];
-  GLenum mode = sub->topology == MeshTopology::Triangles ? GL_TRIANGLES
-                : sub->topology == MeshTopology::Lines   ? GL_LINES
-                                                         : GL_POINTS;
-  // Indices past the uploaded vertices would read outside the buffer: such a submesh is not drawn.
-  if (slot.vertexCount == 0 || slot.maxIndex[static_cast<size_t>(subMesh)] >= slot.vertexCount) return false;
-  glDrawRangeElements(mode, 0, static_cast<GLuint>(slot.vertexCount - 1), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
-                      reinterpret_cast<void*>(first * sizeof(uint16_t)));
+  if (batch) {
+    PointAttributesAt(batchVertexBuffer_);
+    state_->BindElementBuffer(batchIndexBuffer_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch->indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(batch->firstIndex) * sizeof(uint32_t)));
+  } else {
+    const auto& slot = item.mesh->Gpu();
+    PointAttributesAt(slot.vertexBuffer);
+    state_->BindElementBuffer(slot.indexBuffer);
+    const auto [first, count] = slot.ranges[static_cast<size_t>(item.subMesh)];
+    GLenum mode = sub->topology == MeshTopology::Triangles ? GL_TRIANGLES
+                  : sub->topology == MeshTopology::Lines   ? GL_LINES
+                                                           : GL_POINTS;
+    glDrawRangeElements(mode, 0, static_cast<GLuint>(slot.vertexCount - 1), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                        reinterpret_cast<void*>(first * sizeof(uint16_t)));
+  }
   ++stats_.drawCalls;
   return true;
-}
-
-bool GraphicsDevice::Draw(const DrawItem& item) {
-  if (!item.mesh || !item.material) return false;
-  if (item.clip) {
-    // Whole pixels whose centres lie inside the rectangle.
-    const int x0 = static_cast<int>(std::ceil(item.clipRect.x - 0.5f));
-    const int y0 = static_cast<int>(std::ceil(item.clipRect.y - 0.5f));
-    const int x1 = static_cast<int>(std::ceil(item.clipRect.XMax() - 0.5f));
-    const int y1 = static_cast<int>(std::ceil(item.clipRect.YMax() - 0.5f));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-  }
-  if (item.stencilOp != StencilOp::None) {
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(0xFF);
-    switch (item.stencilOp) {
-      case StencilOp::Replace:
-        glStencilFunc(GL_ALWAYS, item.stencilRef, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        break;
-      case StencilOp::Equal:
-        glStencilFunc(GL_EQUAL, item.stencilRef, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        break;
-      case StencilOp::IncrementWhereEqual:
-        glStencilFunc(GL_EQUAL, item.stencilRef, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        break;
-      case StencilOp::DecrementWhereEqual:
-        glStencilFunc(GL_EQUAL, item.stencilRef, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-        break;
-      case StencilOp::None: break;
-    }
-  }
-  if (!item.writeColor) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  bool drawn = false;
-  if (item.mainTexture) {
-    itemBlock_ = item.block ? *item.block : MaterialPropertyBlock{};
-    // A non-owning handle: the renderer keeps the texture alive while its list is drawn.
-    itemBlock_.SetTexture("_MainTex", std::shared_ptr<BaseTexture>(std::shared_ptr<BaseTexture>{},
-                                                                   const_cast<BaseTexture*>(item.mainTexture)));
-    drawn = Draw(*item.mesh, item.subMesh, item.matrix, *item.material, &itemBlock_);
-  } else {
-    drawn = Draw(*item.mesh, item.subMesh, item.matrix, *item.material, item.block);
-  }
-  if (!item.writeColor) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (item.stencilOp != StencilOp::None) glDisable(GL_STENCIL_TEST);
-  if (item.clip) glDisable(GL_SCISSOR_TEST);
-  return drawn;
 }
 
 void GraphicsDevice::Blit(const std::shared_ptr<BaseTexture>& source, const RenderTexture* destination,

@@ -3,7 +3,9 @@
 // meshes on use, compiles shader variants, draws meshes with materials into the screen or a
 // render texture, blits, and reads pixels back. One device at a time; `Current()` is the live one
 // (none before creation and after destruction). Objects made while no device lived upload on first
-// draw. Main thread only.
+// draw. It keeps a copy of the GL state it sets and skips calls that change nothing; each shader
+// variant's uniforms are resolved to slots once. It is the RenderBackend cameras draw through:
+// batches of items arrive as world-space geometry in one per-list vertex buffer. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +14,7 @@
 #include "runtime/core/Matrix4x4.h"
 #include "runtime/core/Vector2.h"
 #include "runtime/gfx/Color.h"
-#include "runtime/gfx/MaterialPropertyBlock.h"
+#include "runtime/gfx/RenderBackend.h"
 #include "runtime/gfx/DrawItem.h"
 #include "runtime/gfx/Rect.h"
 #include "runtime/gfx/RenderTexture.h"
@@ -22,6 +24,7 @@ struct SDL_Window;
 
 namespace Scenara::Runtime {
 
+class GlState;
 class GraphicsContext;
 class Material;
 class MaterialPropertyBlock;
@@ -35,7 +38,7 @@ struct GraphicsStats {
   uint64_t shaderCompiles = 0;
 };
 
-class GraphicsDevice {
+class GraphicsDevice : public RenderBackend {
  public:
   // Headless device whose screen is an offscreen width x height target. None with *whyNot filled
   // when EGL's surfaceless platform or a GLES 3 context cannot be had.
@@ -44,7 +47,7 @@ class GraphicsDevice {
   static std::unique_ptr<GraphicsDevice> CreateForWindow(SDL_Window* window, std::string* whyNot = nullptr);
   static GraphicsDevice* Current();
 
-  ~GraphicsDevice();
+  ~GraphicsDevice() override;
   GraphicsDevice(const GraphicsDevice&) = delete;
   GraphicsDevice& operator=(const GraphicsDevice&) = delete;
 
@@ -66,16 +69,24 @@ class GraphicsDevice {
   void SetTime(float seconds) { time_ = seconds; }
 
   // Draw target: none = the screen. Sets the viewport to the whole target.
-  void SetRenderTarget(const RenderTexture* target);
+  void SetRenderTarget(const RenderTexture* target) override;
   const RenderTexture* RenderTarget() const { return target_; }
-  int TargetWidth() const;
-  int TargetHeight() const;
+  int TargetWidth() const override;
+  int TargetHeight() const override;
   // Viewport in pixels of the current target (origin bottom left).
-  void SetViewport(const Rect& pixels);
-  void Clear(const Color& color, bool colour = true, bool depth = true);
+  void SetViewport(const Rect& pixels) override;
+  // Clears colour and/or depth with stencil, inside the viewport.
+  void Clear(const Color& color, bool colour = true, bool depth = true) override;
 
-  void SetViewProjection(const Matrix4x4& viewProjection) { viewProjection_ = viewProjection; }
+  void SetViewProjection(const Matrix4x4& viewProjection) override;
   const Matrix4x4& ViewProjection() const { return viewProjection_; }
+
+  // Cameras merge consecutive compatible items into one draw call unless this is off (or the
+  // environment variable SCENARA_NO_BATCHING is set when the device is made).
+  bool BatchingEnabled() const override { return batching_; }
+  void SetBatchingEnabled(bool on) { batching_ = on; }
+  void SetBatchGeometry(std::span<const BatchVertex> vertices, std::span<const uint32_t> indices) override;
+  bool Submit(const DrawItem& item, const DrawBatch* batch) override;
   // Draws one submesh. False (nothing drawn) for a material without shader, a shader variant that
   // failed to compile (reported once), an empty or missing submesh.
   bool Draw(const Mesh& mesh, int subMesh, const Matrix4x4& objectToWorld, const Material& material,
@@ -111,6 +122,10 @@ class GraphicsDevice {
   // Makes sure the texture is on the GPU; its GL name (0 when it cannot be drawn).
   uint32_t BindableTexture(const BaseTexture& texture);
 
+  // For the gfx module: a GL object of this device was deleted.
+  enum class GlObject : uint8_t { Texture, Buffer, Program };
+  void ForgetObject(uint32_t id, GlObject kind);
+
  private:
   explicit GraphicsDevice(std::unique_ptr<GraphicsContext> context);
   bool Init(int width, int height, std::string* whyNot);
@@ -119,7 +134,9 @@ class GraphicsDevice {
   void EnsureFramebuffer(const RenderTexture& texture);
   void UploadMesh(const Mesh& mesh);
   ShaderProgram* Variant(const Shader& shader, uint64_t mask);
-  void ApplySampler(const BaseTexture& texture, uint32_t id);
+  void ApplySampler(const BaseTexture& texture, uint32_t id, int unit);
+  void ApplyPixelTests(const DrawItem& item);
+  void PointAttributesAt(uint32_t buffer);
   void BindTarget(const RenderTexture* target);
 
   std::unique_ptr<GraphicsContext> context_;
@@ -137,7 +154,11 @@ class GraphicsDevice {
   std::unique_ptr<Mesh> quad_;
   std::unique_ptr<Material> blitMaterial_;
   GraphicsStats stats_;
-  MaterialPropertyBlock itemBlock_;
+  std::unique_ptr<GlState> state_;
+  bool batching_ = true;
+  uint64_t viewProjectionSerial_ = 1;
+  uint32_t batchVertexBuffer_ = 0, batchIndexBuffer_ = 0;
+  size_t batchVertexCount_ = 0;
 };
 
 }  // namespace Scenara::Runtime

@@ -1,6 +1,6 @@
 #pragma once
 // A shader with values: keywords (enable, disable, list), int, float, vector, colour and texture
-// properties by name, the main texture ("_MainTex") and colour ("_Color"), a render queue. Reading
+// properties by PropertyId or name, the main texture ("_MainTex") and colour ("_Color"), a render queue. Reading
 // a property that was never set gives the shader's declared default (or 0 / white / none).
 // Copying a material copies keywords, values and queue. Held as shared_ptr by renderers; main thread.
 #include <memory>
@@ -26,7 +26,10 @@ class Material {
 
   const std::shared_ptr<Shader>& GetShader() const { return shader_; }
   // Keeps keywords and values.
-  void SetShader(std::shared_ptr<Shader> shader) { shader_ = std::move(shader); }
+  void SetShader(std::shared_ptr<Shader> shader) {
+    shader_ = std::move(shader);
+    maskValid_ = false;
+  }
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
@@ -37,40 +40,61 @@ class Material {
   const std::vector<std::string>& ShaderKeywords() const { return keywords_; }
   void SetShaderKeywords(std::vector<std::string> keywords);
 
-  void SetInt(const std::string& name, int value) { values_.SetInt(name, value); }
-  void SetFloat(const std::string& name, float value) { values_.SetFloat(name, value); }
-  void SetVector(const std::string& name, const Vector4& value) { values_.SetVector(name, value); }
-  void SetColor(const std::string& name, const Color& value) { values_.SetColor(name, value); }
+  // Values by property id (the fast way, for values set every frame) and by name.
+  void SetInt(PropertyId id, int value) { values_.SetInt(id, value); }
+  void SetFloat(PropertyId id, float value) { values_.SetFloat(id, value); }
+  void SetVector(PropertyId id, const Vector4& value) { values_.SetVector(id, value); }
+  void SetColor(PropertyId id, const Color& value) { values_.SetColor(id, value); }
+  void SetTexture(PropertyId id, std::shared_ptr<BaseTexture> texture) { values_.SetTexture(id, std::move(texture)); }
+  void SetTextureScale(PropertyId id, Vector2 scale);
+  void SetTextureOffset(PropertyId id, Vector2 offset);
+  void SetVectorArray(PropertyId id, std::vector<Vector4> values) { values_.SetVectorArray(id, std::move(values)); }
+
+  void SetInt(const std::string& name, int value) { SetInt(PropertyId(name), value); }
+  void SetFloat(const std::string& name, float value) { SetFloat(PropertyId(name), value); }
+  void SetVector(const std::string& name, const Vector4& value) { SetVector(PropertyId(name), value); }
+  void SetColor(const std::string& name, const Color& value) { SetColor(PropertyId(name), value); }
   void SetTexture(const std::string& name, std::shared_ptr<BaseTexture> texture) {
-    values_.SetTexture(name, std::move(texture));
+    SetTexture(PropertyId(name), std::move(texture));
   }
-  void SetTextureScale(const std::string& name, Vector2 scale);
-  void SetTextureOffset(const std::string& name, Vector2 offset);
+  void SetTextureScale(const std::string& name, Vector2 scale) { SetTextureScale(PropertyId(name), scale); }
+  void SetTextureOffset(const std::string& name, Vector2 offset) { SetTextureOffset(PropertyId(name), offset); }
   void SetVectorArray(const std::string& name, std::vector<Vector4> values) {
-    values_.SetVectorArray(name, std::move(values));
+    SetVectorArray(PropertyId(name), std::move(values));
   }
 
-  int GetInt(const std::string& name) const;
-  float GetFloat(const std::string& name) const;
-  Vector4 GetVector(const std::string& name) const;
-  Color GetColor(const std::string& name) const;
+  int GetInt(PropertyId id) const;
+  float GetFloat(PropertyId id) const;
+  Vector4 GetVector(PropertyId id) const;
+  Color GetColor(PropertyId id) const;
   // The set texture, or none when unset (the shader's default texture is used when drawing).
-  std::shared_ptr<BaseTexture> GetTexture(const std::string& name) const;
-  Vector2 GetTextureScale(const std::string& name) const;
-  Vector2 GetTextureOffset(const std::string& name) const;
+  std::shared_ptr<BaseTexture> GetTexture(PropertyId id) const;
+  Vector2 GetTextureScale(PropertyId id) const;
+  Vector2 GetTextureOffset(PropertyId id) const;
   // True when the shader declares the property or a value was set on this material.
-  bool HasProperty(const std::string& name) const;
+  bool HasProperty(PropertyId id) const;
 
-  std::shared_ptr<BaseTexture> MainTexture() const { return GetTexture("_MainTex"); }
-  void SetMainTexture(std::shared_ptr<BaseTexture> texture) { SetTexture("_MainTex", std::move(texture)); }
+  int GetInt(const std::string& name) const { return GetInt(PropertyId(name)); }
+  float GetFloat(const std::string& name) const { return GetFloat(PropertyId(name)); }
+  Vector4 GetVector(const std::string& name) const { return GetVector(PropertyId(name)); }
+  Color GetColor(const std::string& name) const { return GetColor(PropertyId(name)); }
+  std::shared_ptr<BaseTexture> GetTexture(const std::string& name) const { return GetTexture(PropertyId(name)); }
+  Vector2 GetTextureScale(const std::string& name) const { return GetTextureScale(PropertyId(name)); }
+  Vector2 GetTextureOffset(const std::string& name) const { return GetTextureOffset(PropertyId(name)); }
+  bool HasProperty(const std::string& name) const { return HasProperty(PropertyId(name)); }
+
+  std::shared_ptr<BaseTexture> MainTexture() const;
+  void SetMainTexture(std::shared_ptr<BaseTexture> texture);
   Color GetMainColor() const;
-  void SetMainColor(const Color& color) { SetColor("_Color", color); }
+  void SetMainColor(const Color& color);
 
   // The material's queue, or the shader's when set to -1 (the default).
   int RenderQueue() const;
   void SetRenderQueue(int queue) { renderQueue_ = queue; }
 
   const MaterialPropertyBlock& Values() const { return values_; }
+  // The shader's keyword mask of the enabled keywords (worked out once per keyword change).
+  uint64_t KeywordMask() const;
 
  private:
   std::shared_ptr<Shader> shader_;
@@ -78,6 +102,8 @@ class Material {
   std::vector<std::string> keywords_;
   MaterialPropertyBlock values_;
   int renderQueue_ = -1;
+  mutable uint64_t mask_ = 0;
+  mutable bool maskValid_ = false;
 };
 
 }  // namespace Scenara::Runtime

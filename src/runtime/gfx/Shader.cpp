@@ -16,6 +16,7 @@ struct Library {
   std::vector<std::filesystem::path> searchPaths;
   std::map<std::string, std::shared_ptr<Shader>> cache;  // none cached too
   std::map<std::string, Vector4> globals;
+  std::unordered_map<uint32_t, Vector4> globalsById;
 };
 
 Library& Lib() {
@@ -295,6 +296,13 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
     *target += '\n';
   }
   if (!sawVertex || !sawFragment) return fail(lineNo, "a shader needs '#pragma vertex' and '#pragma fragment' sections");
+  for (auto& p : s->properties_) p.id = PropertyId(p.name);
+  for (auto* v : {&s->state_.src, &s->state_.dst}) v->propertyId = PropertyId(v->property);
+  s->state_.op.propertyId = PropertyId(s->state_.op.property);
+  const char* objectMatrix = "scn_ObjectToWorld";
+  s->usesObjectMatrix_ = s->common_.find(objectMatrix) != std::string::npos ||
+                         s->vertex_.find(objectMatrix) != std::string::npos ||
+                         s->fragment_.find(objectMatrix) != std::string::npos;
   return s;
 }
 
@@ -324,13 +332,21 @@ void Shader::ClearSearchPaths() {
   Lib().cache.clear();
 }
 
-void Shader::SetGlobalFloat(const std::string& name, float value) { Lib().globals[name] = {value, 0, 0, 0}; }
-void Shader::SetGlobalVector(const std::string& name, const Vector4& value) { Lib().globals[name] = value; }
+void Shader::SetGlobalFloat(const std::string& name, float value) { SetGlobalVector(name, {value, 0, 0, 0}); }
+void Shader::SetGlobalVector(const std::string& name, const Vector4& value) {
+  Lib().globals[name] = value;
+  Lib().globalsById[PropertyId(name).Value()] = value;
+}
+const Vector4* Shader::FindGlobal(PropertyId id) {
+  auto& g = Lib().globalsById;
+  auto it = g.find(id.Value());
+  return it == g.end() ? nullptr : &it->second;
+}
 const std::map<std::string, Vector4>& Shader::Globals() { return Lib().globals; }
 
-const ShaderProperty* Shader::FindProperty(const std::string& name) const {
+const ShaderProperty* Shader::FindProperty(PropertyId id) const {
   for (const auto& p : properties_)
-    if (p.name == name) return &p;
+    if (p.id == id) return &p;
   return nullptr;
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "runtime/core/Vector4.h"
+#include "runtime/gfx/PropertyId.h"
 
 namespace Scenara::Runtime {
 
@@ -45,6 +46,7 @@ enum class CullMode : uint8_t { Off, Back, Front };
 
 struct ShaderProperty {
   std::string name;
+  PropertyId id;
   ShaderPropertyType type = ShaderPropertyType::Float;
   Vector4 value;            // numbers (int/float in x)
   std::string textureName;  // "white", "black" or "clear" for textures
@@ -55,13 +57,14 @@ template <typename T>
 struct ShaderStateValue {
   T constant{};
   std::string property;
+  PropertyId propertyId;
 };
 
 struct ShaderRenderState {
   bool blend = true;
-  ShaderStateValue<BlendFactor> src{BlendFactor::SrcAlpha, {}};
-  ShaderStateValue<BlendFactor> dst{BlendFactor::OneMinusSrcAlpha, {}};
-  ShaderStateValue<BlendOp> op{BlendOp::Add, {}};
+  ShaderStateValue<BlendFactor> src{BlendFactor::SrcAlpha, {}, {}};
+  ShaderStateValue<BlendFactor> dst{BlendFactor::OneMinusSrcAlpha, {}, {}};
+  ShaderStateValue<BlendOp> op{BlendOp::Add, {}, {}};
   bool zWrite = false;
   DepthTest zTest = DepthTest::Always;
   CullMode cull = CullMode::Off;
@@ -94,7 +97,11 @@ class Shader {
   const std::string& Name() const { return name_; }
   const std::vector<std::string>& Keywords() const { return keywords_; }
   const std::vector<ShaderProperty>& Properties() const { return properties_; }
-  const ShaderProperty* FindProperty(const std::string& name) const;
+  const ShaderProperty* FindProperty(const std::string& name) const { return FindProperty(PropertyId(name)); }
+  const ShaderProperty* FindProperty(PropertyId id) const;
+  // True when the shader's code reads scn_ObjectToWorld itself (beyond scn_MatrixMVP): its draws
+  // cannot be merged into batches whose vertices are already in world space.
+  bool UsesObjectMatrix() const { return usesObjectMatrix_; }
   int RenderQueue() const { return renderQueue_; }
   const ShaderRenderState& RenderState() const { return state_; }
   const std::string& VertexSource() const { return vertex_; }
@@ -114,6 +121,7 @@ class Shader {
   std::unordered_map<uint64_t, std::unique_ptr<ShaderProgram>>& Variants() const { return variants_; }
 
   static const std::map<std::string, Vector4>& Globals();
+  static const Vector4* FindGlobal(PropertyId id);
 
  private:
   Shader() = default;
@@ -126,6 +134,7 @@ class Shader {
   ShaderRenderState state_;
   std::string common_, vertex_, fragment_;
   int commonLine_ = 1, vertexLine_ = 1, fragmentLine_ = 1;
+  bool usesObjectMatrix_ = true;
   mutable std::unordered_map<uint64_t, std::unique_ptr<ShaderProgram>> variants_;
 };
 

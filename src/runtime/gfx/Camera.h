@@ -17,7 +17,7 @@
 #include "runtime/gfx/Color.h"
 #include "runtime/gfx/DrawItem.h"
 #include "runtime/gfx/RenderBackend.h"
-#include "runtime/gfx/detail/DrawBatcher.h"
+#include "runtime/gfx/DrawBatcher.h"
 #include "runtime/gfx/Rect.h"
 #include "runtime/gfx/RenderTexture.h"
 

@@ -4,7 +4,7 @@
 // stencil state, whose shader does not read the object matrix itself, becomes one call over their
 // vertices moved into world space (sprites, UI images, text quads); every other item is a call of
 // its own. Merging never reorders: the picture is the one the items drawn one by one give.
-// Keeps its buffers between frames. Internal to the gfx module; main thread.
+// Keeps its buffers between frames; cameras own one each. Main thread.
 #include <cstdint>
 #include <span>
 #include <vector>

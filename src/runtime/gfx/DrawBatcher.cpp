@@ -1,4 +1,4 @@
-#include "runtime/gfx/detail/DrawBatcher.h"
+#include "runtime/gfx/DrawBatcher.h"
 
 #include <algorithm>
 

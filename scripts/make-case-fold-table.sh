@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes src/player/storage/CaseFoldTable.inc: the simple case folding of every code point that
+# Writes src/player/storage/detail/CaseFoldTable.inc: the simple case folding of every code point that
 # folds to another one (Unicode's CaseFolding.txt, statuses C and S), as ICU's u_foldCase gives it.
 # Needs libicu-dev and a C++ compiler; run it again after an ICU upgrade to follow a newer Unicode.
 set -euo pipefail
@@ -22,5 +22,5 @@ int main() {
 }
 CPP
 "${CXX:-c++}" -O1 "$tmp/gen.cpp" -o "$tmp/gen" -licuuc
-"$tmp/gen" > src/player/storage/CaseFoldTable.inc
-echo "wrote src/player/storage/CaseFoldTable.inc ($(grep -o '{0x' src/player/storage/CaseFoldTable.inc | wc -l) entries)"
+"$tmp/gen" > src/player/storage/detail/CaseFoldTable.inc
+echo "wrote src/player/storage/detail/CaseFoldTable.inc ($(grep -o '{0x' src/player/storage/detail/CaseFoldTable.inc | wc -l) entries)"

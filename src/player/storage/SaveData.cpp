@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "player/storage/CaseFold.h"
+#include "player/storage/detail/CaseFold.h"
 #include "player/serialization/RecordType.h"
 
 namespace Scenara::Player::DramaApp {

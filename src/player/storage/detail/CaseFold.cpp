@@ -1,4 +1,4 @@
-#include "player/storage/CaseFold.h"
+#include "player/storage/detail/CaseFold.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,7 +12,7 @@ struct Mapping {
 };
 
 constexpr Mapping kTable[] = {
-#include "player/storage/CaseFoldTable.inc"
+#include "player/storage/detail/CaseFoldTable.inc"
 };
 
 // Marks a byte that does not start a valid UTF-8 sequence: outside the code point range, so it

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks every include of the source tree against the table of allowed layer pairs.
 
-    scripts/check_layers.py [--table cmake/Layers.txt] [--src src]
+    scripts/check_layers.py [--table cmake/Layers.txt] [--src src] [--links LINKS]
 
 A file belongs to the layer whose folder (relative to the source tree) is the longest prefix of
 its path. It may include headers of its own layer and of every layer its layer stands on, directly
@@ -9,6 +9,10 @@ or through others. It may not include a header of any other layer, nor another l
 headers. An include that names a file of the source tree outside every layer is reported too, so
 that a new folder gets a line in the table. Includes of anything outside the tree (system and
 third-party headers) are not checked. The table itself must have no cycle.
+
+With --links (a file in the table's form that the configure step writes from the libraries'
+links), every layer must reach exactly the layers its library's links reach, so that the table
+allows what the build allows and no more.
 
 Prints one line per fault ("path:line: ...") and exits with 1 when there is any, 2 when the table
 cannot be read.
@@ -123,6 +127,24 @@ def check(src, table):
     return faults
 
 
+def compare_links(table, links, table_path):
+    """Returns a fault for every layer whose reach differs between the table and the links."""
+    faults = []
+    reach = closure(table)
+    linked = closure(links)
+    for name in sorted(set(table) | set(links)):
+        if name not in links:
+            faults.append(f'{table_path}: layer {name} has no library')
+        elif name not in table:
+            faults.append(f'{table_path}: library folder {name} has no line')
+        elif reach[name] != linked[name]:
+            extra = ' '.join(sorted(reach[name] - linked[name])) or '-'
+            missing = ' '.join(sorted(linked[name] - reach[name])) or '-'
+            faults.append(f'{table_path}: layer {name} differs from its links '
+                          f'(table allows, links do not: {extra}; links allow, table does not: {missing})')
+    return faults
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
@@ -130,10 +152,14 @@ def main(argv):
                         help='the table of layers (default: cmake/Layers.txt)')
     parser.add_argument('--src', default=os.path.join(root, 'src'),
                         help='the source tree whose includes are checked (default: src)')
+    parser.add_argument('--links', help='the link graph written by the configure step '
+                        '(<build>/layer-links.txt) to compare the table with')
     args = parser.parse_args(argv)
     try:
         table = read_table(args.table)
         faults = check(args.src, table)
+        if args.links:
+            faults += compare_links(table, read_table(args.links), args.table)
     except (OSError, TableError) as error:
         print(f'check_layers: {error}', file=sys.stderr)
         return 2

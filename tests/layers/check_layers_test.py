@@ -45,8 +45,24 @@ CASES = [
 ]
 
 
-def run(table_path, src):
-    return subprocess.run([sys.executable, SCRIPT, '--table', table_path, '--src', src],
+# (name, table, links, exit code, texts the output must hold): the table against the link graph.
+LINK_CASES = [
+    ('links that list lower layers again reach the same', THREE,
+     'core:\nmid: core\ntop: mid core\nside: core\n', 0, []),
+    ('table allows more than the links', THREE,
+     'core:\nmid: core\ntop: core\nside: core\n', 1,
+     ['layer top differs from its links (table allows, links do not: mid; links allow, table does not: -)']),
+    ('links allow more than the table', THREE,
+     'core:\nmid: core side\ntop: mid\nside: core\n', 1,
+     ['layer mid differs from its links (table allows, links do not: -; links allow, table does not: side)',
+      'layer top differs from its links']),
+    ('library without a line, line without a library', 'core:\nmid: core\n',
+     'core:\nextra: core\n', 1, ['layer mid has no library', 'library folder extra has no line']),
+]
+
+
+def run(table_path, src, *extra):
+    return subprocess.run([sys.executable, SCRIPT, '--table', table_path, '--src', src, *extra],
                           capture_output=True, text=True)
 
 
@@ -63,6 +79,21 @@ class CheckLayersTest(unittest.TestCase):
                 with open(table_path, 'w') as f:
                     f.write(table)
                 result = run(table_path, src)
+                output = result.stdout + result.stderr
+                self.assertEqual(result.returncode, code, output)
+                for text in expected:
+                    self.assertIn(text, output)
+
+    def test_table_against_links(self):
+        for name, table, links, code, expected in LINK_CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                os.makedirs(os.path.join(tmp, 'src', 'core'))
+                paths = {}
+                for key, text in (('Layers.txt', table), ('links.txt', links)):
+                    paths[key] = os.path.join(tmp, key)
+                    with open(paths[key], 'w') as f:
+                        f.write(text)
+                result = run(paths['Layers.txt'], os.path.join(tmp, 'src'), '--links', paths['links.txt'])
                 output = result.stdout + result.stderr
                 self.assertEqual(result.returncode, code, output)
                 for text in expected:

@@ -7,6 +7,10 @@
 //   OnDisable  when disabled, when its object leaves the active hierarchy, or before destruction
 //   OnApplicationPause(bool), OnApplicationFocus(bool), OnApplicationQuit  on active components
 //   OnDestroy  once, when destroyed (only if it was awoken)
+//   OnTransformParentChanged     its object (or an ancestor) moved under another parent
+//   OnTransformChildrenChanged   a child of its object was added, removed or reordered
+//   OnRectTransformDimensionsChange   its object's RectTransform changed size
+//   (the three change notices reach only components that are active and enabled)
 // Components update in the order they were added to the world. Owned by their Object (shared so
 // that handles can watch them); create them with Object::AddComponent<T>().
 #include <memory>
@@ -68,6 +72,9 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
+  virtual void OnTransformParentChanged() {}
+  virtual void OnTransformChildrenChanged() {}
+  virtual void OnRectTransformDimensionsChange() {}
 
  private:
   friend class Object;

@@ -4,12 +4,14 @@
 
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/RectTransform.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/World.h"
 
 namespace Scenara::Runtime {
 
-Object::Object(PrivateTag, World* world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+Object::Object(PrivateTag, World* world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(std::make_unique<Transform>(*this)) {}
 
 Object::~Object() = default;
 
@@ -81,8 +83,62 @@ int Object::SiblingIndex() const {
 
 void Object::SetSiblingIndex(int index) {
   if (destroyed_) return;
-  if (parent_) MoveTo(parent_->children_, IndexIn(parent_->children_, this), index);
-  else if (scene_) MoveTo(scene_->roots_, IndexIn(scene_->roots_, this), index);
+  if (parent_) {
+    const int before = IndexIn(parent_->children_, this);
+    MoveTo(parent_->children_, before, index);
+    if (IndexIn(parent_->children_, this) != before) parent_->NotifyChildrenChanged();
+  } else if (scene_) {
+    MoveTo(scene_->roots_, IndexIn(scene_->roots_, this), index);
+  }
+}
+
+namespace {
+template <class Fn>
+void NotifyComponents(const std::vector<std::shared_ptr<Component>>& components, const Object* owner, Fn&& fn) {
+  if (components.empty()) return;
+  auto copy = components;
+  for (const auto& c : copy)
+    if (c->GetObject() == owner && c->IsActiveAndEnabled()) fn(*c);
+}
+}  // namespace
+
+void Object::NotifyChildrenChanged() {
+  NotifyComponents(components_, this, [](Component& c) { c.OnTransformChildrenChanged(); });
+}
+
+void Object::NotifyRectDimensionsChanged() {
+  NotifyComponents(components_, this, [](Component& c) { c.OnRectTransformDimensionsChange(); });
+}
+
+void Object::NotifyParentChangedInSubtree() {
+  std::vector<ObjectPtr> stack{shared_from_this()};
+  while (!stack.empty()) {
+    ObjectPtr o = std::move(stack.back());
+    stack.pop_back();
+    if (o->destroyed_) continue;
+    NotifyComponents(o->components_, o.get(), [](Component& c) { c.OnTransformParentChanged(); });
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+RectTransform& Object::UseRectTransform() {
+  if (RectTransform* r = transform_->AsRect()) return *r;
+  auto rect = std::make_unique<RectTransform>(*this);
+  RectTransform& made = *rect;
+  const Transform& old = *transform_;
+  const Vector3 position = old.LocalPosition(), euler = old.LocalEulerAngles(), scale = old.LocalScale();
+  std::shared_ptr<Transform> retired(std::move(transform_));
+  transform_ = std::move(rect);
+  if (world_) world_->Bury(retired);
+  made.SetLocalEulerAngles(euler);
+  made.SetLocalScale(scale);
+  made.SetLocalPosition(position);  // sets the anchored position that keeps this placement
+  // Children's cached matrices were made from the old transform; rect children lay out anew.
+  for (const auto& child : children_) {
+    child->transform_->MarkWorldDirty();
+    if (RectTransform* r = child->transform_->AsRect()) r->Recompute();
+  }
+  return made;
 }
 
 void Object::SetLayerRecursively(int layer) {
@@ -113,11 +169,12 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     Log::Warning("SetParent: the new parent of '" + name_ + "' is destroyed or in another world");
     return;
   }
-  Vector3 worldPos = transform_.Position();
-  float worldRot = transform_.RotationZ();
-  Vector3 worldScale = transform_.LossyScale();
+  Vector3 worldPos = transform_->Position();
+  float worldRot = transform_->RotationZ();
+  Vector3 worldScale = transform_->LossyScale();
   Scene* oldScene = GetScene();
   ObjectPtr self = shared_from_this();
+  ObjectPtr oldParent = parent_ ? parent_->shared_from_this() : nullptr;
   DetachFromParent();
   if (parent) {
     parent_ = parent;
@@ -126,17 +183,23 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     scene_ = oldScene && oldScene->IsValid() ? oldScene : (world_ ? &world_->ActiveScene() : nullptr);
     if (scene_) scene_->roots_.push_back(self);
   }
+  transform_->MarkWorldDirty();
+  transform_->OnParentChanged();
   if (worldPositionStays) {
-    transform_.SetPosition(worldPos);
-    transform_.SetRotationZ(worldRot);
-    Vector3 parentScale = parent ? parent->transform_.LossyScale() : Vector3::One();
+    transform_->SetPosition(worldPos);
+    transform_->SetRotationZ(worldRot);
+    Vector3 parentScale = parent ? parent->transform_->LossyScale() : Vector3::One();
     auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    transform_.SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
-                              div(worldScale.z, parentScale.z)});
+    transform_->SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
+                               div(worldScale.z, parentScale.z)});
   }
   // Leaving a parent that is about to be destroyed saves this subtree; moving under one dooms it.
   RefreshDestroyPending(parent && parent->destroyPending_);
   RefreshActive(parent ? parent->activeInHierarchy_ : true);
+  if (destroyed_) return;
+  if (oldParent && !oldParent->destroyed_) oldParent->NotifyChildrenChanged();
+  if (parent && !parent->destroyed_ && parent_ == parent) parent->NotifyChildrenChanged();
+  NotifyParentChangedInSubtree();
 }
 
 void Object::RefreshDestroyPending(bool parentPending) {
@@ -263,8 +326,10 @@ void Object::DestroyNow() {
     if (world_) world_->DestroyComponentNow(*c);
     else components_.pop_back();
   }
+  Object* formerParent = parent_;
   DetachFromParent();
   destroyed_ = true;
+  if (formerParent && !formerParent->destroyPending_) formerParent->NotifyChildrenChanged();
   if (world_) world_->Bury(self);
   world_ = nullptr;
 }
@@ -273,6 +338,7 @@ namespace {
 ObjectPtr CloneTree(const Object& src, World& world, Object* parent, bool keepActive) {
   ObjectPtr copy = world.CreateObject(src.Name(), parent);
   if (!keepActive) copy->SetActive(false);  // the root copy stays inactive until it is complete
+  if (const RectTransform* rect = src.GetRectTransform()) copy->UseRectTransform().CopyPlacement(*rect);
   copy->GetTransform().SetLocalPosition(src.GetTransform().LocalPosition());
   copy->GetTransform().SetLocalEulerAngles(src.GetTransform().LocalEulerAngles());
   copy->GetTransform().SetLocalScale(src.GetTransform().LocalScale());

@@ -1,5 +1,6 @@
 #pragma once
-// A scene object: a name, an active flag, a Transform, ordered children and components. Root
+// A scene object: a name, an active flag, a Transform (owned through a pointer: a RectTransform
+// may take the plain one's place), ordered children and components. Root
 // objects are owned by a Scene of their World, children by their parent; callers hold
 // std::shared_ptr or, better, an ObjectHandle. Destroy() is deferred to the end of the frame; a
 // destroyed object is detached, its components are gone and its handles report it. Methods on a
@@ -17,6 +18,7 @@
 namespace Scenara::Runtime {
 
 class Component;
+class RectTransform;
 class Scene;
 class World;
 
@@ -38,8 +40,14 @@ class Object : public std::enable_shared_from_this<Object> {
   World* GetWorld() const { return world_; }
   // The scene the root of this object belongs to.
   Scene* GetScene() const;
-  Transform& GetTransform() { return transform_; }
-  const Transform& GetTransform() const { return transform_; }
+  Transform& GetTransform() { return *transform_; }
+  const Transform& GetTransform() const { return *transform_; }
+  // Replaces the plain transform by a RectTransform with the same local placement (or returns the
+  // one it has). Do it before handing the transform out: references to the old one are no longer
+  // this object's (the old one stays allocated until the frame ends).
+  RectTransform& UseRectTransform();
+  RectTransform* GetRectTransform() { return transform_->AsRect(); }
+  const RectTransform* GetRectTransform() const { return transform_->AsRect(); }
 
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -123,6 +131,7 @@ class Object : public std::enable_shared_from_this<Object> {
   friend class Scene;
   friend class Component;
   friend class Transform;
+  friend class RectTransform;
   struct PrivateTag {};
 
  public:
@@ -136,12 +145,16 @@ class Object : public std::enable_shared_from_this<Object> {
   void DestroyNow();
   void DetachFromParent();
   void RefreshDestroyPending(bool parentPending);
+  // Change notices to the active and enabled components (of this object, or of the subtree).
+  void NotifyChildrenChanged();
+  void NotifyParentChangedInSubtree();
+  void NotifyRectDimensionsChanged();
 
   World* world_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots only
   Object* parent_ = nullptr;
   std::string name_;
-  Transform transform_;
+  std::unique_ptr<Transform> transform_;
   std::vector<ObjectPtr> children_;
   std::vector<std::shared_ptr<Component>> components_;
   int layer_ = 0;

@@ -57,6 +57,7 @@ ObjectPtr World::CreateObject(std::string name, Object* parent) {
     obj->activeInHierarchy_ = parent->activeInHierarchy_;
     obj->destroyPending_ = parent->destroyPending_;
     parent->children_.push_back(obj);
+    parent->NotifyChildrenChanged();
   } else {
     Scene& scene = scenes_.Active();
     obj->scene_ = &scene;

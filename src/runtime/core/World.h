@@ -84,6 +84,9 @@ class World {
 
   // Live components (including disabled ones) — for diagnostics and tests.
   size_t ComponentCount() const { return liveComponents_; }
+  // World matrices of this world's transforms computed so far (they are cached; a frame in which
+  // nothing moved computes none).
+  uint64_t MatrixRecomputeCount() const { return matrixRecomputes_; }
 
   // Per-world state of a layer above this one (the drawing layer's renderer and camera lists):
   // one default-constructed T per world, made on first use, destroyed with the world after its
@@ -98,6 +101,7 @@ class World {
   friend class Component;
   friend class Scene;
   friend class SceneList;
+  friend class Transform;
 
   void RegisterComponent(Component& c);
   void UnregisterComponent(Component& c);
@@ -121,6 +125,7 @@ class World {
   RoutineScheduler routines_;
   std::vector<Component*> components_;  // update order; null slots compacted at frame end
   size_t liveComponents_ = 0;
+  uint64_t matrixRecomputes_ = 0;
   bool componentsHaveHoles_ = false;
   std::vector<std::weak_ptr<Component>> startQueue_;
   std::vector<ObjectPtr> destroyObjects_;

@@ -23,6 +23,7 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(LIBVLC REQUIRED IMPORTED_TARGET libvlc)
+pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
 
 # msgpack-cxx and cpp-httplib are header-only.
 find_path(MSGPACK_INCLUDE_DIR msgpack.hpp REQUIRED)

@@ -21,6 +21,8 @@ PACKAGES=(
   libsndfile1-dev
   # video
   libvlc-dev vlc-plugin-base
+  # desktop notifications; dbus-daemon lets the tests start a private session bus
+  libnotify-dev dbus-daemon
   # network, serialisation, compression, archives, XML, crypto
   libcurl4-openssl-dev libcpp-httplib-dev libmsgpack-cxx-dev nlohmann-json3-dev
   zlib1g-dev libzip-dev libpugixml-dev libssl-dev

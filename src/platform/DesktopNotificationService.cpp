@@ -100,8 +100,10 @@ void DesktopNotificationService::Run() {
       changed_.wait(lock);
       continue;
     }
-    if (next->fireTime > std::chrono::system_clock::now()) {
-      changed_.wait_until(lock, next->fireTime);
+    // A copy: the list may change while the lock is released during the wait.
+    const auto fireTime = next->fireTime;
+    if (fireTime > std::chrono::system_clock::now()) {
+      changed_.wait_until(lock, fireTime);
       continue;
     }
     LocalNotification due = *next;

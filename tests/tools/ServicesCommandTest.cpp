@@ -1,0 +1,65 @@
+// The services command as a program: a launch deep link sets the referrer, every placeholder ad
+// finishes, the identity and the queue carry over to the next run, and the crash-report
+// metadata file is written at exit.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServicesCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("scenara_services_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  int Run(const std::string& args, std::string* out) {
+    const fs::path o = dir_ / "stdout";
+    // No session bus: the notification is recorded, never sent to the desktop of whoever runs this.
+    const std::string command = "env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR '" + std::string(SCENARA_BIN) +
+                                "' services --data-dir '" + (dir_ / "data").string() + "' " + args + " >'" +
+                                o.string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    std::ifstream in(o, std::ios::binary);
+    *out = std::string(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir_;
+};
+
+TEST_F(ServicesCommandTest, StartsEveryServiceAndKeepsStateAcrossRuns) {
+  std::string out;
+  const auto crash = dir_ / "crash.json";
+  ASSERT_EQ(Run("--deeplink 'scenara://referrer?referrer=spring%20sale' --notify 0 --crash-report '" + crash.string() + "'",
+                &out),
+            0);
+  EXPECT_NE(out.find("referrer 'spring sale'"), std::string::npos) << out;
+  for (const char* kind : {"rewarded video", "offer-wall video", "interstitial", "segmented interstitial"})
+    EXPECT_TRUE(std::regex_search(out, std::regex(std::string("ad +") + kind + " +done"))) << kind << "\n" << out;
+  EXPECT_NE(out.find("notify     10001: recorded: no session bus"), std::string::npos) << out;
+  std::smatch ids;
+  ASSERT_TRUE(std::regex_search(out, ids, std::regex("uuid ([0-9a-f]{32}), guid ([0-9a-f]{32})")));
+  std::ifstream in(crash);
+  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(report.find("\"ui\":\"services\""), std::string::npos) << report;
+
+  std::string again;
+  ASSERT_EQ(Run("", &again), 0);
+  EXPECT_NE(again.find(ids[0].str()), std::string::npos);
+  EXPECT_NE(again.find("4 queued event(s) from earlier runs"), std::string::npos) << again;
+  EXPECT_EQ(Run("--notify 99", &again), 1);
+  EXPECT_EQ(Run("--bogus", &again), 1);
+}
+
+}  // namespace

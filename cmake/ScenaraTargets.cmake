@@ -137,18 +137,25 @@ function(scenara_test NAME)
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
-# scenara_fuzz(NAME SOURCE file DEPS t1 ...)
+# scenara_fuzz(NAME SOURCE file [MAX_LEN n] DEPS t1 ...)
 # A libFuzzer target (with SCENARA_FUZZ and Clang) and, always, a replay program that feeds
-# every file of fuzz/corpus/<NAME> to the same entry point as a normal test.
+# every file of fuzz/corpus/<NAME> to the same entry point as a normal test. MAX_LEN is the
+# target's -max_len (its default when run) and the length the replay cuts long files to.
 function(scenara_fuzz NAME)
-  cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;MAX_LEN" "DEPS" ${ARGN})
   add_executable(${NAME}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
   target_link_libraries(${NAME}_replay PRIVATE ${ARG_DEPS})
+  if(ARG_MAX_LEN)
+    target_compile_definitions(${NAME}_replay PRIVATE SCENARA_FUZZ_MAX_LEN=${ARG_MAX_LEN})
+  endif()
   add_test(NAME fuzz_replay_${NAME} COMMAND ${NAME}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${NAME})
   set_tests_properties(fuzz_replay_${NAME} PROPERTIES
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   if(SCENARA_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    add_executable(${NAME} ${ARG_SOURCE})
+    add_executable(${NAME} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/FuzzerOptions.cpp)
+    if(ARG_MAX_LEN)
+      target_compile_definitions(${NAME} PRIVATE SCENARA_FUZZ_MAX_LEN=${ARG_MAX_LEN})
+    endif()
     target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${NAME} PRIVATE ${ARG_DEPS})

@@ -1,5 +1,7 @@
 // Replays every file under the given folders through the fuzz entry point, so that a normal
-// test run keeps the seed corpus (and any past crash inputs) passing.
+// test run keeps the seed corpus (and any past crash inputs) passing. With a length limit
+// (SCENARA_FUZZ_MAX_LEN, the target's -max_len) a longer file is also fed cut to that length,
+// which is the form the fuzzer starts from.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +25,12 @@ int main(int argc, char** argv) {
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
       ++count;
+#ifdef SCENARA_FUZZ_MAX_LEN
+      if (bytes.size() > SCENARA_FUZZ_MAX_LEN) {
+        LLVMFuzzerTestOneInput(bytes.data(), SCENARA_FUZZ_MAX_LEN);
+        ++count;
+      }
+#endif
     }
   }
   std::printf("replayed %zu inputs\n", count);

@@ -2,7 +2,8 @@
 # Configures and builds the project into BUILD_DIR (default build/release).
 #   scripts/build.sh                 release build
 #   scripts/build.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build/asan
-#   scripts/build.sh --fuzz          libFuzzer targets with Clang in build/fuzz
+#   scripts/build.sh --fuzz          libFuzzer targets and their corpus replays with Clang 14 in
+#                                    build/fuzz (no unit tests); each runs with its own -max_len
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=release

@@ -515,6 +515,26 @@ TEST(WireDecodeTable, RepliesRoundTrip) {
   load.dailyBonus = DailyBonusRecord{true, 5, 3, -1};
   RoundTrip(load);
   RoundTrip(MinigameStartResponse{MinigameResultRecord{1, 2, 3, "net", true, 4}, std::nullopt});
+
+  // A reply within the limits whose re-encoding (every key of every record written) is not: 95,000
+  // empty drama records. It reads back the same once the reply limits are lifted.
+  msgpack::sbuffer buffer;
+  msgpack::packer<msgpack::sbuffer> packer(buffer);
+  packer.pack_map(1);
+  packer.pack(std::string("020004"));
+  packer.pack_map(1);
+  packer.pack(std::string("dmd_list"));
+  packer.pack_array(95000);
+  for (int i = 0; i < 95000; ++i) packer.pack_map(0);
+  const auto* p = reinterpret_cast<const uint8_t*>(buffer.data());
+  const auto many = ApiCodec::Decode<LoginResponse>(Bytes(p, p + buffer.size()));
+  ASSERT_TRUE(many && many->dramaGroups && many->dramaGroups->dmd_list && many->dramaGroups->dmd_list->size() == 95000);
+  const Bytes again = ApiCodec::Encode(many);
+  EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(again), Runtime::Error);
+  WireLimits unbounded;
+  unbounded.maxDocumentBytes = SIZE_MAX;
+  unbounded.maxTotalItems = UINT32_MAX;
+  EXPECT_EQ(ApiCodec::Decode<LoginResponse>(again, unbounded), many);
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ add_library(scenara_msgpack INTERFACE)
 target_include_directories(scenara_msgpack SYSTEM INTERFACE ${MSGPACK_INCLUDE_DIR})
 target_compile_definitions(scenara_msgpack INTERFACE MSGPACK_NO_BOOST MSGPACK_USE_STD_VARIANT_ADAPTOR)
 
+# libmcrypt: the reference Rijndael that the cache cipher's tests compare against.
+find_path(MCRYPT_INCLUDE_DIR mcrypt.h REQUIRED)
+find_library(MCRYPT_LIBRARY mcrypt REQUIRED)
+add_library(scenara_mcrypt INTERFACE)
+target_include_directories(scenara_mcrypt SYSTEM INTERFACE ${MCRYPT_INCLUDE_DIR})
+target_link_libraries(scenara_mcrypt INTERFACE ${MCRYPT_LIBRARY})
+
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(scenara_httplib INTERFACE)
 target_include_directories(scenara_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})

@@ -26,6 +26,8 @@ PACKAGES=(
   # network, serialisation, compression, archives, XML, crypto
   libcurl4-openssl-dev libcpp-httplib-dev libmsgpack-cxx-dev nlohmann-json3-dev
   zlib1g-dev libzip-dev libpugixml-dev libssl-dev
+  # reference Rijndael for the cache cipher's tests
+  libmcrypt-dev
 )
 
 missing=()

@@ -1,0 +1,25 @@
+#pragma once
+// Digests and encodings used by content delivery: MD5 (raw and as lower-case hexadecimal) and
+// standard Base64 (alphabet with + and /, '=' padding). Pure functions; any thread.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Scenara::Player::ContentDigest {
+
+std::array<uint8_t, 16> Md5(std::span<const uint8_t> bytes);
+std::array<uint8_t, 16> Md5(std::string_view text);
+// 32 lower-case hexadecimal digits, no separators.
+std::string Md5Hex(std::span<const uint8_t> bytes);
+
+std::string Base64(std::span<const uint8_t> bytes);
+std::string Base64(std::string_view text);
+
+// Exactly 32 hexadecimal digits, in either letter case.
+bool IsMd5Hex(std::string_view text);
+// Equal as hexadecimal text, ignoring letter case.
+bool HexEqualsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace Scenara::Player::ContentDigest

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "content/Rijndael.h"
+#include "content/detail/Rijndael.h"
 
 namespace Scenara::Player {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "content/CacheCipher.h"
 #include "content/ContentDigest.h"
-#include "content/Rijndael.h"
+#include "content/detail/Rijndael.h"
 
 using namespace Scenara::Player;
 

@@ -1,4 +1,4 @@
-#include "content/Rijndael.h"
+#include "content/detail/Rijndael.h"
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -198,6 +199,19 @@ TEST_F(ManifestProviderTest, DownloadsOnceThenServesTheCacheSynchronouslyFromThe
   EXPECT_FALSE(unknown->bytes);
   offline.TryGetLocalPathImplementation("two.bin", path);
   EXPECT_FALSE(path);
+}
+
+TEST_F(ManifestProviderTest, AConsumerThatThrowsDuringACachedReadStillReleasesTheSharedArray) {
+  const std::string h = Md5Of("cached");
+  folder.Write("cache/" + h, "cached");
+  ManifestResourceProvider p({{"c", h, "u", "", false, 1}}, false, CacheDir());
+  EXPECT_THROW(p.LoadDataImplementation("c", SizedDataLoadedCallback([](Bytes*, size_t, std::function<void()>) {
+                 throw std::runtime_error("consumer failed");
+               })),
+               std::runtime_error);
+  EXPECT_FALSE(PooledFileBuffer::SharedInUse());
+  auto again = StartLoad(p, "c");
+  EXPECT_EQ(again->bytes, "cached");
 }
 
 TEST_F(ManifestProviderTest, AShortReadIsAMissingFileNotTheTailOfAnEarlierOne) {

@@ -1,0 +1,94 @@
+// The content tool as a program against a loopback server: a bulk download with its progress
+// lines and exit status, reading one resource back, a failed download, and a purge.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/ContentServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Scenara::Player::Testing::ContentServer;
+
+class ContentCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("scenara_content_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
+    const fs::path o = dir_ / "stdout";
+    const fs::path e = dir_ / "stderr";
+    std::string command = std::string("'") + SCENARA_BIN + "' " + args + " >'" + o.string() + "' 2>'" + e.string() + "'";
+    int status = std::system(command.c_str());
+    if (out) *out = Read(o);
+    if (err) *err = Read(e);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::string Entry(const std::string& path, const std::string& body, int sizeKb) {
+    const std::string hash = server_.Put("/" + path, body);
+    return "{\"path\":\"" + path + "\",\"hash\":\"" + hash + "\",\"url\":\"" + server_.Url("/" + path) +
+           "\",\"sizeKb\":" + std::to_string(sizeKb) + "}";
+  }
+  fs::path WriteList(const std::string& name, const std::string& json) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p) << json;
+    return p;
+  }
+  fs::path dir_;
+  ContentServer server_;
+};
+
+TEST_F(ContentCommandTest, DownloadsWithProgressThenReadsAndPurgesTheCache) {
+  const fs::path list = WriteList("list.json", "[" + Entry("a.bin", "AAA", 100) + "," + Entry("b.bin", "BBB", 200) +
+                                                   "," + Entry("c.bin", "CCC", 300) + "]");
+  const std::string cache = (dir_ / "cache").string();
+  std::string out, err;
+  ASSERT_EQ(Run("content download '" + list.string() + "' --cache '" + cache + "'", &out, &err), 0) << err;
+  EXPECT_EQ(out, "0/600 KB\n100/600 KB\n300/600 KB\n600/600 KB done\n");
+  EXPECT_EQ(Run("content download '" + list.string() + "' --cache '" + cache + "'", &out), 0);
+  EXPECT_EQ(out, "0/0 KB done\n");  // all cached: nothing fetched
+  EXPECT_EQ(server_.TotalRequests(), 3);
+
+  const fs::path copy = dir_ / "b.out";
+  EXPECT_EQ(Run("content get '" + list.string() + "' B.BIN --cache '" + cache + "' -o '" + copy.string() + "'"), 0);
+  EXPECT_EQ(Read(copy), "BBB");
+  EXPECT_EQ(server_.TotalRequests(), 3);
+
+  std::ofstream(fs::path(cache) / "0123456789abcdef0123456789abcdef") << "stale";
+  const fs::path shorter = WriteList("short.json", "[" + Entry("a.bin", "AAA", 100) + "]");
+  EXPECT_EQ(Run("content purge '" + shorter.string() + "' --cache '" + cache + "'"), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 1);
+}
+
+TEST_F(ContentCommandTest, AFileThatCannotBeHadFailsTheDownload) {
+  const fs::path list = WriteList("list.json", "[" + Entry("a.bin", "AAA", 1) +
+                                                   ",{\"path\":\"gone.bin\",\"hash\":\"0123456789abcdef0123456789abcdef\","
+                                                   "\"url\":\"" + server_.Url("/gone.bin") + "\",\"sizeKb\":5}]");
+  std::string out;
+  EXPECT_EQ(Run("content download '" + list.string() + "' --cache '" + (dir_ / "cache").string() + "'", &out), 1);
+  EXPECT_EQ(out, "0/6 KB\n1/6 KB\n1/6 KB failed\n");
+  const fs::path bad = WriteList("bad.json", "{\"not\":\"a list\"}");
+  std::string err;
+  EXPECT_EQ(Run("content download '" + bad.string() + "'", nullptr, &err), 1);
+  EXPECT_NE(err.find("not a JSON array"), std::string::npos);
+  EXPECT_EQ(Run("content"), 2);
+  EXPECT_EQ(Run("content --help", &out), 0);
+  EXPECT_NE(out.find("download"), std::string::npos);
+}
+
+}  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/gfx/GfxTestDevice.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,6 +62,16 @@ TEST_F(ServicesCommandTest, StartsEveryServiceAndKeepsStateAcrossRuns) {
   EXPECT_NE(again.find("4 queued event(s) from earlier runs"), std::string::npos) << again;
   EXPECT_EQ(Run("--notify 99", &again), 1);
   EXPECT_EQ(Run("--bogus", &again), 1);
+}
+
+TEST_F(ServicesCommandTest, ScreenshotOfThePlaceholderAd) {
+  std::string out;
+  const auto shots = dir_ / "shots";
+  const int status = Run("--screenshot '" + shots.string() + "'", &out);
+  if (status != 0 && out.find("interstitial") == std::string::npos) SCENARA_NO_GL("scenara services --screenshot failed");
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("interstitial           done"), std::string::npos) << out;
+  EXPECT_GT(fs::file_size(shots / "ad-placeholder.png"), 1000u);
 }
 
 }  // namespace

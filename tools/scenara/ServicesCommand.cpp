@@ -9,13 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "app/AdPlaceholderScreen.h"
 #include "content/UserDataFiles.h"
 #include "platform/CrashReportMetadata.h"
 #include "platform/DeepLinkOption.h"
 #include "platform/DesktopNotificationService.h"
 #include "platform/PlaceholderAdNetworks.h"
 #include "platform/RecordingAnalyticsSdks.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/Error.h"
+#include "runtime/core/HeadlessHost.h"
 #include "runtime/core/Paths.h"
+#include "runtime/core/SdlHost.h"
+#include "runtime/gfx/Camera.h"
+#include "runtime/gfx/GraphicsDevice.h"
+#include "runtime/gfx/SceneRenderer.h"
 #include "runtime/core/Preferences.h"
 #include "runtime/core/Routine.h"
 #include "scenara/Cli.h"
@@ -33,6 +41,7 @@ using namespace Scenara::Player::DramaApp;
 
 constexpr const char* kUsage =
     "usage: scenara services [--deeplink URL] [--notify SECONDS] [--crash-report FILE]\n"
+    "       scenara services --window | --screenshot DIR\n"
     "\n"
     "Starts the platform services headless, as the app does at start-up, and reports what they did:\n"
     "the device identity (ids in the data folder's preferences, backed up in usrdata/ug), device\n"
@@ -45,7 +54,85 @@ constexpr const char* kUsage =
     "--notify SECONDS     schedule a local notification SECONDS from now (0 to 60) and wait for it:\n"
     "                     shown through the desktop's notification service, or recorded when there\n"
     "                     is no session bus\n"
-    "--crash-report FILE  write the crash-report metadata to FILE at exit (and on a fatal signal)\n";
+    "--crash-report FILE  write the crash-report metadata to FILE at exit (and on a fatal signal)\n"
+    "--window             instead, show one interstitial through the placeholder ad network in a\n"
+    "                     window: its placeholder screen stays up for 3 seconds\n"
+    "--screenshot DIR     the same headless, writing DIR/ad-placeholder.png while the ad is up\n";
+
+int Fail(const std::string& message);
+
+// One interstitial through the placeholder network, in a window or headless with a screenshot.
+int ShowPlaceholderAd(bool window, const std::string& screenshotDir) {
+  using namespace Scenara::Runtime;
+  constexpr int kWidth = 540, kHeight = 960;
+  std::unique_ptr<IHost> host;
+  try {
+    if (window) {
+      SdlHostOptions options;
+      options.title = "Scenara services";
+      options.width = kWidth;
+      options.height = kHeight;
+      host = std::make_unique<SdlHost>(options);
+    } else {
+      HeadlessHostOptions options;
+      options.screenWidth = kWidth;
+      options.screenHeight = kHeight;
+      host = std::make_unique<HeadlessHost>(options);
+    }
+  } catch (const Error& e) {
+    return Fail(std::string("cannot open a window: ") + e.what() + " (try --screenshot DIR)");
+  }
+  if (!screenshotDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(screenshotDir, ec);
+    if (ec) return Fail("cannot create '" + screenshotDir + "': " + ec.message());
+  }
+  SceneRenderer renderer;
+  Application app(std::move(host));
+  app.SetTargetFrameRate(30);
+  app.SetFrameRenderer(&renderer);
+  World& world = app.GetWorld();
+  auto cameraObject = world.CreateObject("Main Camera");
+  cameraObject->GetTransform().SetLocalPosition({0, 0, -10});
+  auto camera = cameraObject->AddComponent<Camera>();
+  camera->SetOrthographicSize(5.0f);
+  camera->SetIsMain(true);
+  camera->SetBackgroundColor({0.25f, 0.3f, 0.4f, 1});
+
+  AdPlaceholderScreen screen(world);
+  const Platform::PlaceholderAdOptions options{3.0, &screen};
+  AdNetworks networks;
+  networks.interstitials = std::make_unique<Platform::PlaceholderInterstitialNetwork>(world.Routines(), options);
+  AdsConfig config;
+  config.interstitialValue = "placeholder";
+  config.interstitialUnitRegular = "regular";
+  AdsManager ads(world.Routines(), config, std::move(networks), "");
+
+  std::string result = "not shown";
+  bool wrote = false, writeFailed = false;
+  renderer.SetAfterRender([&](GraphicsDevice& device) {
+    if (screenshotDir.empty() || wrote || writeFailed || !screen.IsVisible()) return;
+    const auto path = (std::filesystem::path(screenshotDir) / "ad-placeholder.png").string();
+    if (device.SaveScreenshot(path)) wrote = true;
+    else writeFailed = true;
+  });
+  bool started = false;
+  // Up to 10 seconds of frames: the ad loads on the next frame and stays up for 3 seconds.
+  for (int frame = 0; frame < 300 && result != "done" && result != "failed"; ++frame) {
+    app.RunFrames(1);
+    if (app.IsQuitting()) break;
+    if (!started && ads.IsAdReady(AdKind::Interstitial)) {
+      started = true;
+      result = "no result";
+      ads.ShowAd(AdKind::Interstitial, [&] { result = "done"; }, [&] { result = "failed"; });
+    }
+  }
+  if (!renderer.Device()) return Fail("no graphics device: " + renderer.FailureReason());
+  if (writeFailed) return Fail("could not write the screenshot to '" + screenshotDir + "'");
+  std::printf("ad         interstitial           %s\n", result.c_str());
+  if (wrote) std::printf("screenshot %s/ad-placeholder.png\n", screenshotDir.c_str());
+  return result == "done" ? 0 : 1;
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "scenara services: %s\n", message.c_str());
@@ -72,7 +159,17 @@ int RunServices(const std::vector<std::string>& input) {
   Platform::DeepLinkOption::Take(args);
   int notifySeconds = -1;
   std::string crashFile;
+  bool window = false;
+  std::string screenshotDir;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--window") {
+      window = true;
+      continue;
+    }
+    if (args[i] == "--screenshot" && i + 1 < args.size()) {
+      screenshotDir = args[++i];
+      continue;
+    }
     if (args[i] == "--notify" && i + 1 < args.size()) {
       try {
         notifySeconds = std::stoi(args[++i]);
@@ -86,6 +183,7 @@ int RunServices(const std::vector<std::string>& input) {
       return Fail("unknown argument '" + args[i] + "' (see --help)");
     }
   }
+  if (window || !screenshotDir.empty()) return ShowPlaceholderAd(window, screenshotDir);
   if (!crashFile.empty() && !Platform::CrashReportMetadata::InstallFileWriter(crashFile))
     return Fail("cannot write the crash report to '" + crashFile + "'");
 

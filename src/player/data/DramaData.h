@@ -21,7 +21,7 @@ class DramaData : public Record {
   class Episode;
   class Chapter;
 
-  std::optional<std::string> id = Command::NewId();
+  std::optional<std::string> id = Command::DefaultId();
   std::optional<std::string> package;  // content package name; names the local resource cache
   std::optional<std::string> lang;
   std::optional<std::string> defaultPlayerName;
@@ -33,7 +33,7 @@ class DramaData : public Record {
 class DramaData::Episode : public Record {
   SCENARA_RECORD(Episode)
  public:
-  std::optional<std::string> id = Command::NewId();
+  std::optional<std::string> id = Command::DefaultId();
   std::optional<std::string> name;       // the episode's title
   std::optional<std::string> thumbnail;  // resource name of its picture
   std::optional<std::vector<std::shared_ptr<DramaData::Chapter>>> chapters;  // an array
@@ -44,11 +44,11 @@ class DramaData::Episode : public Record {
 class DramaData::Chapter : public Record {
   SCENARA_RECORD(Chapter)
  public:
-  std::optional<std::string> id = Command::NewId();
+  std::optional<std::string> id = Command::DefaultId();
   std::optional<std::string> path;  // resource path of the chapter script
   // Module class name to the resource path of that module's data file ("Scene2D" for the scene).
-  std::optional<std::map<std::string, std::string>> modules;
-  std::optional<std::vector<std::string>> assets;  // resources to download first (an array)
+  std::optional<std::map<std::string, std::optional<std::string>>> modules;
+  std::optional<std::vector<std::optional<std::string>>> assets;  // resources to download first (an array)
 };
 
 }  // namespace Scenara::Player::Drama

@@ -75,8 +75,8 @@ class DramaData : public Record {
  public:
   std::optional<std::string> hash;  // the content manifest the cache was built from
   std::shared_ptr<Scenara::Player::Drama::DramaData> drama;
-  std::optional<std::map<std::string, std::string>> assets;
-  std::optional<std::map<std::string, std::map<std::string, std::string>>> choiceMetrics;
+  std::optional<std::map<std::string, std::optional<std::string>>> assets;
+  std::optional<std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>>> choiceMetrics;
 };
 
 // The game-server client's cache of one language's texts.
@@ -85,7 +85,7 @@ class I18NData : public Record {
  public:
   int32_t languageId = 0;
   std::optional<std::string> version;
-  std::optional<std::map<std::string, std::string>> data;
+  std::optional<std::map<std::string, std::optional<std::string>>> data;
 };
 
 // The variables of an old-style save.
@@ -93,7 +93,7 @@ class LegacyVarsData : public Record {
   SCENARA_RECORD(LegacyVarsData)
  public:
   std::optional<std::map<std::string, float>> fvar;
-  std::optional<std::map<std::string, std::string>> svar;
+  std::optional<std::map<std::string, std::optional<std::string>>> svar;
 
   // Reads {"fvar": {name: number}, "svar": {name: text}}; a missing or non-object key leaves that
   // map absent, entries of the wrong kind are skipped. None when json is not an object.

@@ -26,7 +26,9 @@ void QTE::CollectResources(const CommandList& commands, IResourceCollector& coll
   for (const auto& c : commands) {
     auto rythm = std::dynamic_pointer_cast<Commands::QTE::Rythm>(c);
     if (!rythm || !rythm->frames) continue;
-    for (const auto& frame : *rythm->frames) collector.Add<TextureResource>(frame);
+    for (const auto& frame : *rythm->frames) {
+      if (frame) collector.Add<TextureResource>(*frame);
+    }
   }
 }
 

@@ -5,7 +5,8 @@
 // Supported member types: int32_t, float, bool, std::optional<std::string> (absent differs from
 // empty), enumerations with an EnumTraits specialisation, std::shared_ptr<R> for a record class R
 // (or Record for any record), std::optional<std::vector<E>> (a list), std::optional<std::set<E>>
-// (a sorted set), std::optional<std::map<K, V>> (a map), and, so that the writer can refuse them,
+// (a sorted set), std::optional<std::map<K, V>> (a map; a nested map is std::optional too, so that an
+// absent one stays absent), and, so that the writer can refuse them,
 // int64_t, uint32_t and double.
 #include <cmath>
 #include <cstdint>
@@ -324,20 +325,9 @@ template <class K, class V> struct ValueTraits<std::optional<std::map<K, V>>> {
   }
 };
 
-// A map that is never absent (nested maps): an absent value reads as an empty map.
-template <class K, class V> struct ValueTraits<std::map<K, V>> {
-  using Optional = ValueTraits<std::optional<std::map<K, V>>>;
-  static const TypeKind& Kind() { return Optional::Kind(); }
-  static Value ToValue(const std::map<K, V>& v) { return Optional::ToValue(v); }
-  static bool FromValue(Value&& v, std::map<K, V>& out) {
-    std::optional<std::map<K, V>> tmp;
-    if (!Optional::FromValue(std::move(v), tmp)) return false;
-    out = tmp ? std::move(*tmp) : std::map<K, V>{};
-    return true;
-  }
-};
-
-// Text inside lists and maps is plain std::string (an absent element reads as empty).
+// Plain text: a map key (an absent key is refused before it gets here), or an element whose reader
+// has no absent text (the variable store's name-to-text maps). Lists and maps of story text use
+// std::optional<std::string> elements, so that an absent element stays absent.
 template <> struct ValueTraits<std::string> {
   static const TypeKind& Kind();
   static Value ToValue(const std::string& v) { return Value(v); }

@@ -156,7 +156,7 @@ TEST(ServiceRecords, JsonForms) {
   auto vars = Data::LegacyVarsData::FromJson(nlohmann::json::parse(R"({"svar": {"name": "Ann", "bad": 3}})"));
   ASSERT_TRUE(vars);
   EXPECT_FALSE(vars->fvar.has_value());
-  EXPECT_EQ(*vars->svar, (std::map<std::string, std::string>{{"name", "Ann"}}));
+  EXPECT_EQ(*vars->svar, (std::map<std::string, std::optional<std::string>>{{"name", "Ann"}}));
   vars = Data::LegacyVarsData::FromJson(nlohmann::json::parse(R"({"fvar": {"hp": 2.5}})"));
   EXPECT_EQ(vars->fvar->at("hp"), 2.5f);
   EXPECT_FALSE(Data::LegacyVarsData::FromJson(nlohmann::json::array()));

@@ -5,6 +5,7 @@
 
 #include "player/data/Commands.h"
 #include "player/data/DramaData.h"
+#include "player/data/ServiceRecords.h"
 #include "player/serialization/BinarySerializer.h"
 #include "player/serialization/RecordType.h"
 #include "player/serialization/SerializerTestUtil.h"
@@ -98,6 +99,39 @@ TEST(Reader, ConversionsOnAssignment) {
   EXPECT_EQ(p->small, 3);
   p = ReadProbe({{"text", Value()}}, m);
   EXPECT_FALSE(p->text.has_value());
+  EXPECT_TRUE(m.list.empty()) << m.All();
+}
+
+// Absent and empty differ inside lists and maps too: an absent text element or an absent nested
+// map reads back absent, an empty one empty.
+TEST(Reader, AbsentElementsOfListsAndMapsStayAbsent) {
+  Messages m;
+  using Chapter = Drama::DramaData::Chapter;
+  auto chapter = BinarySerializer::Deserialize<Chapter>(
+      Write(Untyped("Scenara.Player.Drama.DramaData+Chapter",
+                    {{"assets", Value(Value::List{Value("a"), Value(), Value("")})},
+                     {"modules", Value(Value::Dict{{Value("Scene2D"), Value()}, {Value("Audio"), Value("")}})}})),
+      m.Options());
+  ASSERT_TRUE(chapter);
+  ASSERT_TRUE(chapter->assets);
+  EXPECT_EQ(*chapter->assets, (std::vector<std::optional<std::string>>{"a", std::nullopt, ""}));
+  ASSERT_TRUE(chapter->modules);
+  EXPECT_EQ(*chapter->modules, (std::map<std::string, std::optional<std::string>>{{"Scene2D", std::nullopt}, {"Audio", ""}}));
+
+  auto cache = BinarySerializer::Deserialize<Data::DramaData>(
+      Write(Untyped("Data.DramaData", {{"choiceMetrics", Value(Value::Dict{{Value("absent"), Value()},
+                                                                            {Value("empty"), Value(Value::Dict{})},
+                                                                            {Value("one"), Value(Value::Dict{{Value("k"), Value()}})}})}})),
+      m.Options());
+  ASSERT_TRUE(cache);
+  ASSERT_TRUE(cache->choiceMetrics);
+  const auto& metrics = *cache->choiceMetrics;
+  ASSERT_EQ(metrics.size(), 3u);
+  EXPECT_FALSE(metrics.at("absent").has_value());
+  ASSERT_TRUE(metrics.at("empty").has_value());
+  EXPECT_TRUE(metrics.at("empty")->empty());
+  ASSERT_TRUE(metrics.at("one").has_value());
+  EXPECT_FALSE(metrics.at("one")->at("k").has_value());
   EXPECT_TRUE(m.list.empty()) << m.All();
 }
 

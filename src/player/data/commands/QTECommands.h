@@ -39,7 +39,7 @@ class Rythm : public UICommand {
   std::optional<std::string> bkgImg;
   float markX = 0;
   std::optional<std::string> markImg;
-  std::optional<std::vector<std::string>> frames;
+  std::optional<std::vector<std::optional<std::string>>> frames;
   std::shared_ptr<Color> frameColor = std::make_shared<Color>();
   std::shared_ptr<Color> framePassColor = std::make_shared<Color>();
   std::shared_ptr<Color> frameFailColor = std::make_shared<Color>();

@@ -13,8 +13,9 @@
 
 namespace Scenara::Player::Commands::Scene2D {
 
-using TextList = std::optional<std::vector<std::string>>;
-using TextMap = std::optional<std::map<std::string, std::string>>;
+// Texts in lists and maps may be absent, which differs from empty.
+using TextList = std::optional<std::vector<std::optional<std::string>>>;
+using TextMap = std::optional<std::map<std::string, std::optional<std::string>>>;
 
 // Places a new object `objectID` built from the node description `descriptionID`; with a
 // non-empty `condition` only when it holds at that moment.
@@ -82,7 +83,7 @@ class SetObjectVars : public Command {
   SCENARA_RECORD(SetObjectVars)
  public:
   std::optional<std::string> objectID;
-  TextMap variables = std::map<std::string, std::string>{};
+  TextMap variables = std::map<std::string, std::optional<std::string>>{};
 };
 
 class SetObjectColor : public Command {

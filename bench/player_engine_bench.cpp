@@ -1,13 +1,16 @@
 // Story engine costs: timeline advance per entry (10,000 events and lerps in one state), the
-// expression language per call, and the preparation of a 500-command state.
+// expression language per call, the preparation of a 500-command state, and playing through a
+// chain of states that jump on to each other (the cost per state must not grow with the chain).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "content/IResourceCollector.h"
 #include "content/ResourceProvider.h"
 #include "player/data/Chapter.h"
+#include "player/data/commands/FlowCommands.h"
 #include "player/data/commands/UICommands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/ExpressionEvaluator.h"
@@ -136,5 +139,91 @@ void BM_Prepare500Commands(benchmark::State& state) {
   Engine::ResetRegistry();
 }
 BENCHMARK(BM_Prepare500Commands);
+
+// Plays the chain's jumps: each Jump becomes an event that jumps to its target state.
+class ChainJumpModule : public IEngineModule {
+ public:
+  void SetActive(bool) override {}
+  void CollectResources(const CommandList&, IResourceCollector&) override {}
+  bool Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) override {
+    auto* jump = dynamic_cast<Commands::Jump*>(command.get());
+    if (!jump) return false;
+    timeline.AddEvent(command->id, command->startTime, [target = jump->nextID](float) { Engine::JumpWhenIdle(target); });
+    return true;
+  }
+  void OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildContext&) override {}
+  void UpdateModule(TimelineAnimator&, float) override {}
+};
+
+// A chapter of `copies` copies of a four-state episode (two lines each, the last state of a copy
+// jumping to the next copy's first), ids as stored chapters have them (36-character GUIDs).
+std::shared_ptr<Chapter> ChainChapter(int copies) {
+  auto chapter = std::make_shared<Chapter>();
+  chapter->states.emplace();
+  std::vector<std::shared_ptr<CommandState>> states;
+  for (int i = 0; i < copies * 4; ++i) {
+    auto s = std::make_shared<CommandState>();
+    s->commands.emplace();
+    for (int line = 0; line < 2; ++line) {
+      auto text = std::make_shared<Commands::UI::Text>();
+      text->startTime = 0.05f * static_cast<float>(line);
+      text->text = "line " + std::to_string(line);
+      s->commands->push_back(text);
+    }
+    states.push_back(s);
+  }
+  for (size_t i = 0; i + 1 < states.size(); ++i) {
+    auto jump = std::make_shared<Commands::Jump>();
+    jump->startTime = 0.1f;
+    jump->nextID = states[i + 1]->id;
+    states[i]->commands->push_back(jump);
+  }
+  chapter->states->assign(states.begin(), states.end());
+  return chapter;
+}
+
+// Seconds of one play through the chain, to its last line.
+double PlayChain(int copies) {
+  Engine::ResetRegistry();
+  auto engine = std::make_unique<StoryEngine>();
+  auto text = std::make_shared<TextModule>();
+  auto jumps = std::make_shared<ChainJumpModule>();
+  Engine::RegisterModule(text);
+  Engine::RegisterModule(jumps);
+  auto chapter = ChainChapter(copies);
+  const int lines = copies * 4 * 2;
+  const auto start = std::chrono::steady_clock::now();
+  Engine::SetChapter(chapter);
+  Engine::StartAtStateOrCommand(std::nullopt);
+  for (int frame = 0; text->shown < lines && frame < lines * 8; ++frame) Engine::Frame(1.0f / 30.0f);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  engine.reset();
+  Engine::ResetRegistry();
+  return text->shown == lines ? seconds : -1.0;
+}
+
+// One play through 1,000 copies (4,000 states) and through 10,000 copies (40,000 states).
+void BM_ChainPlaythrough(benchmark::State& state) {
+  const int copies = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (PlayChain(copies) < 0) state.SkipWithError("the chain did not play to its end");
+  }
+  state.SetItemsProcessed(state.iterations() * copies * 4);
+  state.counters["us_per_state"] = benchmark::Counter(static_cast<double>(state.iterations()) * copies * 4 / 1e6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainPlaythrough)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The 10x chain over the 1x chain in the same run: linear play gives about 10.
+void BM_ChainScaling(benchmark::State& state) {
+  double small = 0;
+  double large = 0;
+  for (auto _ : state) {
+    small += PlayChain(1000);
+    large += PlayChain(10000);
+  }
+  state.counters["ten_x_over_one_x"] = small > 0 ? large / small : 0;
+}
+BENCHMARK(BM_ChainScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -55,6 +55,73 @@ bool SameId(const std::optional<std::string>& a, const std::optional<std::string
 
 }  // namespace
 
+// ---- chapter index ----------------------------------------------------------------------------
+
+void StoryEngine::ChapterIndex::Build(const Chapter* chapter) {
+  states.clear();
+  commandStates.clear();
+  if (!chapter || !chapter->states) return;
+  const auto& list = *chapter->states;
+  states.reserve(list.size());
+  for (size_t k = 0; k < list.size(); ++k) {
+    const auto& state = list[k];
+    if (!state) continue;
+    if (state->id) states.try_emplace(*state->id, k);  // the first state of an id wins
+    if (!state->commands) continue;
+    for (const auto& command : *state->commands) {
+      if (command && command->id) commandStates.try_emplace(*command->id, k);
+    }
+  }
+}
+
+std::optional<size_t> StoryEngine::ChapterIndex::State(const Chapter& chapter, const Id& id) {
+  if (!chapter.states) return std::nullopt;
+  const auto& list = *chapter.states;
+  if (!id) {
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (list[k]) return k;
+    }
+    return std::nullopt;
+  }
+  auto it = states.find(*id);
+  if (it != states.end() && it->second < list.size() && list[it->second] && SameId(list[it->second]->id, id)) {
+    return it->second;
+  }
+  // Not indexed, or the chapter changed since it was set: look once more through the states.
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (list[k] && SameId(list[k]->id, id)) {
+      Build(&chapter);
+      return k;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> StoryEngine::ChapterIndex::CommandState(const Chapter& chapter, const std::string& id) {
+  if (!chapter.states) return std::nullopt;
+  const auto& list = *chapter.states;
+  auto holds = [&](size_t k) {
+    const auto& state = list[k];
+    return state && state->commands &&
+           std::any_of(state->commands->begin(), state->commands->end(),
+                       [&](const auto& c) { return c && c->id && *c->id == id; });
+  };
+  auto it = commandStates.find(id);
+  if (it != commandStates.end() && it->second < list.size() && holds(it->second)) return it->second;
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (holds(k)) {
+      Build(&chapter);
+      return k;
+    }
+  }
+  return std::nullopt;
+}
+
+void StoryEngine::SetChapterImpl(std::shared_ptr<Chapter> chapter_) {
+  chapter = std::move(chapter_);
+  chapterIndex.Build(chapter.get());
+}
+
 // ---- lifetime ---------------------------------------------------------------------------------
 
 StoryEngine::StoryEngine()
@@ -249,7 +316,7 @@ void StoryEngine::SetChapter(std::shared_ptr<Chapter> chapter_, Callback onReady
   auto life = std::weak_ptr<bool>(e->alive);
   e->ResetImpl();
   if (life.expired()) return;
-  e->chapter = std::move(chapter_);
+  e->SetChapterImpl(std::move(chapter_));
   if (onReady) onReady();
 }
 
@@ -260,15 +327,7 @@ void StoryEngine::Reset() {
 void StoryEngine::StartAtStateOrCommand(const Id& id, Callback onReady) {
   StoryEngine* e = gInstance;
   if (e == nullptr) return;
-  bool isState = false;
-  if (id && e->chapter && e->chapter->states) {
-    for (const auto& state : *e->chapter->states) {
-      if (state && state->id == id) {
-        isState = true;
-        break;
-      }
-    }
-  }
+  const bool isState = id && e->chapter && e->chapterIndex.State(*e->chapter, id);
   if (isState) {
     e->LoadImpl(id, std::nullopt, std::move(onReady));
   } else {
@@ -297,7 +356,7 @@ void StoryEngine::SetCommands(CommandList commands, Callback onReady) {
     if (onReady) onReady();
     return;
   }
-  e->chapter = nullptr;
+  e->SetChapterImpl(nullptr);
   auto request = std::make_shared<PrepareRequest>();
   request->onAnimator = [e](const std::shared_ptr<TimelineAnimator>& timeline) { e->stateAnimator = timeline; };
   request->onReady = std::move(onReady);
@@ -423,16 +482,8 @@ bool StoryEngine::HasCommandId(const std::string& id) {
   StoryEngine* e = gInstance;
   if (e == nullptr) return false;
   if (!e->chapter) return e->currentAnimator->HasEvent(id);
-  if (!e->chapter->states) return false;
-  for (const auto& state : *e->chapter->states) {
-    if (!state) continue;
-    if (state->id && *state->id == id) return true;
-    if (!state->commands) continue;
-    for (const auto& command : *state->commands) {
-      if (command && command->id && *command->id == id) return true;
-    }
-  }
-  return false;
+  return e->chapterIndex.State(*e->chapter, id).has_value() ||
+         e->chapterIndex.CommandState(*e->chapter, id).has_value();
 }
 
 void StoryEngine::SetInputSource(InputSource source) { gInputSource = std::move(source); }
@@ -460,7 +511,7 @@ void StoryEngine::ResetImpl() {
     pendingPrepare->onAnimator = nullptr;
     pendingPrepare = nullptr;
   }
-  chapter = nullptr;
+  SetChapterImpl(nullptr);
   evaluator.Variables().clear();
   currentAnimator = std::make_shared<TimelineAnimator>();
   playing = false;
@@ -492,17 +543,7 @@ void StoryEngine::LoadImpl(Id stateId, Id commandId, Callback onReady) {
       JumpImpl(std::nullopt, true, true, std::move(onReady));
       return;
     }
-    if (chapter->states) {
-      for (const auto& state : *chapter->states) {
-        if (!state || !state->commands) continue;
-        const bool holds = std::any_of(state->commands->begin(), state->commands->end(),
-                                       [&](const auto& c) { return c && SameId(c->id, commandId); });
-        if (holds) {
-          stateId = state->id;
-          break;
-        }
-      }
-    }
+    if (auto k = chapterIndex.CommandState(*chapter, *commandId)) stateId = (*chapter->states)[*k]->id;
     if (!stateId) {
       if (onReady) onReady();
       return;
@@ -536,13 +577,11 @@ void StoryEngine::JumpImpl(const Id& target, bool playing_, bool updateBeforeRea
   }
   playing = playing_;
   if (chapter && chapter->states) {
-    const auto& states = *chapter->states;
-    for (size_t k = 0; k < states.size(); ++k) {
-      const auto& state = states[k];
-      if (!state) continue;
-      if (target && !SameId(state->id, target)) continue;
+    if (auto found = chapterIndex.State(*chapter, target)) {
+      const auto& states = *chapter->states;
+      const size_t k = *found;
       // Keep the state alive while its preparation reads it (a callback may drop the chapter).
-      std::shared_ptr<CommandState> held = state;
+      std::shared_ptr<CommandState> held = states[k];
       Id nextStateId;
       if (k + 1 < states.size() && states[k + 1]) nextStateId = states[k + 1]->id;
       if (stateNesting >= kMaxNestedStates) {
@@ -563,6 +602,9 @@ void StoryEngine::JumpImpl(const Id& target, bool playing_, bool updateBeforeRea
       if (!life.expired()) --stateNesting;
       return;
     }
+  }
+  if (target && (!stateAnimator || !stateAnimator->HasEvent(*target))) {
+    Log::Warning("story engine: no state or command with the id '" + *target + "' to jump to");
   }
   if (currentAnimator != stateAnimator) {
     auto running = currentAnimator;

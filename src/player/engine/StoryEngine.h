@@ -24,6 +24,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "player/engine/EnginePointerInput.h"
@@ -180,6 +181,21 @@ class StoryEngine {
   std::shared_ptr<TimelineAnimator> currentAnimator;
   std::shared_ptr<TimelineAnimator> stateAnimator;
   std::shared_ptr<Chapter> chapter;
+  // Where the ids of the current chapter are, so that a jump costs the same in a chapter of any
+  // length: the position of the first state with each id, and of the first state holding a
+  // command with each id. Built when the chapter is set; a position is checked against the
+  // chapter before use, and a chapter changed since is indexed again.
+  struct ChapterIndex {
+    std::unordered_map<std::string, size_t> states;
+    std::unordered_map<std::string, size_t> commandStates;
+    void Build(const Chapter* chapter);
+    // The position of the first state with that id (the first present state for none), or none.
+    std::optional<size_t> State(const Chapter& chapter, const Id& id);
+    // The position of the first state holding a command with that id, or none.
+    std::optional<size_t> CommandState(const Chapter& chapter, const std::string& id);
+  };
+  ChapterIndex chapterIndex;
+  void SetChapterImpl(std::shared_ptr<Chapter> chapter);
   bool playing = false;
   bool enabled = true;
   std::set<std::shared_ptr<Command>> assignedCommands;

@@ -208,6 +208,43 @@ TEST_F(EngineTest, TwoFrozenFramesAfterInstallAndAfterJump) {
   EXPECT_EQ(m->dts, (std::vector<float>{0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.1f}));
 }
 
+
+// A jump finds its state by id; a target that is neither a state nor an entry of the current
+// state's timeline is named in a warning. States added to the chapter after it was set are found.
+TEST_F(EngineTest, JumpTargetsAndMissingIds) {
+  Trace trace;
+  auto m = Make<FakeModuleN<1>>("m", &trace);
+  Engine::RegisterModule(m);
+  auto chapter = MakeChapter("ch", {{"S1", {TextCmd("a", 0.0f, "A"), TextCmd("b", 5.0f, "B")}},
+                                    {"S2", {TextCmd("c", 0.0f, "C")}},
+                                    {"S2", {TextCmd("d", 0.0f, "D")}}});
+  Engine::SetChapter(chapter);
+  Engine::StartAtStateOrCommand(std::nullopt);
+  struct Case {
+    std::string target;
+    std::string eventAfter;  // an entry of the timeline that plays after the jump
+    bool warned;
+  };
+  const Case cases[] = {
+      {"S2", "c", false},          // the first state of a repeated id
+      {"S1", "a", false},
+      {"b", "b", false},           // an entry of the current state
+      {"nowhere", "b", true},      // nothing has the id
+      {"c", "b", true},            // a command of another state is no jump target
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    Runtime::CapturingLogSink log;
+    Engine::JumpWhenIdle(c.target);
+    EXPECT_TRUE(Engine::CurrentAnimator()->HasEvent(c.eventAfter));
+    EXPECT_EQ(log.Contains(Runtime::LogLevel::Warning, "'" + c.target + "'"), c.warned);
+  }
+  chapter->states->push_back(MakeChapter("x", {{"S9", {TextCmd("z", 0.0f, "Z")}}})->states->front());
+  EXPECT_TRUE(Engine::HasCommandId("S9"));
+  EXPECT_TRUE(Engine::HasCommandId("z"));
+  Engine::JumpWhenIdle("S9");
+  EXPECT_TRUE(Engine::CurrentAnimator()->HasEvent("z"));
+}
 TEST_F(EngineTest, LoadTable) {
   // S1: a@0 | (wait) w@1 | b@2 ; S2: c@0
   auto chapter = [] {

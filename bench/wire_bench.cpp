@@ -80,8 +80,8 @@ void BM_Records_EncodeLoginReply(benchmark::State& state) {
   SetBytes(state, size);
 }
 
-// A login reply whose constants map holds state.range(0) entries: decoding time should grow with
-// the entry count, not with its square.
+// A login reply whose constants map holds state.range(0) entries: the cost per entry
+// (ns_per_entry) should stay the same from 1,024 to 262,144 entries.
 void BM_Records_DecodeLargeConstantsMap(benchmark::State& state) {
   const auto entries = static_cast<uint32_t>(state.range(0));
   msgpack::sbuffer buffer;
@@ -100,6 +100,8 @@ void BM_Records_DecodeLargeConstantsMap(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
   }
   SetBytes(state, bytes.size());
+  state.counters["ns_per_entry"] = benchmark::Counter(static_cast<double>(state.iterations()) * entries,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // msgpack-cxx on its own: the same documents into and out of its generic object tree.

@@ -32,12 +32,12 @@ class ApiCodec {
     return std::vector<uint8_t>(bytes, bytes + buffer.size());
   }
 
-  // None when the document is nil.
+  // None when the document is nil. One pass over the bytes: the limits are checked as the values
+  // are read, straight into the record.
   template <WireRecordType R>
   static std::optional<R> Decode(std::span<const uint8_t> bytes, const WireLimits& limits = WireLimits()) {
-    WireDocument doc = WireDocument::Parse(bytes.data(), bytes.size(), limits);
-    WireReadContext ctx(WireRecord<R>::kName);
-    return WireValue<std::optional<R>>::Read(doc.Root(), ctx);
+    size_t consumed = 0;
+    return Read<R>(bytes, limits, false, consumed);
   }
 
   // Reads one record from the start of the bytes, which may go on after it, and tells how many
@@ -45,12 +45,22 @@ class ApiCodec {
   template <WireRecordType R>
   static std::optional<R> DecodeFirst(std::span<const uint8_t> bytes, size_t& consumed,
                                       const WireLimits& limits = WireLimits()) {
-    consumed = WireDocument::Scan(bytes.data(), bytes.size(), limits, true);
-    return Decode<R>(bytes.first(consumed), limits);
+    return Read<R>(bytes, limits, true, consumed);
   }
 
   template <WireRecordType R>
   static Json ToJson(const R& record) { return RecordToJson(record); }
+
+ private:
+  template <WireRecordType R>
+  static std::optional<R> Read(std::span<const uint8_t> bytes, const WireLimits& limits, bool allowTrailing,
+                               size_t& consumed) {
+    WireReader reader(bytes.data(), bytes.size(), limits, WireRecord<R>::kName);
+    std::optional<R> record = WireValue<std::optional<R>>::Read(reader);
+    reader.Finish(allowTrailing);
+    consumed = reader.Offset();
+    return record;
+  }
 };
 
 }  // namespace Scenara::Player::DramaApp

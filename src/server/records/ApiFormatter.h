@@ -16,7 +16,7 @@ class ApiFormatter {
   virtual std::string_view TypeName() const = 0;
   virtual std::type_index Type() const = 0;
   virtual void WriteJson(WireWriter& writer, const Json& value, WireReadContext& ctx) const = 0;
-  virtual Json ReadJson(const msgpack::object& object, WireReadContext& ctx) const = 0;
+  virtual Json ReadJson(WireReader& reader) const = 0;
 };
 
 // V is the value as it sits in a record: std::optional<Record>, a WireList, a dictionary, an enum.
@@ -28,13 +28,11 @@ class TypedApiFormatter final : public ApiFormatter {
   std::string_view TypeName() const override { return name_; }
   std::type_index Type() const override { return typeid(T); }
   void Write(WireWriter& writer, const V& value) const { WireValue<V>::Write(writer, value); }
-  V Read(const msgpack::object& object, WireReadContext& ctx) const { return WireValue<V>::Read(object, ctx); }
+  V Read(WireReader& reader) const { return WireValue<V>::Read(reader); }
   void WriteJson(WireWriter& writer, const Json& value, WireReadContext& ctx) const override {
     Write(writer, WireValue<V>::FromJson(value, ctx));
   }
-  Json ReadJson(const msgpack::object& object, WireReadContext& ctx) const override {
-    return WireValue<V>::ToJson(Read(object, ctx));
-  }
+  Json ReadJson(WireReader& reader) const override { return WireValue<V>::ToJson(Read(reader)); }
 
  private:
   std::string_view name_;

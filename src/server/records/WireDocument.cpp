@@ -145,6 +145,258 @@ WireDocument WireDocument::Parse(const uint8_t* data, size_t size, const WireLim
   return doc;
 }
 
+const char* WireTypeName(uint8_t b) {
+  if (b <= 0x7f || b >= 0xe0) return "an integer";
+  if ((b & 0xf0) == 0x80 || b == 0xde || b == 0xdf) return "a map";
+  if ((b & 0xf0) == 0x90 || b == 0xdc || b == 0xdd) return "an array";
+  if ((b & 0xe0) == 0xa0 || (b >= 0xd9 && b <= 0xdb)) return "text";
+  switch (b) {
+    case 0xc0: return "nil";
+    case 0xc2: case 0xc3: return "a boolean";
+    case 0xc4: case 0xc5: case 0xc6: return "binary data";
+    case 0xca: case 0xcb: return "a float";
+    case 0xcc: case 0xcd: case 0xce: case 0xcf: case 0xd0: case 0xd1: case 0xd2: case 0xd3: return "an integer";
+    case 0xc7: case 0xc8: case 0xc9: case 0xd4: case 0xd5: case 0xd6: case 0xd7: case 0xd8: return "an ext value";
+  }
+  return "an unknown value";
+}
+
+// ---- WireError ----------------------------------------------------------------------------------
+
+WireError::WireError(std::string_view root, std::string what)
+    : Runtime::Error(what), root_(root), detail_(std::move(what)) {
+  Compose();
+}
+
+void WireError::AddKey(std::string_view key) {
+  outerFirst_.insert(outerFirst_.begin(), Segment{std::string(key), -1});
+  Compose();
+}
+
+void WireError::AddIndex(size_t index) {
+  outerFirst_.insert(outerFirst_.begin(), Segment{{}, static_cast<int64_t>(index)});
+  Compose();
+}
+
+void WireError::Compose() {
+  std::string path;
+  for (const auto& s : outerFirst_) {
+    if (s.index >= 0) {
+      path += "[" + std::to_string(s.index) + "]";
+    } else {
+      if (!path.empty()) path += ".";
+      path += s.key;
+    }
+  }
+  message_ = root_ + (path.empty() ? std::string() : " at " + path) + ": " + detail_;
+}
+
+// ---- WireReader ---------------------------------------------------------------------------------
+
+WireReader::WireReader(const uint8_t* data, size_t size, const WireLimits& limits, std::string_view root)
+    : p_(data), begin_(data), end_(data + size), limits_(limits), root_(root) {
+  if (data == nullptr && size != 0) Fail("no bytes");
+  if (size == 0) Fail("empty document");
+  if (size > limits.maxDocumentBytes) {
+    Fail("document of " + std::to_string(size) + " bytes is over the limit of " + std::to_string(limits.maxDocumentBytes));
+  }
+}
+
+void WireReader::Fail(const std::string& what) const { throw WireError(root_, what); }
+
+void WireReader::Truncated(size_t needed) const {
+  Fail("truncated document: " + std::to_string(needed) + " bytes needed, " + std::to_string(end_ - p_) +
+       " left (at byte " + std::to_string(Offset()) + ")");
+}
+
+void WireReader::WrongType(const char* expected) const {
+  Fail(std::string("expected ") + expected + ", found " + WireTypeName(Next()));
+}
+
+void WireReader::CheckContainer(uint64_t count, uint64_t items, uint32_t limit, const char* kind) {
+  auto at = [&] { return " (at byte " + std::to_string(Offset()) + ")"; };
+  if (count > limit) {
+    Fail(std::string(kind) + " of " + std::to_string(count) + " entries is over the limit of " + std::to_string(limit) + at());
+  }
+  totalItems_ += count;
+  if (totalItems_ > limits_.maxTotalItems) {
+    Fail("document of more than " + std::to_string(limits_.maxTotalItems) +
+         " array elements and map entries is over the limit" + at());
+  }
+  // Each item takes at least one byte, so a count beyond the bytes left cannot be real.
+  if (items > static_cast<uint64_t>(end_ - p_)) {
+    Fail(std::string(kind) + " of " + std::to_string(count) + " entries runs past the end of the document" + at());
+  }
+}
+
+uint32_t WireReader::OpenMap(const char* expected) {
+  const uint8_t b = Next();
+  uint64_t n;
+  if ((b & 0xf0) == 0x80) {
+    ++p_;
+    n = b & 0x0f;
+  } else if (b == 0xde || b == 0xdf) {
+    ++p_;
+    n = BigEndian(b == 0xde ? 2 : 4);
+  } else {
+    WrongType(expected);
+  }
+  if (n != 0) {
+    // Small maps are common and cannot break any limit but the bytes left and the document total.
+    CheckContainer(n, 2 * n, limits_.maxMapEntries, "map");
+  }
+  if (++depth_ > limits_.maxDepth) Fail("document nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
+  return static_cast<uint32_t>(n);
+}
+
+uint32_t WireReader::OpenArray(const char* expected) {
+  const uint8_t b = Next();
+  uint64_t n;
+  if ((b & 0xf0) == 0x90) {
+    ++p_;
+    n = b & 0x0f;
+  } else if (b == 0xdc || b == 0xdd) {
+    ++p_;
+    n = BigEndian(b == 0xdc ? 2 : 4);
+  } else {
+    WrongType(expected);
+  }
+  if (n != 0) CheckContainer(n, n, limits_.maxArrayElements, "array");
+  if (++depth_ > limits_.maxDepth) Fail("document nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
+  return static_cast<uint32_t>(n);
+}
+
+std::string_view WireReader::LongStr(const char* expected) {
+  const uint8_t b = Next();
+  uint64_t n;
+  if ((b & 0xe0) == 0xa0) {
+    ++p_;
+    n = b & 0x1f;
+  } else if (b >= 0xd9 && b <= 0xdb) {
+    ++p_;
+    n = BigEndian(b == 0xd9 ? 1 : b == 0xda ? 2 : 4);
+  } else {
+    WrongType(expected);
+  }
+  if (n > limits_.maxStringBytes) {
+    Fail("string of " + std::to_string(n) + " bytes is over the limit of " + std::to_string(limits_.maxStringBytes) +
+         " (at byte " + std::to_string(Offset()) + ")");
+  }
+  Need(static_cast<size_t>(n));
+  std::string_view s(reinterpret_cast<const char*>(p_), static_cast<size_t>(n));
+  p_ += n;
+  return s;
+}
+
+int32_t WireReader::Int32() {
+  const uint8_t b = Next();
+  if (b <= 0x7f) {
+    ++p_;
+    return b;
+  }
+  if (b >= 0xe0) {
+    ++p_;
+    return static_cast<int8_t>(b);
+  }
+  auto tooWide = [&](const std::string& v) { Fail("integer " + v + " does not fit 32 bits"); };
+  switch (b) {
+    case 0xcc: ++p_; return static_cast<int32_t>(BigEndian(1));
+    case 0xcd: ++p_; return static_cast<int32_t>(BigEndian(2));
+    case 0xce: case 0xcf: {
+      ++p_;
+      uint64_t v = BigEndian(b == 0xce ? 4 : 8);
+      if (v > static_cast<uint64_t>(INT32_MAX)) tooWide(std::to_string(v));
+      return static_cast<int32_t>(v);
+    }
+    case 0xd0: ++p_; return static_cast<int8_t>(BigEndian(1));
+    case 0xd1: ++p_; return static_cast<int16_t>(BigEndian(2));
+    case 0xd2: ++p_; return static_cast<int32_t>(static_cast<uint32_t>(BigEndian(4)));
+    case 0xd3: {
+      ++p_;
+      int64_t v = static_cast<int64_t>(BigEndian(8));
+      if (v < static_cast<int64_t>(INT32_MIN) || v > static_cast<int64_t>(INT32_MAX)) tooWide(std::to_string(v));
+      return static_cast<int32_t>(v);
+    }
+  }
+  WrongType("an integer");
+}
+
+bool WireReader::Bool() {
+  const uint8_t b = Next();
+  if (b != 0xc2 && b != 0xc3) WrongType("true or false");
+  ++p_;
+  return b == 0xc3;
+}
+
+void WireReader::SkipBlob(uint64_t length, uint32_t limit, const char* kind) {
+  if (length > limit) {
+    Fail(std::string(kind) + " of " + std::to_string(length) + " bytes is over the limit of " + std::to_string(limit) +
+         " (at byte " + std::to_string(Offset()) + ")");
+  }
+  Need(static_cast<size_t>(length));
+  p_ += length;
+}
+
+void WireReader::Skip() {
+  // Values still to skip: one to begin with, plus the items of every container met on the way.
+  uint64_t pending = 1;
+  while (pending != 0) {
+    --pending;
+    const uint8_t b = Next();
+    ++p_;
+    if (b <= 0x7f || b >= 0xe0 || b == 0xc0 || b == 0xc2 || b == 0xc3) continue;
+    if ((b & 0xf0) == 0x80) {
+      const uint64_t n = b & 0x0f;
+      CheckContainer(n, 2 * n, limits_.maxMapEntries, "map");
+      pending += 2 * n;
+      continue;
+    }
+    if ((b & 0xf0) == 0x90) {
+      const uint64_t n = b & 0x0f;
+      CheckContainer(n, n, limits_.maxArrayElements, "array");
+      pending += n;
+      continue;
+    }
+    if ((b & 0xe0) == 0xa0) {
+      SkipBlob(b & 0x1f, limits_.maxStringBytes, "string");
+      continue;
+    }
+    switch (b) {
+      case 0xc4: SkipBlob(BigEndian(1), limits_.maxBinaryBytes, "binary"); break;
+      case 0xc5: SkipBlob(BigEndian(2), limits_.maxBinaryBytes, "binary"); break;
+      case 0xc6: SkipBlob(BigEndian(4), limits_.maxBinaryBytes, "binary"); break;
+      case 0xc7: { uint64_t n = BigEndian(1); Need(1); ++p_; SkipBlob(n, limits_.maxExtBytes, "ext"); break; }
+      case 0xc8: { uint64_t n = BigEndian(2); Need(1); ++p_; SkipBlob(n, limits_.maxExtBytes, "ext"); break; }
+      case 0xc9: { uint64_t n = BigEndian(4); Need(1); ++p_; SkipBlob(n, limits_.maxExtBytes, "ext"); break; }
+      case 0xca: Need(4); p_ += 4; break;
+      case 0xcb: Need(8); p_ += 8; break;
+      case 0xcc: case 0xd0: Need(1); p_ += 1; break;
+      case 0xcd: case 0xd1: Need(2); p_ += 2; break;
+      case 0xce: case 0xd2: Need(4); p_ += 4; break;
+      case 0xcf: case 0xd3: Need(8); p_ += 8; break;
+      case 0xd4: Need(2); p_ += 2; break;
+      case 0xd5: Need(3); p_ += 3; break;
+      case 0xd6: Need(5); p_ += 5; break;
+      case 0xd7: Need(9); p_ += 9; break;
+      case 0xd8: Need(17); p_ += 17; break;
+      case 0xd9: SkipBlob(BigEndian(1), limits_.maxStringBytes, "string"); break;
+      case 0xda: SkipBlob(BigEndian(2), limits_.maxStringBytes, "string"); break;
+      case 0xdb: SkipBlob(BigEndian(4), limits_.maxStringBytes, "string"); break;
+      case 0xdc: { uint64_t n = BigEndian(2); CheckContainer(n, n, limits_.maxArrayElements, "array"); pending += n; break; }
+      case 0xdd: { uint64_t n = BigEndian(4); CheckContainer(n, n, limits_.maxArrayElements, "array"); pending += n; break; }
+      case 0xde: { uint64_t n = BigEndian(2); CheckContainer(n, 2 * n, limits_.maxMapEntries, "map"); pending += 2 * n; break; }
+      case 0xdf: { uint64_t n = BigEndian(4); CheckContainer(n, 2 * n, limits_.maxMapEntries, "map"); pending += 2 * n; break; }
+      default: Fail("undefined format byte (at byte " + std::to_string(Offset() - 1) + ")");
+    }
+  }
+}
+
+void WireReader::Finish(bool allowTrailing) const {
+  if (!allowTrailing && p_ != end_) {
+    Fail(std::to_string(end_ - p_) + " trailing bytes after the document (at byte " + std::to_string(Offset()) + ")");
+  }
+}
+
 const char* WireTypeName(const msgpack::object& object) {
   switch (object.type) {
     case msgpack::type::NIL: return "nil";

@@ -172,25 +172,27 @@ std::vector<uint8_t> WireJson::EncodeRequest(const Json& batch) {
 }
 
 Json WireJson::DecodeReply(std::span<const uint8_t> bytes, const WireLimits& limits) {
-  WireDocument doc = WireDocument::Parse(bytes.data(), bytes.size(), limits);
-  WireReadContext ctx("reply");
-  const msgpack::object& root = doc.Root();
-  if (root.type != msgpack::type::MAP) ctx.WrongType("a map of results by call code", root);
+  WireReader reader(bytes.data(), bytes.size(), limits, "reply");
+  const uint32_t n = reader.OpenMap("a map of results by call code");
   Json results = Json::object();
   Json skipped = Json::array();
-  for (uint32_t i = 0; i < root.via.map.size; ++i) {
-    const auto& kv = root.via.map.ptr[i];
-    if (kv.key.type != msgpack::type::STR) ctx.WrongType("a call code", kv.key);
-    std::string code(kv.key.via.str.ptr, kv.key.via.str.size);
+  for (uint32_t i = 0; i < n; ++i) {
+    std::string code(reader.Str("a call code"));
     std::string_view type = ResultTypeOf(code);
     if (type.empty()) {
       skipped.push_back(code);
+      reader.Skip();
       continue;
     }
-    ctx.PushKey(std::string_view(kv.key.via.str.ptr, kv.key.via.str.size));
-    results[code] = FormatterNamed(type).ReadJson(kv.val, ctx);
-    ctx.Pop();
+    try {
+      results[code] = FormatterNamed(type).ReadJson(reader);
+    } catch (WireError& e) {
+      e.AddKey(code);
+      throw;
+    }
   }
+  reader.Close();
+  reader.Finish(false);
   Json out = Json::object();
   out["results"] = std::move(results);
   out["skipped"] = std::move(skipped);
@@ -200,9 +202,10 @@ Json WireJson::DecodeReply(std::span<const uint8_t> bytes, const WireLimits& lim
 Json WireJson::DecodeAs(std::span<const uint8_t> bytes, std::string_view typeName, const WireLimits& limits) {
   const ApiFormatter* f = ApiFormatterResolver::Instance().GetFormatter(typeName);
   if (f == nullptr) throw Runtime::Error("no record named " + std::string(typeName));
-  WireDocument doc = WireDocument::Parse(bytes.data(), bytes.size(), limits);
-  WireReadContext ctx(typeName);
-  return f->ReadJson(doc.Root(), ctx);
+  WireReader reader(bytes.data(), bytes.size(), limits, typeName);
+  Json out = f->ReadJson(reader);
+  reader.Finish(false);
+  return out;
 }
 
 }  // namespace Scenara::Player::DramaApp

@@ -205,6 +205,71 @@ class WireJsonObject {
   ctx.Fail(std::string("expected ") + expected + ", found JSON " + found.type_name());
 }
 
+// A repeated key in a dictionary just read replaces the value at the key's first position and
+// the later entry goes. Found without a table that each entry would visit at random: the keys'
+// hashes are sorted (a stable radix sort, a few sequential passes), so that equal keys stand next
+// to each other, and only keys with equal hashes are compared. The cost per entry stays the same
+// however large the dictionary is.
+template <class V>
+void MergeRepeatedKeys(std::vector<std::pair<std::string, V>>& entries) {
+  const size_t n = entries.size();
+  if (n < 2) return;
+  std::vector<bool> gone;
+  auto merge = [&](size_t first, size_t later) {
+    if (gone.empty()) gone.assign(n, false);
+    entries[first].second = std::move(entries[later].second);
+    gone[later] = true;
+  };
+  if (n <= 16) {
+    for (size_t i = 1; i < n; ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if ((gone.empty() || !gone[j]) && entries[j].first == entries[i].first) {
+          merge(j, i);
+          break;
+        }
+      }
+    }
+  } else {
+    // (hash << 32 | position), sorted by hash with positions ascending within equal hashes.
+    std::vector<uint64_t> order(n), spare(n);
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t h = static_cast<uint32_t>(std::hash<std::string_view>{}(entries[i].first));
+      order[i] = (static_cast<uint64_t>(h) << 32) | i;
+    }
+    for (int shift = 32; shift < 64; shift += 11) {
+      size_t counts[2049] = {};
+      for (uint64_t v : order) ++counts[((v >> shift) & 2047) + 1];
+      for (size_t d = 1; d <= 2048; ++d) counts[d] += counts[d - 1];
+      for (uint64_t v : order) spare[counts[(v >> shift) & 2047]++] = v;
+      order.swap(spare);
+    }
+    for (size_t start = 0; start < n;) {
+      size_t end = start + 1;
+      while (end < n && (order[end] >> 32) == (order[start] >> 32)) ++end;
+      for (size_t i = start + 1; i < end; ++i) {
+        const size_t pi = static_cast<uint32_t>(order[i]);
+        for (size_t j = start; j < i; ++j) {
+          const size_t pj = static_cast<uint32_t>(order[j]);
+          if (!gone.empty() && gone[pj]) continue;
+          if (entries[pj].first == entries[pi].first) {
+            merge(pj, pi);
+            break;
+          }
+        }
+      }
+      start = end;
+    }
+  }
+  if (gone.empty()) return;
+  size_t out = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (gone[i]) continue;
+    if (out != i) entries[out] = std::move(entries[i]);
+    ++out;
+  }
+  entries.resize(out);
+}
+
 // ---- value codecs -------------------------------------------------------------------------------
 
 template <class T>
@@ -214,17 +279,8 @@ template <>
 struct WireValue<int32_t> {
   static int32_t Zero() { return 0; }
   static void Write(WireWriter& w, int32_t v) { w.Int32(v); }
-  static int32_t Read(const msgpack::object& o, WireReadContext& ctx) {
-    if (o.type == msgpack::type::POSITIVE_INTEGER) {
-      if (o.via.u64 > static_cast<uint64_t>(INT32_MAX)) ctx.Fail("integer " + std::to_string(o.via.u64) + " does not fit 32 bits");
-      return static_cast<int32_t>(o.via.u64);
-    }
-    if (o.type == msgpack::type::NEGATIVE_INTEGER) {
-      if (o.via.i64 < static_cast<int64_t>(INT32_MIN)) ctx.Fail("integer " + std::to_string(o.via.i64) + " does not fit 32 bits");
-      return static_cast<int32_t>(o.via.i64);
-    }
-    ctx.WrongType("an integer", o);
-  }
+  static int32_t Read(WireReader& r) { return r.Int32(); }
+  static void ReadInto(WireReader& r, int32_t& out) { out = r.Int32(); }
   static Json ToJson(int32_t v) { return v; }
   static int32_t FromJson(const Json& j, WireReadContext& ctx) {
     if (!j.is_number_integer()) WireJsonFail(ctx, "an integer", j);
@@ -239,10 +295,8 @@ template <>
 struct WireValue<bool> {
   static bool Zero() { return false; }
   static void Write(WireWriter& w, bool v) { w.Bool(v); }
-  static bool Read(const msgpack::object& o, WireReadContext& ctx) {
-    if (o.type != msgpack::type::BOOLEAN) ctx.WrongType("true or false", o);
-    return o.via.boolean;
-  }
+  static bool Read(WireReader& r) { return r.Bool(); }
+  static void ReadInto(WireReader& r, bool& out) { out = r.Bool(); }
   static Json ToJson(bool v) { return v; }
   static bool FromJson(const Json& j, WireReadContext& ctx) {
     if (!j.is_boolean()) WireJsonFail(ctx, "true or false", j);
@@ -256,7 +310,8 @@ struct WireValue<E> {
   static E Zero() { return static_cast<E>(0); }
   static void Write(WireWriter& w, E v) { w.Int32(static_cast<int32_t>(v)); }
   // Any 32-bit value is kept: the enumerations are not range-checked.
-  static E Read(const msgpack::object& o, WireReadContext& ctx) { return static_cast<E>(WireValue<int32_t>::Read(o, ctx)); }
+  static E Read(WireReader& r) { return static_cast<E>(r.Int32()); }
+  static void ReadInto(WireReader& r, E& out) { out = static_cast<E>(r.Int32()); }
   static Json ToJson(E v) { return static_cast<int32_t>(v); }
   static E FromJson(const Json& j, WireReadContext& ctx) { return static_cast<E>(WireValue<int32_t>::FromJson(j, ctx)); }
 };
@@ -267,10 +322,21 @@ struct WireValue<std::optional<std::string>> {
   static void Write(WireWriter& w, const std::optional<std::string>& v) {
     if (v) w.Text(*v); else w.Nil();
   }
-  static std::optional<std::string> Read(const msgpack::object& o, WireReadContext& ctx) {
-    if (o.type == msgpack::type::NIL) return std::nullopt;
-    if (o.type != msgpack::type::STR) ctx.WrongType("text", o);
-    return std::string(o.via.str.ptr, o.via.str.size);
+  static std::optional<std::string> Read(WireReader& r) {
+    if (r.TakeNil()) return std::nullopt;
+    return std::string(r.Str("text"));
+  }
+  static void ReadInto(WireReader& r, std::optional<std::string>& out) {
+    if (r.TakeNil()) {
+      out.reset();
+      return;
+    }
+    std::string_view text = r.Str("text");
+    if (out) {
+      out->assign(text.data(), text.size());
+    } else {
+      out.emplace(text);
+    }
   }
   static Json ToJson(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
   // JSON input may give a number for a text value: it travels as its decimal digits.
@@ -285,7 +351,7 @@ struct WireValue<std::optional<std::string>> {
 template <class R>
 void WriteRecord(WireWriter& w, const R& record);
 template <class R>
-void ReadRecordInto(const msgpack::object& o, R& record, WireReadContext& ctx);
+void ReadRecordInto(WireReader& reader, R& record);
 template <class R>
 Json RecordToJson(const R& record);
 template <class R>
@@ -297,11 +363,18 @@ struct WireValue<std::optional<R>> {
   static void Write(WireWriter& w, const std::optional<R>& v) {
     if (v) WriteRecord(w, *v); else w.Nil();
   }
-  static std::optional<R> Read(const msgpack::object& o, WireReadContext& ctx) {
-    if (o.type == msgpack::type::NIL) return std::nullopt;
-    std::optional<R> r(std::in_place);
-    ReadRecordInto(o, *r, ctx);
+  static std::optional<R> Read(WireReader& reader) {
+    std::optional<R> r;
+    ReadInto(reader, r);
     return r;
+  }
+  static void ReadInto(WireReader& reader, std::optional<R>& out) {
+    if (reader.TakeNil()) {
+      out.reset();
+      return;
+    }
+    if (!out) out.emplace();
+    ReadRecordInto(reader, *out);  // every member starts at its zero value
   }
   static Json ToJson(const std::optional<R>& v) { return v ? RecordToJson(*v) : Json(nullptr); }
   static std::optional<R> FromJson(const Json& j, WireReadContext& ctx) {
@@ -321,17 +394,29 @@ struct WireValue<std::optional<std::vector<E>>> {
     w.ArrayHeader(v->size());
     for (const auto& e : *v) WireValue<E>::Write(w, e);
   }
-  static List Read(const msgpack::object& o, WireReadContext& ctx) {
-    if (o.type == msgpack::type::NIL) return std::nullopt;
-    if (o.type != msgpack::type::ARRAY) ctx.WrongType("an array", o);
-    List list(std::in_place);
-    list->reserve(o.via.array.size);
-    for (uint32_t i = 0; i < o.via.array.size; ++i) {
-      ctx.PushIndex(i);
-      list->push_back(WireValue<E>::Read(o.via.array.ptr[i], ctx));
-      ctx.Pop();
-    }
+  static List Read(WireReader& r) {
+    List list;
+    ReadInto(r, list);
     return list;
+  }
+  static void ReadInto(WireReader& r, List& out) {
+    if (r.TakeNil()) {
+      out.reset();
+      return;
+    }
+    // The count is checked against the bytes left and the limits before this reserve.
+    const uint32_t n = r.OpenArray("an array");
+    out.emplace();
+    out->reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      try {
+        WireValue<E>::ReadInto(r, out->emplace_back());
+      } catch (WireError& e) {
+        e.AddIndex(i);
+        throw;
+      }
+    }
+    r.Close();
   }
   static Json ToJson(const List& v) {
     if (!v) return nullptr;
@@ -364,24 +449,34 @@ struct WireValue<std::optional<WireDict<V>>> {
       WireValue<V>::Write(w, value);
     }
   }
-  static Dict Read(const msgpack::object& o, WireReadContext& ctx) {
-    if (o.type == msgpack::type::NIL) return std::nullopt;
-    if (o.type != msgpack::type::MAP) ctx.WrongType("a map", o);
-    Dict dict(std::in_place);
-    dict->entries.reserve(o.via.map.size);
-    // A reply may hold a map of hundreds of thousands of entries: a repeated key is found through
-    // an index, so reading stays linear instead of comparing every key with every earlier one.
-    std::unordered_map<std::string_view, size_t> positions;
-    positions.reserve(o.via.map.size);
-    for (uint32_t i = 0; i < o.via.map.size; ++i) {
-      const auto& kv = o.via.map.ptr[i];
-      if (kv.key.type != msgpack::type::STR) ctx.WrongType("a text key", kv.key);
-      std::string_view key(kv.key.via.str.ptr, kv.key.via.str.size);
-      ctx.PushKey(key);
-      PutEntry(*dict, positions, key, WireValue<V>::Read(kv.val, ctx));
-      ctx.Pop();
-    }
+  static Dict Read(WireReader& r) {
+    Dict dict;
+    ReadInto(r, dict);
     return dict;
+  }
+  static void ReadInto(WireReader& r, Dict& dict) {
+    if (r.TakeNil()) {
+      dict.reset();
+      return;
+    }
+    const uint32_t n = r.OpenMap("a map");
+    dict.emplace();
+    auto& entries = dict->entries;
+    entries.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      std::string_view key = r.Str("a text key");
+      try {
+        auto& entry = entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+        WireValue<V>::ReadInto(r, entry.second);
+      } catch (WireError& e) {
+        e.AddKey(key);
+        throw;
+      }
+    }
+    r.Close();
+    // A reply may hold a map of hundreds of thousands of entries; repeated keys are merged after
+    // reading, at a flat cost per entry.
+    MergeRepeatedKeys(entries);
   }
   static Json ToJson(const Dict& v) {
     if (!v) return nullptr;
@@ -439,11 +534,22 @@ template <class R>
 void ZeroMember(R&, const WireCallId&) {}
 
 template <class R, class C, class M>
-void ReadMember(R& r, const WireField<C, M>& f, const msgpack::object& value, WireReadContext& ctx) {
-  r.*(f.member) = WireValue<M>::Read(value, ctx);
+void ReadMember(R& r, const WireField<C, M>& f, WireReader& reader) {
+  WireValue<M>::ReadInto(reader, r.*(f.member));
 }
 template <class R>
-void ReadMember(R&, const WireCallId&, const msgpack::object&, WireReadContext&) {}  // dropped
+void ReadMember(R&, const WireCallId&, WireReader& reader) { reader.Skip(); }  // dropped
+
+// Reads a member; an error on the way out gets the member's key in its path.
+template <class R, class F>
+void ReadMemberAt(R& r, const F& f, WireReader& reader, std::string_view key) {
+  try {
+    ReadMember(r, f, reader);
+  } catch (WireError& e) {
+    e.AddKey(key);
+    throw;
+  }
+}
 
 template <class R, class C, class M>
 void MemberToJson(Json& out, const R& r, const WireField<C, M>& f, bool asArray) {
@@ -468,12 +574,43 @@ void MemberFromJson(R&, const WireCallId&, const Json& value, WireReadContext& c
 template <class F>
 std::string_view FieldName(const F& f) { return f.key.Name(); }
 
-inline bool KeyEquals(const WireKey& key, const msgpack::object& k) {
-  return k.via.str.size + 1 == key.size && std::memcmp(k.via.str.ptr, key.bytes + 1, k.via.str.size) == 0;
+inline bool KeyEquals(const WireKey& key, std::string_view k) {
+  if (k.size() + 1 != key.size) return false;
+  for (size_t i = 0; i < k.size(); ++i) {
+    if (k[i] != key.bytes[i + 1]) return false;
+  }
+  return true;
 }
 
 template <class R>
 constexpr size_t FieldCount() { return std::tuple_size_v<std::decay_t<decltype(WireRecord<R>::kFields)>>; }
+
+// Per record type: its keys, and for each field a function that reads its value, so that a key
+// read from the wire picks its field by position.
+template <class R>
+struct FieldTable {
+  using Reader = void (*)(R&, WireReader&);
+  template <size_t... I>
+  static constexpr std::array<Reader, sizeof...(I)> MakeReaders(std::index_sequence<I...>) {
+    return {+[](R& r, WireReader& reader) { ReadMember(r, std::get<I>(WireRecord<R>::kFields), reader); }...};
+  }
+  template <size_t... I>
+  static constexpr std::array<WireKey, sizeof...(I)> MakeKeys(std::index_sequence<I...>) {
+    return {std::get<I>(WireRecord<R>::kFields).key...};
+  }
+  static constexpr size_t kCount = FieldCount<R>();
+  static constexpr std::array<Reader, kCount> kReaders = MakeReaders(std::make_index_sequence<kCount>());
+  static constexpr std::array<WireKey, kCount> kKeys = MakeKeys(std::make_index_sequence<kCount>());
+  // The field of a key, or kCount; keys usually come in their declared order, so the one after
+  // the last match is tried first.
+  static size_t Find(std::string_view key, size_t expected) {
+    if (expected < kCount && KeyEquals(kKeys[expected], key)) return expected;
+    for (size_t i = 0; i < kCount; ++i) {
+      if (KeyEquals(kKeys[i], key)) return i;
+    }
+    return kCount;
+  }
+};
 
 }  // namespace WireDetail
 
@@ -492,42 +629,46 @@ void WriteRecord(WireWriter& w, const R& r) {
 }
 
 template <class R>
-void ReadRecordInto(const msgpack::object& o, R& r, WireReadContext& ctx) {
+void ReadRecordInto(WireReader& reader, R& r) {
   using T = WireRecord<R>;
   if constexpr (T::kForm == WireForm::Opaque) {
-    (void)o;
     (void)r;
-    (void)ctx;
+    reader.Skip();
   } else if constexpr (T::kForm == WireForm::Map) {
-    if (o.type != msgpack::type::MAP) ctx.WrongType("a map", o);
+    using Table = WireDetail::FieldTable<R>;
+    const uint32_t n = reader.OpenMap("a map");
     std::apply([&](const auto&... f) { (WireDetail::ZeroMember(r, f), ...); }, T::kFields);
-    for (uint32_t i = 0; i < o.via.map.size; ++i) {
-      const auto& kv = o.via.map.ptr[i];
-      if (kv.key.type != msgpack::type::STR) ctx.WrongType("a text key", kv.key);
-      ctx.PushKey(std::string_view(kv.key.via.str.ptr, kv.key.via.str.size));
-      // Unknown keys match no field: their value is skipped whole.
-      std::apply([&](const auto&... f) {
-        (void)((WireDetail::KeyEquals(f.key, kv.key) && (WireDetail::ReadMember(r, f, kv.val, ctx), true)) || ...);
-      }, T::kFields);
-      ctx.Pop();
+    size_t expected = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string_view key = reader.Str("a text key");
+      const size_t field = Table::Find(key, expected);
+      if (field == Table::kCount) {
+        reader.Skip();  // unknown keys match no field: their value is skipped whole
+        continue;
+      }
+      try {
+        Table::kReaders[field](r, reader);
+      } catch (WireError& e) {
+        e.AddKey(key);
+        throw;
+      }
+      expected = field + 1;
     }
+    reader.Close();
   } else {
-    if (o.type != msgpack::type::ARRAY) ctx.WrongType("an array", o);
+    const uint32_t count = reader.OpenArray("an array");
     std::apply([&](const auto&... f) { (WireDetail::ZeroMember(r, f), ...); }, T::kFields);
-    const uint32_t count = o.via.array.size;
     std::apply([&](const auto&... f) {
-      size_t i = 0;
+      uint32_t i = 0;
       auto readAt = [&](const auto& field) {
-        if (i < count) {
-          ctx.PushKey(WireDetail::FieldName(field));
-          WireDetail::ReadMember(r, field, o.via.array.ptr[i], ctx);
-          ctx.Pop();
-        }
+        if (i < count) WireDetail::ReadMemberAt(r, field, reader, WireDetail::FieldName(field));
         ++i;
       };
       (readAt(f), ...);
       (void)readAt;
     }, T::kFields);
+    for (uint32_t i = static_cast<uint32_t>(WireDetail::FieldCount<R>()); i < count; ++i) reader.Skip();
+    reader.Close();
   }
 }
 

@@ -376,20 +376,47 @@ TEST(WireDecodeTable, EveryCase) {
   }
 }
 
-TEST(WireDecodeTable, NestingDeeperThanTheLimitFails) {
+// The depth limit holds for values decoded into records. A value that no record reads is skipped
+// whole however deeply it nests, without recursion, and reading goes on after it.
+TEST(WireDecodeTable, NestingLimitHoldsForDecodedValuesOnly) {
+  struct Case {
+    const char* name;
+    size_t levels;  // arrays and maps nested under the unknown key "x"
+  };
+  const Case skipped[] = {{"within the limit", 30}, {"past the limit", 40}, {"100,000 levels", 100000}};
+  for (const auto& c : skipped) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = Hex("82 a1 78");
+    for (size_t i = 0; i < c.levels; ++i) {
+      if (i % 2 == 0) {
+        bytes.push_back(0x91);
+      } else {
+        const Bytes map = Hex("81 a1 6b");
+        bytes.insert(bytes.end(), map.begin(), map.end());
+      }
+    }
+    bytes.push_back(0xc0);
+    const Bytes point = Hex("a5 706f696e74 07");  // "point": 7
+    bytes.insert(bytes.end(), point.begin(), point.end());
+    auto r = ApiCodec::Decode<UserStatusRecord>(bytes);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->point, 7);
+  }
+
+  WireLimits tight;
+  tight.maxDepth = 2;
+  const Bytes decoded = Pack(R"({"070001":[{"id":1}]})");  // reply map, list, record: three levels
+  try {
+    (void)ApiCodec::Decode<LoginResponse>(decoded, tight);
+    ADD_FAILURE() << "decoded";
+  } catch (const Runtime::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("nested deeper than 2"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(ApiCodec::Decode<LoginResponse>(Pack(R"({"070001":[null]})"), tight));
+  // Nesting where a record is expected is a wrong type, whatever its depth.
   Bytes deep(40, 0x91);
   deep.push_back(0xc0);
-  try {
-    (void)ApiCodec::Decode<LoginResponse>(deep);
-    FAIL() << "decoded";
-  } catch (const Runtime::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("nested deeper than 32"), std::string::npos) << e.what();
-  }
-  // Skipped values within the limit are fine however deep they go.
-  Bytes ok = Hex("81 a1 78");
-  ok.insert(ok.end(), 30, 0x91);
-  ok.push_back(0xc0);
-  EXPECT_TRUE(ApiCodec::Decode<LoginResponse>(ok));
+  EXPECT_THROW((void)ApiCodec::Decode<LoginResponse>(deep), Runtime::Error);
 }
 
 TEST(WireDecodeTable, LimitsAreConfigurable) {

@@ -50,14 +50,19 @@ int Dump(const std::vector<std::string>& args) {
   // Keep the data pointer non-null for an empty file: it is present, just not a container.
   static const uint8_t kEmpty = 0;
   std::span<const uint8_t> span = bytes.empty() ? std::span<const uint8_t>(&kEmpty, 0) : std::span<const uint8_t>(bytes);
-  auto root = BinarySerializer::Deserialize(span, options);
-  if (!root) {
+  // Written out as it is read: a container of a few hundred kilobytes can stand for tens of
+  // megabytes of JSON, which are never held whole.
+  bool writeFailed = false;
+  const bool ok = WriteContainerJson(span, options, [&](std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) writeFailed = true;
+  });
+  if (!ok) {
     std::string message = firstError.empty() ? "not a readable container" : firstError;
     while (!message.empty() && message.back() == '\n') message.pop_back();
     return Fail(args[1] + ": " + message);
   }
-  std::string text = ValueToJson(*root).dump(2, ' ', false, OrderedJson::error_handler_t::replace);
-  std::printf("%s\n", text.c_str());
+  std::fputc('\n', stdout);
+  if (std::fflush(stdout) != 0 || writeFailed) return Fail("cannot write the JSON to the standard output");
   return 0;
 }
 

@@ -18,7 +18,7 @@ class Chapter : public Record {
  public:
   class CommandState;
 
-  std::optional<std::string> id = Command::NewId();
+  std::optional<std::string> id = Command::DefaultId();
   std::optional<std::vector<std::shared_ptr<CommandState>>> states;
 };
 
@@ -26,7 +26,7 @@ class Chapter : public Record {
 class Chapter::CommandState : public Record {
   SCENARA_RECORD(CommandState)
  public:
-  std::optional<std::string> id = Command::NewId();
+  std::optional<std::string> id = Command::DefaultId();
   std::optional<std::vector<std::shared_ptr<Command>>> commands;
 };
 

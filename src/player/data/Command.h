@@ -16,8 +16,14 @@ class Command : public Record, public std::enable_shared_from_this<Command> {
  public:
   // A freshly generated GUID string: 36 characters, lowercase hex in groups 8-4-4-4-12.
   static std::string NewId();
+  // The default of a stored id: a new id, except in a record made for reading, where the reader
+  // draws one only when the data gives none (see RecordReading).
+  static std::optional<std::string> DefaultId() {
+    if (RecordReading::Active()) return std::nullopt;
+    return NewId();
+  }
 
-  std::optional<std::string> id = NewId();
+  std::optional<std::string> id = DefaultId();
   float startTime = 0;
 
  protected:

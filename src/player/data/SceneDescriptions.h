@@ -15,7 +15,7 @@ class NodeDescription : public Record {
  public:
   NodeDescription() = default;
   // Identifies the description in the scene's description map and names the nodes built from it.
-  std::optional<std::string> id = Command::NewId();
+  std::optional<std::string> id = Command::DefaultId();
 };
 
 class LayerDescription : public Record {

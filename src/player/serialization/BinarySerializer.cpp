@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
 
+#include "player/serialization/BinaryReader.h"
 #include "player/serialization/RecordType.h"
 #include "player/serialization/TypeRegistry.h"
 
@@ -264,81 +266,7 @@ std::vector<uint8_t> CompressDeflate(const std::vector<uint8_t>& in) {
 
 // --- Reading ----------------------------------------------------------------------------------
 
-// Damaged data; reported through onError, ends the read with no result.
-class CorruptData : public Runtime::Error {
- public:
-  using Runtime::Error::Error;
-};
-
-class ByteReader {
- public:
-  explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
-
-  size_t Remaining() const { return data_.size() - pos_; }
-
-  uint8_t Byte() {
-    Need(1);
-    return data_[pos_++];
-  }
-  uint32_t UInt32() {
-    Need(4);
-    uint32_t v = static_cast<uint32_t>(data_[pos_]) | static_cast<uint32_t>(data_[pos_ + 1]) << 8 |
-                 static_cast<uint32_t>(data_[pos_ + 2]) << 16 | static_cast<uint32_t>(data_[pos_ + 3]) << 24;
-    pos_ += 4;
-    return v;
-  }
-  uint32_t UInt16() {
-    Need(2);
-    uint32_t v = static_cast<uint32_t>(data_[pos_]) | static_cast<uint32_t>(data_[pos_ + 1]) << 8;
-    pos_ += 2;
-    return v;
-  }
-  int32_t Int32() { return static_cast<int32_t>(UInt32()); }
-  float Float() {
-    uint32_t bits = UInt32();
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-  }
-  // A count followed by at least `minBytesEach` bytes per item.
-  size_t Count(size_t minBytesEach) {
-    int32_t n = Int32();
-    if (n < 0 || static_cast<uint64_t>(n) * minBytesEach > Remaining()) {
-      throw CorruptData("invalid count " + std::to_string(n) + " at offset " + std::to_string(pos_ - 4));
-    }
-    return static_cast<size_t>(n);
-  }
-  std::string Text() {
-    uint32_t length = 0;
-    for (int shift = 0;; shift += 7) {
-      if (shift > 28) throw CorruptData("invalid text length at offset " + std::to_string(pos_));
-      uint8_t b = Byte();
-      if (shift == 28 && (b & 0xF0) != 0) throw CorruptData("invalid text length at offset " + std::to_string(pos_));
-      length |= static_cast<uint32_t>(b & 0x7F) << shift;
-      if (!(b & 0x80)) break;
-    }
-    Need(length);
-    std::string text(reinterpret_cast<const char*>(data_.data() + pos_), length);
-    pos_ += length;
-    return text;
-  }
-
- private:
-  void Need(size_t n) const {
-    if (Remaining() < n) throw CorruptData("unexpected end of data");
-  }
-  std::span<const uint8_t> data_;
-  size_t pos_ = 0;
-};
-
-int32_t TruncateToInt(float f) {
-  if (std::isnan(f)) return 0;
-  if (f >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (f <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(f);
-}
-
-std::optional<int32_t> ParseInt(const std::string& s) {
+std::optional<int32_t> ParseInt(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
@@ -371,291 +299,381 @@ std::optional<std::string> KeyText(const Value& v) {
   return std::nullopt;
 }
 
-class Reader {
- public:
-  Reader(std::span<const uint8_t> payload, const DeserializeOptions& options, bool typed)
-      : in_(payload), options_(options), typed_(typed) {}
+}  // namespace
 
-  void Report(const std::string& message) const {
-    if (options_.onError) options_.onError(message);
+int32_t TruncateToInt(float f) {
+  if (std::isnan(f)) return 0;
+  if (f >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (f <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(f);
+}
+
+void ByteReader::Truncated() { throw CorruptData("unexpected end of data"); }
+
+void ByteReader::BadCount(int32_t n) const {
+  throw CorruptData("invalid count " + std::to_string(n) + " at offset " + std::to_string(Offset() - 4));
+}
+
+uint32_t ByteReader::LongLength() {
+  uint32_t length = 0;
+  for (int shift = 0;; shift += 7) {
+    if (shift > 28) throw CorruptData("invalid text length at offset " + std::to_string(Offset()));
+    uint8_t b = Byte();
+    if (shift == 28 && (b & 0xF0) != 0) throw CorruptData("invalid text length at offset " + std::to_string(Offset()));
+    length |= static_cast<uint32_t>(b & 0x7F) << shift;
+    if (!(b & 0x80)) return length;
   }
+}
 
-  // Reads the type table; false (after the message) when the typed reader cannot hold it.
-  bool ReadTypeTable() {
-    size_t n = in_.Count(2);
-    Budget(n);
-    if (typed_ && n > static_cast<size_t>(BinarySerializer::kMaxTypes)) {
-      Report("unimplemented extended types " + std::to_string(n) + " > 127\n");
-      return false;
+struct BinaryReader::Entry {
+  SerializedTypeEntry entry;
+  const RecordType* registered = nullptr;
+  // Bytes of the type name and the member names.
+  size_t namesSize = 0;
+  // Member of each stored name for the class last made from this entry, and the members of that
+  // class that get their default after reading because the entry does not store them.
+  const RecordType* membersOf = nullptr;
+  std::vector<const MemberInfo*> members;
+  std::vector<const MemberInfo*> defaultsAfter;
+};
+
+BinaryReader::BinaryReader(std::span<const uint8_t> payload, const DeserializeOptions& options, bool typed)
+    : in_(payload),
+      options_(options),
+      typed_(typed),
+      maxValues_(options.maxValues),
+      maxTextBytes_(options.maxTextBytes),
+      maxDepth_(options.maxDepth) {}
+
+BinaryReader::~BinaryReader() = default;
+
+void BinaryReader::Report(const std::string& message) const {
+  if (options_.onError) options_.onError(message);
+}
+
+void BinaryReader::TooDeep() { throw CorruptData("data nested too deeply"); }
+void BinaryReader::TooManyValues() { throw CorruptData("too many values"); }
+void BinaryReader::TooMuchText() { throw CorruptData("too much text"); }
+
+void BinaryReader::ReportInvalidCast(const std::string& valueClass, const TypeKind& kind, std::string_view where) const {
+  if (!options_.onError) return;
+  std::string message = "Invalid cast: " + valueClass + " to " + kind.Name();
+  message.append(where.data(), where.size());
+  options_.onError(message);
+}
+
+bool BinaryReader::ReadTypeTable() {
+  size_t n = in_.Count(2);
+  Budget(n);
+  if (typed_ && n > static_cast<size_t>(BinarySerializer::kMaxTypes)) {
+    Report("unimplemented extended types " + std::to_string(n) + " > 127\n");
+    return false;
+  }
+  entries_.resize(n);
+  typeCount_ = n;
+  for (size_t i = 0; i < n; ++i) {
+    Entry& e = entries_[i];
+    e.entry.index = static_cast<uint8_t>(i);
+    e.entry.fullName = in_.Text();
+    size_t members = in_.Byte();
+    Budget(members);
+    e.entry.members.reserve(members);
+    for (size_t m = 0; m < members; ++m) e.entry.members.push_back(in_.Text());
+    e.namesSize = e.entry.fullName.size();
+    for (const auto& name : e.entry.members) e.namesSize += name.size();
+    if (typed_) e.registered = TypeRegistry::Instance().Find(e.entry.fullName);
+  }
+  return true;
+}
+
+void BinaryReader::ReadStringPool() {
+  size_t n = in_.Count(1);
+  Budget(n);
+  pool_.reserve(n);
+  for (size_t i = 0; i < n; ++i) pool_.push_back(in_.Text());
+}
+
+std::string_view BinaryReader::PooledText() {
+  uint32_t index = pool_.size() <= 255 ? in_.Byte() : pool_.size() <= 65535 ? in_.UInt16() : in_.UInt32();
+  if (index >= pool_.size()) throw CorruptData("string pool index " + std::to_string(index) + " out of range");
+  return pool_[index];
+}
+
+Value BinaryReader::ReadValue(uint8_t tag, const TypeKind* target, int depth) {
+  if (tag < typeCount_) {
+    Enter(depth);
+    return typed_ ? ReadRecord(entries_[tag], depth) : ReadUntypedRecord(entries_[tag], depth);
+  }
+  switch (tag) {
+    case Tags::kInt: {
+      int32_t v = in_.Int32();
+      if (target && target->category == TypeKind::Category::Bool) return Value(v > 0);
+      return Value(v);
     }
-    entries_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      Entry& e = entries_[i];
-      e.entry.index = static_cast<uint8_t>(i);
-      e.entry.fullName = in_.Text();
-      size_t members = in_.Byte();
-      Budget(members);
-      e.entry.members.reserve(members);
-      for (size_t m = 0; m < members; ++m) e.entry.members.push_back(in_.Text());
-      e.namesSize = e.entry.fullName.size();
-      for (const auto& name : e.entry.members) e.namesSize += name.size();
-      if (typed_) e.registered = TypeRegistry::Instance().Find(e.entry.fullName);
+    case Tags::kFloat: {
+      float f = in_.Float();
+      if (target && target->category == TypeKind::Category::Int32) return Value(TruncateToInt(f));
+      return Value(f);
     }
-    return true;
-  }
-
-  void ReadStringPool() {
-    size_t n = in_.Count(1);
-    Budget(n);
-    pool_.reserve(n);
-    for (size_t i = 0; i < n; ++i) pool_.push_back(in_.Text());
-  }
-
-  Value ReadObject(const TypeKind* target, int depth) {
-    uint8_t tag = in_.Byte();
-    if (tag < entries_.size()) {
+    case Tags::kString:
+    case Tags::kPooledString: {
+      // Charged before the copy: a two-byte reference can stand for a text of megabytes.
+      std::string_view text = tag == Tags::kString ? in_.TextView() : PooledText();
+      ChargeText(text.size());
+      return TextValue(text, target);
+    }
+    case Tags::kList:
       Enter(depth);
-      return typed_ ? ReadRecord(entries_[tag], depth) : ReadUntypedRecord(entries_[tag], depth);
-    }
-    switch (static_cast<SerializerTag>(tag)) {
-      case SerializerTag::TagInt: {
-        int32_t v = in_.Int32();
-        if (target && target->category == TypeKind::Category::Bool) return Value(v > 0);
-        return Value(v);
-      }
-      case SerializerTag::TagFloat: {
-        float f = in_.Float();
-        if (target && target->category == TypeKind::Category::Int32) return Value(TruncateToInt(f));
-        return Value(f);
-      }
-      case SerializerTag::TagString: {
-        std::string text = in_.Text();
-        ChargeText(text.size());
-        return TextValue(std::move(text), target);
-      }
-      case SerializerTag::TagPooledString: {
-        uint32_t index = pool_.size() <= 255 ? in_.Byte() : pool_.size() <= 65535 ? in_.UInt16() : in_.UInt32();
-        if (index >= pool_.size()) {
-          throw CorruptData("string pool index " + std::to_string(index) + " out of range");
-        }
-        // Charged before the copy: a two-byte reference can stand for a text of megabytes.
-        ChargeText(pool_[index].size());
-        return TextValue(pool_[index], target);
-      }
-      case SerializerTag::TagList:
-        Enter(depth);
-        return ReadList(target, depth);
-      case SerializerTag::TagDictionary:
-        Enter(depth);
-        return ReadDictionary(target, depth);
-      default:
-        return Value();
-    }
-  }
-
- private:
-  struct Entry {
-    SerializedTypeEntry entry;
-    const RecordType* registered = nullptr;
-    // Bytes of the type name and the member names.
-    size_t namesSize = 0;
-    // Member of each stored name for the class last made from this entry.
-    const RecordType* membersOf = nullptr;
-    std::vector<const MemberInfo*> members;
-  };
-
-  void Enter(int depth) const {
-    if (depth >= options_.maxDepth) throw CorruptData("data nested too deeply");
-  }
-
-  void Budget(size_t values) {
-    values_ += values;
-    if (values_ > options_.maxValues) throw CorruptData("too many values");
-  }
-
-  void ChargeText(size_t bytes) {
-    textBytes_ += bytes;
-    if (textBytes_ > options_.maxTextBytes) throw CorruptData("too much text");
-  }
-
-  Value TextValue(std::string text, const TypeKind* target) const {
-    if (target && target->category == TypeKind::Category::Enum && target->enumInfo) {
-      if (auto v = target->enumInfo->ValueOf(text)) return Value(*v);
-      if (auto v = ParseInt(text)) return Value(*v);
-      throw CorruptData("'" + text + "' is not a member of " + target->enumInfo->name);
-    }
-    return Value(std::move(text));
-  }
-
-  Value ReadRecord(Entry& e, int depth) {
-    std::shared_ptr<Record> record;
-    if (e.registered) {
-      record = e.registered->Create();
-      if (!record) Report("type not found: " + e.entry.fullName);
-    } else if (options_.typeFactory) {
-      record = options_.typeFactory(e.entry.fullName);
-    } else {
-      Report("type not found: " + e.entry.fullName);
-    }
-    if (!record) {
-      for (size_t i = 0; i < e.entry.members.size(); ++i) ReadObject(nullptr, depth + 1);
+      return ReadList(target, depth);
+    case Tags::kDictionary:
+      Enter(depth);
+      return ReadDictionary(target, depth);
+    default:
       return Value();
-    }
-    const RecordType& type = record->GetRecordType();
-    // One tag byte makes a whole record with every member at its default; weigh it by its members.
-    Budget(1 + type.StoredMembers().size());
-    if (e.membersOf != &type) {
-      e.membersOf = &type;
-      e.members.clear();
-      for (const auto& name : e.entry.members) e.members.push_back(type.FindMember(name));
-    }
-    for (size_t i = 0; i < e.members.size(); ++i) {
-      const MemberInfo* m = e.members[i];
-      if (!m) {
-        ReadObject(nullptr, depth + 1);
-        continue;
-      }
-      const TypeKind& kind = m->Kind();
-      Value v = ReadObject(&kind, depth + 1);
-      if (kind.Accepts(v)) {
-        // A failed set leaves the value in place, so it can still be named.
-        if (!m->set(*record, std::move(v))) {
-          Report("Invalid cast: " + v.ClassName() + " to " + kind.Name() + " in " + m->name);
-        }
-      } else {
-        Report("Invalid cast: " + v.ClassName() + " to " + kind.Name() + " in " + m->name);
-      }
-    }
-    return Value(std::move(record));
   }
+}
 
-  Value ReadUntypedRecord(const Entry& e, int depth) {
-    // Every record copies its type name and member names out of the type table.
-    ChargeText(e.namesSize);
-    Budget(1 + e.entry.members.size());
-    auto record = std::make_shared<UntypedRecord>();
-    record->typeName = e.entry.fullName;
-    record->members.reserve(e.entry.members.size());
-    for (const auto& name : e.entry.members) record->members.emplace_back(name, ReadObject(nullptr, depth + 1));
-    return Value(std::move(record));
+Value BinaryReader::TextValue(std::string_view text, const TypeKind* target) const {
+  if (target && target->category == TypeKind::Category::Enum && target->enumInfo) {
+    std::string owned(text);
+    if (auto v = target->enumInfo->ValueOf(owned)) return Value(*v);
+    if (auto v = ParseInt(text)) return Value(*v);
+    throw CorruptData("'" + owned + "' is not a member of " + target->enumInfo->name);
   }
+  return Value(std::string(text));
+}
 
-  Value ReadList(const TypeKind* target, int depth) {
-    size_t count = in_.Count(1);
-    Budget(count);
-    if (!typed_) {
-      Value::List list;
-      list.reserve(count);
-      for (size_t i = 0; i < count; ++i) list.push_back(ReadObject(nullptr, depth + 1));
-      return Value(std::move(list));
+std::shared_ptr<Record> BinaryReader::MakeRecord(Entry& e, int depth) {
+  std::shared_ptr<Record> record;
+  if (e.registered) {
+    record = e.registered->CreateForReading();
+    if (!record) Report("type not found: " + e.entry.fullName);
+  } else if (options_.typeFactory) {
+    record = options_.typeFactory(e.entry.fullName);
+  } else {
+    Report("type not found: " + e.entry.fullName);
+  }
+  if (!record) {
+    for (size_t i = 0; i < e.entry.members.size(); ++i) ReadObject(nullptr, depth + 1);
+    return nullptr;
+  }
+  ReadMembers(e, *record, depth);
+  return record;
+}
+
+std::shared_ptr<Record> BinaryReader::ReadRecordTag(uint8_t tag, int depth) {
+  Enter(depth);
+  return MakeRecord(entries_[tag], depth);
+}
+
+Value BinaryReader::ReadRecord(Entry& e, int depth) { return Value(MakeRecord(e, depth)); }
+
+void BinaryReader::ReadMembers(Entry& e, Record& record, int depth) {
+  const RecordType& type = record.GetRecordType();
+  // One tag byte makes a whole record with every member at its default; weigh it by its members.
+  Budget(1 + type.StoredMembers().size());
+  if (e.membersOf != &type) {
+    e.membersOf = &type;
+    e.members.clear();
+    e.defaultsAfter.clear();
+    for (const auto& name : e.entry.members) e.members.push_back(type.FindMember(name));
+    for (const MemberInfo* m : type.StoredMembers()) {
+      if (m->defaultWhenNotRead && std::find(e.members.begin(), e.members.end(), m) == e.members.end()) {
+        e.defaultsAfter.push_back(m);
+      }
     }
-    if (!target || !target->IsCollection()) {
-      Report("Array deserialisation failed: " + (target ? target->Name() : std::string()) +
-             " is not an array nor list");
-      for (size_t i = 0; i < count; ++i) ReadObject(nullptr, depth + 1);
-      return Value();
+  }
+  for (const MemberInfo* m : e.members) {
+    const uint8_t tag = in_.Byte();
+    if (!m) {
+      ReadValue(tag, nullptr, depth + 1);
+      continue;
     }
-    const TypeKind& element = target->elementKind();
-    const char* where = target->category == TypeKind::Category::Array ? " in array" : " in list";
+    if (m->readDirect && m->readDirect(*this, tag, record, *m, depth + 1)) continue;
+    const TypeKind& kind = m->Kind();
+    Value v = ReadValue(tag, &kind, depth + 1);
+    // A failed set leaves the value in place, so it can still be named.
+    if (kind.Accepts(v) && m->set(record, std::move(v))) continue;
+    ReportInvalidCast(v.ClassName(), kind, m->where);
+    // The member keeps its default, which a record made for reading has not made yet.
+    if (m->defaultWhenNotRead) m->defaultWhenNotRead(record);
+  }
+  for (const MemberInfo* m : e.defaultsAfter) m->defaultWhenNotRead(record);
+}
+
+const std::string& BinaryReader::TypeName(uint8_t recordTag) const { return entries_[recordTag].entry.fullName; }
+
+const std::vector<std::string>& BinaryReader::MemberNames(uint8_t recordTag) const {
+  return entries_[recordTag].entry.members;
+}
+
+void BinaryReader::EnterRecord(uint8_t recordTag, int depth) {
+  Enter(depth);
+  const Entry& e = entries_[recordTag];
+  ChargeText(e.namesSize);
+  Budget(1 + e.entry.members.size());
+}
+
+void BinaryReader::Skip(uint8_t tag, int depth) {
+  if (tag < typeCount_) {
+    EnterRecord(tag, depth);
+    const size_t members = entries_[tag].entry.members.size();
+    for (size_t i = 0; i < members; ++i) Skip(in_.Byte(), depth + 1);
+    return;
+  }
+  switch (tag) {
+    case Tags::kInt:
+    case Tags::kFloat:
+      in_.UInt32();
+      return;
+    case Tags::kString:
+    case Tags::kPooledString:
+      TextOf(tag);
+      return;
+    case Tags::kList: {
+      const size_t count = ListCount(depth);
+      for (size_t i = 0; i < count; ++i) Skip(in_.Byte(), depth + 1);
+      return;
+    }
+    case Tags::kDictionary: {
+      const size_t count = DictCount(depth);
+      for (size_t i = 0; i < 2 * count; ++i) Skip(in_.Byte(), depth + 1);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+Value BinaryReader::ReadUntypedRecord(const Entry& e, int depth) {
+  // Every record copies its type name and member names out of the type table.
+  ChargeText(e.namesSize);
+  Budget(1 + e.entry.members.size());
+  auto record = std::make_shared<UntypedRecord>();
+  record->typeName = e.entry.fullName;
+  record->members.reserve(e.entry.members.size());
+  for (const auto& name : e.entry.members) record->members.emplace_back(name, ReadObject(nullptr, depth + 1));
+  return Value(std::move(record));
+}
+
+Value BinaryReader::ReadList(const TypeKind* target, int depth) {
+  size_t count = in_.Count(1);
+  Budget(count);
+  if (!typed_) {
     Value::List list;
     list.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-      Value v = ReadObject(&element, depth + 1);
-      if (!element.Accepts(v)) {
-        Report("Invalid cast: " + v.ClassName() + " to " + element.Name() + where);
-        v = Value();
-      }
-      list.push_back(std::move(v));
-    }
+    for (size_t i = 0; i < count; ++i) list.push_back(ReadObject(nullptr, depth + 1));
     return Value(std::move(list));
   }
+  if (!target || !target->IsCollection()) {
+    Report("Array deserialisation failed: " + (target ? target->Name() : std::string()) +
+           " is not an array nor list");
+    for (size_t i = 0; i < count; ++i) ReadObject(nullptr, depth + 1);
+    return Value();
+  }
+  const TypeKind& element = target->elementKind();
+  const char* where = target->category == TypeKind::Category::Array ? " in array" : " in list";
+  Value::List list;
+  list.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    Value v = ReadObject(&element, depth + 1);
+    if (!element.Accepts(v)) {
+      ReportInvalidCast(v.ClassName(), element, where);
+      v = Value();
+    }
+    list.push_back(std::move(v));
+  }
+  return Value(std::move(list));
+}
 
-  Value ReadDictionary(const TypeKind* target, int depth) {
-    size_t count = in_.Count(2);
-    Budget(2 * count);
-    Value::Dict dict;
-    std::unordered_map<std::string, size_t> seen;
-    if (!typed_) {
-      for (size_t i = 0; i < count; ++i) {
-        Value key = ReadObject(nullptr, depth + 1);
-        Value item = ReadObject(nullptr, depth + 1);
-        auto text = KeyText(key);
-        if (text) {
-          auto [it, inserted] = seen.try_emplace(*text, dict.size());
-          if (!inserted) {
-            dict[it->second].second = std::move(item);
-            continue;
-          }
-        }
-        dict.emplace_back(std::move(key), std::move(item));
-      }
-      return Value(std::move(dict));
-    }
-    if (!target || target->category != TypeKind::Category::Map) {
-      Report("Dictionary deserialisation failed: " + (target ? target->Name() : std::string()) + " is not a dictionary");
-      for (size_t i = 0; i < count; ++i) {
-        ReadObject(nullptr, depth + 1);
-        ReadObject(nullptr, depth + 1);
-      }
-      return Value();
-    }
-    const TypeKind& keyKind = target->keyKind();
-    const TypeKind& valueKind = target->elementKind();
+Value BinaryReader::ReadDictionary(const TypeKind* target, int depth) {
+  size_t count = in_.Count(2);
+  Budget(2 * count);
+  Value::Dict dict;
+  std::unordered_map<std::string, size_t> seen;
+  if (!typed_) {
     for (size_t i = 0; i < count; ++i) {
-      Value key = ReadObject(&keyKind, depth + 1);
-      Value item = ReadObject(&valueKind, depth + 1);
+      Value key = ReadObject(nullptr, depth + 1);
+      Value item = ReadObject(nullptr, depth + 1);
       auto text = KeyText(key);
-      bool ok = !key.IsNull() && keyKind.Accepts(key) && valueKind.Accepts(item);
-      if (ok && text) ok = seen.try_emplace(*text, dict.size()).second;
-      if (!ok) {
-        Report("Invalid cast: " + item.ClassName() + " to " + keyKind.Name() + " in dictionary");
-        continue;
+      if (text) {
+        auto [it, inserted] = seen.try_emplace(*text, dict.size());
+        if (!inserted) {
+          dict[it->second].second = std::move(item);
+          continue;
+        }
       }
       dict.emplace_back(std::move(key), std::move(item));
     }
     return Value(std::move(dict));
   }
+  if (!target || target->category != TypeKind::Category::Map) {
+    Report("Dictionary deserialisation failed: " + (target ? target->Name() : std::string()) + " is not a dictionary");
+    for (size_t i = 0; i < count; ++i) {
+      ReadObject(nullptr, depth + 1);
+      ReadObject(nullptr, depth + 1);
+    }
+    return Value();
+  }
+  const TypeKind& keyKind = target->keyKind();
+  const TypeKind& valueKind = target->elementKind();
+  for (size_t i = 0; i < count; ++i) {
+    Value key = ReadObject(&keyKind, depth + 1);
+    Value item = ReadObject(&valueKind, depth + 1);
+    auto text = KeyText(key);
+    bool ok = !key.IsNull() && keyKind.Accepts(key) && valueKind.Accepts(item);
+    if (ok && text) ok = seen.try_emplace(*text, dict.size()).second;
+    if (!ok) {
+      ReportInvalidCast(item.ClassName(), keyKind, " in dictionary");
+      continue;
+    }
+    dict.emplace_back(std::move(key), std::move(item));
+  }
+  return Value(std::move(dict));
+}
 
-  ByteReader in_;
-  const DeserializeOptions& options_;
-  bool typed_;
-  std::vector<Entry> entries_;
-  std::vector<std::string> pool_;
-  size_t values_ = 0;
-  size_t textBytes_ = 0;
-};
+namespace {
 
 void Report(const DeserializeOptions& options, const std::string& message) {
   if (options.onError) options.onError(message);
 }
 
-bool Inflate(std::span<const uint8_t> in, bool zlibFormat, size_t limit, std::vector<uint8_t>& out, bool& tooLarge) {
+// Inflates into `out` (its size becomes the number of bytes produced), producing at most `limit`
+// bytes; tooLarge tells that the stream holds more than that. The buffer starts at the size the
+// stream can at most produce (deflate expands at most about 1032 to 1) and never passes `limit`.
+bool Inflate(std::span<const uint8_t> in, bool zlibFormat, size_t limit, ReadStream& out, bool& tooLarge) {
   z_stream zs{};
   if (inflateInit2(&zs, zlibFormat ? 15 : -15) != Z_OK) return false;
   zs.next_in = const_cast<Bytef*>(in.data());
   zs.avail_in = static_cast<uInt>(std::min<size_t>(in.size(), std::numeric_limits<uInt>::max()));
-  constexpr size_t kChunk = 65535;
+  size_t capacity = std::min(limit, in.size() * 1040 + 1024);
+  out.owned.reset(new uint8_t[capacity]);
+  size_t used = 0;
   int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    size_t used = out.size();
+  while (true) {
+    zs.next_out = out.owned.get() + used;
+    zs.avail_out = static_cast<uInt>(std::min<size_t>(capacity - used, std::numeric_limits<uInt>::max()));
+    const size_t offered = zs.avail_out;
+    rc = inflate(&zs, Z_FINISH);
+    used += offered - zs.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) break;  // damaged data
+    if (zs.avail_out != 0) {
+      rc = Z_BUF_ERROR;  // the input ends before the stream does
+      break;
+    }
     if (used >= limit) {
       tooLarge = true;
       break;
     }
-    size_t step = std::min(kChunk, limit - used);
-    out.resize(used + step);
-    zs.next_out = out.data() + used;
-    zs.avail_out = static_cast<uInt>(step);
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.resize(used + (step - zs.avail_out));
-    if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK) break;  // damaged data, or input that ends before the stream does
-    if (zs.avail_out != 0 && zs.avail_in == 0) {
-      rc = Z_BUF_ERROR;
-      break;
-    }
+    size_t grown = std::min(limit, std::max(capacity * 2, capacity + 65536));
+    std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
+    std::memcpy(bigger.get(), out.owned.get(), used);
+    out.owned = std::move(bigger);
+    capacity = grown;
   }
   inflateEnd(&zs);
+  out.payload = std::span<const uint8_t>(out.owned.get(), used);
   return rc == Z_STREAM_END;
 }
 
@@ -665,7 +683,7 @@ std::optional<Value> ReadPayload(std::span<const uint8_t> bytes, const Deseriali
   auto stream = BinarySerializer::CreateReadStream(bytes, options);
   if (!stream) return std::nullopt;
   try {
-    Reader reader(stream->payload, options, typed);
+    BinaryReader reader(stream->payload, options, typed);
     if (!reader.ReadTypeTable()) return std::nullopt;
     reader.ReadStringPool();
     Value root = reader.ReadObject(target, 0);
@@ -784,11 +802,10 @@ std::optional<ReadStream> BinarySerializer::CreateReadStream(std::span<const uin
     bool tooLarge = false;
     // One byte past the stored length is enough to see that the lengths differ.
     size_t limit = static_cast<size_t>(length) + 1;
-    if (!Inflate(body, compression == 1, limit, stream.owned, tooLarge) && !tooLarge) {
+    if (!Inflate(body, compression == 1, limit, stream, tooLarge) && !tooLarge) {
       Report(options, "unable to decompress data");
       return std::nullopt;
     }
-    stream.payload = stream.owned;
   }
   if (stream.payload.size() != static_cast<size_t>(length)) {
     Report(options, "payload length does not match the container (stored " + std::to_string(length) + ")");

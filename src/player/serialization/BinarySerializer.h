@@ -85,7 +85,7 @@ class SerializationError : public Runtime::Error {
 
 // The payload of a container, with the memory that backs it.
 struct ReadStream {
-  std::vector<uint8_t> owned;         // the inflated payload, when the container was compressed
+  std::unique_ptr<uint8_t[]> owned;   // the inflated payload, when the container was compressed
   std::span<const uint8_t> payload;   // the payload bytes (into `owned` or into the input)
 };
 

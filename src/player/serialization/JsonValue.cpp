@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "runtime/core/Error.h"
+#include "player/serialization/BinaryReader.h"
+#include "player/serialization/BinarySerializer.h"
 #include "player/serialization/RecordType.h"
 #include "player/serialization/TypeRegistry.h"
 
@@ -256,5 +258,247 @@ OrderedJson ValueToJson(const Value& value) {
 }
 
 Value JsonToValue(const OrderedJson& json, bool enumsAsEnums) { return Convert(json, enumsAsEnums, 0); }
+
+namespace {
+
+// Writes the JSON view of a payload while reading it. Output goes through a buffer that is handed
+// to `write` whenever it fills. Pretty mode indents like nlohmann's dump(2); compact mode (keys
+// that are not texts) writes like dump().
+class JsonStreamer {
+ public:
+  JsonStreamer(BinaryReader& reader, const std::function<void(std::string_view)>& write)
+      : reader_(reader), write_(write) {}
+
+  void Value(uint8_t tag, int depth, int indent) { WriteValue(tag, depth, indent, out_, true); }
+  void Flush() {
+    if (!out_.empty()) write_(out_);
+    out_.clear();
+  }
+
+ private:
+  // Where the value of one object entry comes from: a literal text (a record's "$type") or the
+  // payload at an offset.
+  struct Source {
+    std::string key;
+    bool literal = false;
+    std::string text;
+    size_t offset = 0;
+  };
+
+  void Spill(std::string& out) {
+    if (&out == &out_ && out_.size() >= (1u << 20)) Flush();
+  }
+
+  static void Scalar(std::string& out, const OrderedJson& j) {
+    nlohmann::detail::serializer<OrderedJson> s(nlohmann::detail::output_adapter<char>(out), ' ',
+                                                OrderedJson::error_handler_t::replace);
+    s.dump(j, false, false, 0);
+  }
+  static void Text(std::string& out, std::string_view text) { Scalar(out, OrderedJson(std::string(text))); }
+  static void Indent(std::string& out, int n) { out.append(static_cast<size_t>(n), ' '); }
+
+  void WriteValue(uint8_t tag, int depth, int indent, std::string& out, bool pretty) {
+    if (reader_.IsRecordTag(tag)) return WriteRecord(tag, depth, indent, out, pretty);
+    switch (tag) {
+      case Tags::kInt:
+        out += std::to_string(reader_.Int32());
+        return;
+      case Tags::kFloat:
+        Scalar(out, OrderedJson(FloatToDouble(reader_.Float())));
+        return;
+      case Tags::kString:
+      case Tags::kPooledString:
+        Text(out, reader_.TextOf(tag));
+        Spill(out);
+        return;
+      case Tags::kList: {
+        const size_t count = reader_.ListCount(depth);
+        if (count == 0) {
+          out += "[]";
+          return;
+        }
+        out += pretty ? "[\n" : "[";
+        for (size_t i = 0; i < count; ++i) {
+          if (pretty) Indent(out, indent + 2);
+          WriteValue(reader_.Tag(), depth + 1, indent + 2, out, pretty);
+          if (i + 1 < count) out += pretty ? ",\n" : ",";
+        }
+        if (pretty) {
+          out += "\n";
+          Indent(out, indent);
+        }
+        out += "]";
+        Spill(out);
+        return;
+      }
+      case Tags::kDictionary:
+        return WriteDictionary(depth, indent, out, pretty);
+      default:
+        out += "null";
+        return;
+    }
+  }
+
+  void WriteRecord(uint8_t tag, int depth, int indent, std::string& out, bool pretty) {
+    reader_.EnterRecord(tag, depth);
+    const std::string& type = reader_.TypeName(tag);
+    const std::vector<std::string>& members = reader_.MemberNames(tag);
+    // A member named like another (or "$type") keeps the first place with the last value, as in
+    // the JSON tree: such records are read in two steps; all others straight through.
+    bool repeated = false;
+    {
+      std::unordered_map<std::string_view, int> seen;
+      seen.emplace("$type", 0);
+      for (const auto& m : members) repeated = repeated || !seen.emplace(m, 0).second;
+    }
+    if (!repeated) {
+      out += pretty ? "{\n" : "{";
+      if (pretty) Indent(out, indent + 2);
+      Text(out, "$type");
+      out += pretty ? ": " : ":";
+      Text(out, type);
+      for (const auto& name : members) {
+        out += pretty ? ",\n" : ",";
+        if (pretty) Indent(out, indent + 2);
+        Text(out, name);
+        out += pretty ? ": " : ":";
+        WriteValue(reader_.Tag(), depth + 1, indent + 2, out, pretty);
+      }
+      if (pretty) {
+        out += "\n";
+        Indent(out, indent);
+      }
+      out += "}";
+      Spill(out);
+      return;
+    }
+    std::vector<Source> entries;
+    Source first;
+    first.key = "$type";
+    first.literal = true;
+    first.text = type;
+    entries.push_back(std::move(first));
+    for (const auto& name : members) {
+      Source s;
+      s.key = name;
+      s.offset = reader_.Offset();
+      reader_.Skip(reader_.Tag(), depth + 1);
+      entries.push_back(std::move(s));
+    }
+    WriteObject(Merge(std::move(entries)), depth, indent, out, pretty);
+  }
+
+  void WriteDictionary(int depth, int indent, std::string& out, bool pretty) {
+    const size_t count = reader_.DictCount(depth);
+    if (count == 0) {
+      out += "{}";
+      return;
+    }
+    std::vector<Source> entries;
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      Source s;
+      const uint8_t keyTag = reader_.Tag();
+      if (keyTag == Tags::kString || keyTag == Tags::kPooledString) {
+        s.key = std::string(reader_.TextOf(keyTag));
+      } else {
+        WriteValue(keyTag, depth + 1, 0, s.key, false);  // the key's compact JSON
+      }
+      s.offset = reader_.Offset();
+      reader_.Skip(reader_.Tag(), depth + 1);
+      entries.push_back(std::move(s));
+    }
+    const size_t end = reader_.Offset();
+    WriteObject(Merge(std::move(entries)), depth, indent, out, pretty);
+    reader_.Seek(end);
+  }
+
+  // First place of each key, with the source of its last occurrence.
+  static std::vector<Source> Merge(std::vector<Source> entries) {
+    std::unordered_map<std::string, size_t> at;
+    at.reserve(entries.size());
+    std::vector<Source> merged;
+    merged.reserve(entries.size());
+    for (auto& e : entries) {
+      auto [it, added] = at.try_emplace(e.key, merged.size());
+      if (added) {
+        merged.push_back(std::move(e));
+      } else {
+        Source& kept = merged[it->second];
+        kept.literal = e.literal;
+        kept.text = std::move(e.text);
+        kept.offset = e.offset;
+      }
+    }
+    return merged;
+  }
+
+  void WriteObject(const std::vector<Source>& entries, int depth, int indent, std::string& out, bool pretty) {
+    out += pretty ? "{\n" : "{";
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Source& e = entries[i];
+      if (pretty) Indent(out, indent + 2);
+      Text(out, e.key);
+      out += pretty ? ": " : ":";
+      if (e.literal) {
+        Text(out, e.text);
+      } else {
+        reader_.Seek(e.offset);
+        WriteValue(reader_.Tag(), depth + 1, indent + 2, out, pretty);
+      }
+      if (i + 1 < entries.size()) out += pretty ? ",\n" : ",";
+    }
+    if (pretty) {
+      out += "\n";
+      Indent(out, indent);
+    }
+    out += "}";
+    Spill(out);
+  }
+
+  BinaryReader& reader_;
+  const std::function<void(std::string_view)>& write_;
+  std::string out_;
+};
+
+}  // namespace
+
+bool WriteContainerJson(std::span<const uint8_t> bytes, const DeserializeOptions& options,
+                        const std::function<void(std::string_view)>& write) {
+  auto report = [&](const std::string& message) {
+    if (options.onError) options.onError(message);
+  };
+  if (bytes.data() == nullptr) return false;
+  auto stream = BinarySerializer::CreateReadStream(bytes, options);
+  if (!stream) return false;
+  try {
+    {
+      // The whole payload is checked first, with the limits of an untyped read.
+      BinaryReader check(stream->payload, options, false);
+      if (!check.ReadTypeTable()) return false;
+      check.ReadStringPool();
+      check.Skip(check.Tag(), 0);
+    }
+    // Written in a second walk; a dictionary's values are visited twice there, so the limits
+    // already met are not charged again.
+    DeserializeOptions again = options;
+    again.maxValues = SIZE_MAX;
+    again.maxTextBytes = SIZE_MAX;
+    BinaryReader reader(stream->payload, again, false);
+    reader.ReadTypeTable();
+    reader.ReadStringPool();
+    JsonStreamer streamer(reader, write);
+    streamer.Value(reader.Tag(), 0, 0);
+    streamer.Flush();
+    return true;
+  } catch (const Runtime::Error& e) {
+    report(e.what());
+  } catch (const std::bad_alloc&) {
+    report("out of memory while reading");
+  } catch (const std::length_error&) {
+    report("out of memory while reading");
+  }
+  return false;
+}
 
 }  // namespace Scenara::Player

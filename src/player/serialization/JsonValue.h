@@ -3,7 +3,10 @@
 // are objects with "$type" first and then their members in stored order, lists are arrays,
 // dictionaries objects (keys as text), absent values null, integers JSON integers and floats JSON
 // numbers with a fraction (1.0), so that JSON -> container -> JSON gives the same text.
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +23,16 @@ OrderedJson ValueToJson(const Value& value);
 // is not text). With enumsAsEnums, integer members that a registered record class declares as
 // enumerations become enumeration values (written as names with SerializeOptions.enumsAsStrings).
 Value JsonToValue(const OrderedJson& json, bool enumsAsEnums = false);
+
+struct DeserializeOptions;
+
+// The JSON view of a container, written out piece by piece as it is read, without a value tree:
+// the same text as ValueToJson of its untyped reading dumped with an indent of 2 (records with
+// "$type" first, a repeated key in its first place with its last value). The container is checked
+// whole first, with the reader's limits, so that a damaged one writes nothing: false after the
+// message to options.onError.
+bool WriteContainerJson(std::span<const uint8_t> bytes, const DeserializeOptions& options,
+                        const std::function<void(std::string_view)>& write);
 
 // The same conversion straight from JSON text, without building the JSON tree first (whose
 // objects find keys by a linear search, so a large object took quadratic time). None when the

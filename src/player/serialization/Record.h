@@ -22,6 +22,25 @@ class Record {
   Record& operator=(const Record&) = default;
 };
 
+// Records made for reading. While a reader makes a record whose stored members it assigns next,
+// members whose default is costly to make (a fresh random id) start absent, and the reader gives
+// them their default only when the data does not set them (RecordDefinition::DefaultWhenNotRead).
+// A member initialiser asks Active() to tell which of the two it is making.
+class RecordReading {
+ public:
+  static bool Active() { return depth_ > 0; }
+  class Scope {
+   public:
+    Scope() { ++depth_; }
+    ~Scope() { --depth_; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  };
+
+ private:
+  static inline thread_local int depth_ = 0;
+};
+
 }  // namespace Scenara::Player
 
 // Declares the class's RecordType accessor. Place it in the public part of every concrete or

@@ -13,6 +13,7 @@ RecordType::RecordType(std::string fullName, const RecordType* base, std::functi
       base_(base),
       create_(std::move(create)),
       own_(std::move(ownMembers)) {
+  for (auto& m : own_) m.where = " in " + m.name;
   std::vector<const MemberInfo*> data;
   std::vector<const MemberInfo*> accessors;
   for (const RecordType* t = this; t; t = t->base_) {

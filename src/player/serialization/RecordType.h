@@ -12,6 +12,8 @@
 //
 // Stored member order: every data member of the class and its bases in ascending ordinal order of
 // name, then every accessor member in ascending order of name.
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,11 +22,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "player/serialization/MemberRead.h"
 #include "player/serialization/Record.h"
 #include "player/serialization/TypeKind.h"
 #include "player/serialization/Value.h"
 
 namespace Scenara::Player {
+
+class BinaryReader;
 
 struct MemberInfo {
   std::string name;
@@ -33,6 +38,13 @@ struct MemberInfo {
   std::function<Value(const Record&)> get;
   // False when the value does not fit the member (the member keeps its value).
   std::function<bool(Record&, Value&&)> set;
+  // Reads the stored value of a tag straight into the member; false leaves the tag to the general
+  // path (none: always the general path). `field` holds the member pointer it uses.
+  bool (*readDirect)(BinaryReader& reader, uint8_t tag, Record& record, const MemberInfo& self, int depth) = nullptr;
+  std::array<unsigned char, 16> field{};
+  std::string where;  // " in " and the name, for messages
+  // Gives the member its default in a record made for reading, when the data does not set it.
+  std::function<void(Record&)> defaultWhenNotRead;
 
   const TypeKind& Kind() const { return kind(); }
 };
@@ -51,6 +63,11 @@ class RecordType {
   // Abstract classes have no constructor: Create gives none.
   bool IsAbstract() const { return !create_; }
   std::shared_ptr<Record> Create() const { return create_ ? create_() : nullptr; }
+  // A record for the reader to fill: members with DefaultWhenNotRead start absent.
+  std::shared_ptr<Record> CreateForReading() const {
+    RecordReading::Scope scope;
+    return Create();
+  }
   // This class or one of its bases is `other`.
   bool IsA(const RecordType& other) const;
 
@@ -92,6 +109,12 @@ class RecordDefinition {
     members_.back().kind = &ValueTraits<V>::ArrayKind;
     return *this;
   }
+  // The default of the member added last, for records made for reading (whose costly defaults
+  // start absent) when the data does not set it; `fill` gives the record that default.
+  RecordDefinition& DefaultWhenNotRead(std::function<void(T&)> fill) {
+    members_.back().defaultWhenNotRead = [fill = std::move(fill)](Record& r) { fill(static_cast<T&>(r)); };
+    return *this;
+  }
   // A member with a hand-written getter and setter.
   RecordDefinition& Custom(std::string name, const TypeKind& (*kind)(), bool accessor,
                            std::function<Value(const T&)> get, std::function<bool(T&, Value&&)> set) {
@@ -116,6 +139,15 @@ class RecordDefinition {
     m.accessor = accessor;
     m.get = [field](const Record& r) { return ValueTraits<V>::ToValue(static_cast<const T&>(r).*field); };
     m.set = [field](Record& r, Value&& v) { return ValueTraits<V>::FromValue(std::move(v), static_cast<T&>(r).*field); };
+    if constexpr (DirectRead<V>::kDirect) {
+      static_assert(sizeof(field) <= sizeof(m.field), "member pointer too large");
+      std::memcpy(m.field.data(), &field, sizeof(field));
+      m.readDirect = [](BinaryReader& reader, uint8_t tag, Record& record, const MemberInfo& self, int depth) {
+        V T::*f;
+        std::memcpy(&f, self.field.data(), sizeof(f));
+        return DirectRead<V>::Read(reader, tag, static_cast<T&>(record).*f, depth, self.where, self.kind);
+      };
+    }
     members_.push_back(std::move(m));
     return *this;
   }

@@ -5,7 +5,9 @@
 
 #include "runtime/core/Error.h"
 #include "player/data/StoryDataTypes.h"
+#include "player/serialization/BinarySerializer.h"
 #include "player/serialization/JsonValue.h"
+#include "player/serialization/SerializerTestUtil.h"
 
 namespace Scenara::Player {
 namespace {
@@ -27,6 +29,73 @@ TEST(JsonValue, DictionariesKeepTheirOrderAndTheLaterElementOfARepeatedKey) {
        "{\"[\\\"a\xEF\xBF\xBD\\\"]\":1}"},
   };
   for (const auto& c : cases) EXPECT_EQ(ValueToJson(Value(c.dict)).dump(), c.json) << c.what;
+}
+
+// The data tool's streamed view writes the very text that the untyped reading gives as a JSON tree
+// dumped with an indent of 2, repeated keys and members included; a damaged container writes
+// nothing and says why.
+TEST(JsonValue, StreamedViewIsTheTreeDumped) {
+  using namespace TestUtil;
+  auto record = [](const std::string& type, std::vector<std::pair<std::string, Value>> members) {
+    auto r = std::make_shared<UntypedRecord>();
+    r->typeName = type;
+    r->members = std::move(members);
+    return Value(r);
+  };
+  auto write = [](const Value& v) { return *BinarySerializer::Serialize(v, Uncompressed()); };
+  Bytes unknownTag = Container([] {
+    Bytes p;
+    AppendInt32(p, 0);
+    AppendInt32(p, 0);
+    Append(p, {0xFC, 2, 0, 0, 0, 0x40, 0xFE});  // a list of two values of no kind
+    return p;
+  }());
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"scalars in a list", write(Value(Value::List{Value(1), Value(-2147483647 - 1), Value(0.1f), Value(1e20f),
+                                                    Value(std::nanf("")), Value("t\"\nÃ©"), Value()}))},
+      {"empty list and dictionary", write(Value(Value::List{Value(Value::List{}), Value(Value::Dict{})}))},
+      {"repeated and clashing keys", write(Value(Value::Dict{{Value("a"), Value(1)}, {Value(5), Value(2)},
+                                                             {Value("5"), Value(3)}, {Value("a"), Value(4)},
+                                                             {Value(), Value(5)}, {Value(1.5f), Value(6)}}))},
+      {"keys that are lists and dictionaries",
+       write(Value(Value::Dict{{Value(Value::List{Value("aÿ"), Value(Value::Dict{{Value("k"), Value(1)}})}), Value(1)},
+                               {Value(Value::Dict{}), Value(Value::List{})}}))},
+      {"records, nested", write(record("A.B", {{"x", Value(1)},
+                                               {"inner", record("A.C", {})},
+                                               {"list", Value(Value::List{record("A.C", {}), Value()})}}))},
+      {"member named $type and repeated members",
+       write(record("A.D", {{"m", Value(1)}, {"$type", Value("over")}, {"m", Value(Value::Dict{{Value("q"), Value(2)}})}}))},
+      {"a record as a dictionary key", write(Value(Value::Dict{{record("A.E", {{"v", Value(1)}}), Value("x")}}))},
+      {"a root text", write(Value("root"))},
+      {"an absent root", write(Value())},
+      {"tags of no kind", unknownTag},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tree = BinarySerializer::Deserialize(c.bytes);
+    ASSERT_TRUE(tree);
+    const std::string expected = ValueToJson(*tree).dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+    std::string streamed;
+    Messages m;
+    EXPECT_TRUE(WriteContainerJson(c.bytes, m.Options(), [&](std::string_view t) { streamed.append(t); }));
+    EXPECT_EQ(streamed, expected);
+    EXPECT_TRUE(m.list.empty()) << m.All();
+  }
+
+  // Payloads cut short inside a sound container: the end of the data is met while writing.
+  const Bytes payload = PayloadOf(write(Value(Value::List{Value("abc"), Value(Value::Dict{{Value("k"), Value(1)}})})));
+  for (size_t cut = 0; cut < payload.size(); ++cut) {
+    Bytes damaged = Container(Bytes(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(cut)));
+    Messages m;
+    std::string streamed;
+    EXPECT_FALSE(WriteContainerJson(damaged, m.Options(), [&](std::string_view t) { streamed.append(t); })) << cut;
+    EXPECT_TRUE(streamed.empty()) << cut;
+    EXPECT_FALSE(m.list.empty()) << cut;
+  }
 }
 
 // Every key goes through a hash index rather than the ordered object's linear search, so a

@@ -1,6 +1,7 @@
 // The typed and untyped reader: conversions, messages, and what it does with damaged data.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "player/data/Commands.h"
@@ -311,6 +312,77 @@ TEST(Reader, ThreeCompressionsAndVersionOneReadBack) {
   auto back = BinarySerializer::Deserialize<Commands::Jump>(v1);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->nextID, "next");
+}
+
+// A large compressed container is inflated while it is read; what the caller sees is the same as
+// for a container inflated first: the same records, the same messages in the same order, and for
+// a damaged container only the container's own message.
+TEST(Reader, LargeCompressedContainersReadLikeSmallOnes) {
+  // A chapter of texts that do not compress, so the compressed body is far above 64 KB, with a
+  // member the class lacks in every state (one message each).
+  std::mt19937 random(7);
+  Value::List states;
+  for (int s = 0; s < 300; ++s) {
+    Value::List commands;
+    for (int c = 0; c < 4; ++c) {
+      std::string text(120, ' ');
+      for (auto& ch : text) ch = static_cast<char>('!' + random() % 90);
+      commands.push_back(Untyped("Scenara.Player.Commands.UI.Text", {{"id", Value("c" + std::to_string(s * 4 + c))},
+                                                                      {"text", Value(text)}}));
+    }
+    states.push_back(Untyped("Scenara.Player.Chapter+CommandState",
+                             {{"commands", Value(std::move(commands))}, {"extra", Value(Value::List{})}, {"id", Value("s" + std::to_string(s))}}));
+  }
+  const Value chapterValue = Untyped("Scenara.Player.Chapter", {{"id", Value("big")}, {"states", Value(std::move(states))}});
+  Messages plainMessages;
+  auto plain = BinarySerializer::Deserialize<Chapter>(Write(chapterValue, 0), plainMessages.Options());
+  ASSERT_TRUE(plain && plain->states);
+  ASSERT_EQ(plainMessages.list.size(), 300u);
+
+  for (uint8_t compression : {1, 2}) {
+    SCOPED_TRACE(int(compression));
+    const Bytes bytes = Write(chapterValue, compression);
+    ASSERT_GT(bytes.size(), 100u * 1024u);
+    Messages m;
+    auto chapter = BinarySerializer::Deserialize<Chapter>(bytes, m.Options());
+    ASSERT_TRUE(chapter && chapter->states);
+    ASSERT_EQ(chapter->states->size(), 300u);
+    EXPECT_EQ(chapter->states->back()->id, "s299");
+    auto* last = dynamic_cast<Commands::UI::Text*>(chapter->states->back()->commands->back().get());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text, dynamic_cast<Commands::UI::Text*>(plain->states->back()->commands->back().get())->text);
+    EXPECT_EQ(m.list, plainMessages.list);
+
+    struct Damage {
+      const char* what;
+      Bytes bytes;
+      const char* message;
+    };
+    auto withCrc = [&](uint32_t crc) {
+      Bytes b = bytes;
+      for (int i = 0; i < 4; ++i) b[10 + i] = static_cast<uint8_t>(crc >> (8 * i));
+      return b;
+    };
+    auto withLength = [&](int delta) {
+      Bytes b = bytes;
+      uint32_t length = static_cast<uint32_t>(b[6]) | b[7] << 8 | b[8] << 16 | static_cast<uint32_t>(b[9]) << 24;
+      length = static_cast<uint32_t>(static_cast<int>(length) + delta);
+      for (int i = 0; i < 4; ++i) b[6 + i] = static_cast<uint8_t>(length >> (8 * i));
+      return b;
+    };
+    const Damage damages[] = {
+        {"wrong checksum", withCrc(0x12345678u), "payload checksum does not match the container"},
+        {"body cut short", Bytes(bytes.begin(), bytes.end() - 5000), "unable to decompress data"},
+        {"stored length too long", withLength(100), "payload length does not match the container"},
+        {"stored length too short", withLength(-100), "payload length does not match the container"},
+    };
+    for (const auto& d : damages) {
+      Messages dm;
+      EXPECT_FALSE(BinarySerializer::Deserialize<Chapter>(d.bytes, dm.Options())) << d.what;
+      ASSERT_EQ(dm.list.size(), 1u) << d.what << ": " << dm.All();
+      EXPECT_EQ(dm.list[0].rfind(d.message, 0), 0u) << d.what << ": " << dm.All();
+    }
+  }
 }
 
 TEST(Reader, UntypedReadingKeepsStoredOrder) {

@@ -1,7 +1,7 @@
 // A frame of the 2D scene on the headless device: 2,000 moving sprites cut from one atlas at
-// 540 x 960 (main-thread CPU of walk, sort, batch and submit, and the whole frame until the GPU is
-// done), next to a plain clear-and-blit of the same pixels; re-upload of a changed 1080p texture
-// next to a memcpy of its bytes; setting a material property.
+// 540 x 960 (main-thread CPU of walk, sort, batch and submit, the same without GL, and the whole
+// frame until the GPU is done), next to a plain clear-and-blit of the same pixels; re-upload of a
+// changed 1080p texture next to a memcpy of its bytes; setting a material property by name and by id.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,6 +14,8 @@
 #include "runtime/gfx/Camera.h"
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/Material.h"
+#include "runtime/gfx/PropertyId.h"
+#include "runtime/gfx/RecordingDevice.h"
 #include "runtime/gfx/SpriteRenderer.h"
 
 namespace {
@@ -104,6 +106,23 @@ void BM_Sprites2000Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Sprites2000Frame)->Unit(benchmark::kMillisecond);
 
+// The same frame's walk, sort and batch without any GL: what is left of the main-thread cost once
+// the driver is taken away (the recording device only counts calls).
+void BM_Sprites2000FrameNoGl(benchmark::State& state) {
+  std::string why;
+  Device(&why);  // the scene's screen size comes from the device when there is one
+  auto& s = SpriteScene::Get();
+  RecordingDevice recorder(kScreenW, kScreenH);
+  size_t calls = 0;
+  for (auto _ : state) {
+    s.Move();
+    recorder.Reset();
+    calls = s.camera->Render(recorder);
+  }
+  state.counters["draw_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_Sprites2000FrameNoGl)->Unit(benchmark::kMillisecond);
+
 // Reference for the frame above: clear the same 540 x 960 screen and blit one texture over it.
 void BM_Sprites2000FrameBlitAnchor(benchmark::State& state) {
   std::string why;
@@ -173,5 +192,20 @@ void BM_MaterialSetFloatByName(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MaterialSetFloatByName);
+
+// Setting a material property by an id made once.
+void BM_MaterialSetFloatById(benchmark::State& state) {
+  Material material(nullptr);
+  const PropertyId saturation("_Saturation"), colour("_Color");
+  material.SetColor(colour, Color::White());
+  material.SetFloat(saturation, 0.0f);
+  float v = 0.0f;
+  for (auto _ : state) {
+    material.SetFloat(saturation, v);
+    v += 1.0f;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MaterialSetFloatById);
 
 }  // namespace

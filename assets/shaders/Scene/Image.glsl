@@ -3,19 +3,11 @@
 // _BlendOp). Each keyword shapes the colour so that the fixed blend of its row gives the mode, a
 // transparent pixel leaving the destination unchanged. Two-pass modes use the "...2" keyword on
 // their second material.
-#pragma keywords SATURATION BLEND_DARKEN BLEND_MULTIPLY BLEND_COLOR_BURN BLEND_LINEAR_BURN BLEND_LIGHTEN
+#pragma include "Common/SpriteSettings.glsl"
+#pragma keywords BLEND_DARKEN BLEND_MULTIPLY BLEND_COLOR_BURN BLEND_LINEAR_BURN BLEND_LIGHTEN
 #pragma keywords BLEND_COLOR_DODGE BLEND_OVERLAY BLEND_OVERLAY2 BLEND_SOFT_LIGHT BLEND_SOFT_LIGHT2
 #pragma keywords BLEND_HARD_LIGHT BLEND_HARD_LIGHT2 BLEND_VIVID_LIGHT BLEND_VIVID_LIGHT2
 #pragma keywords BLEND_LINEAR_LIGHT BLEND_LINEAR_LIGHT2
-#pragma queue 3000
-#pragma blend [_SrcBlend] [_DstBlend]
-#pragma blendop [_BlendOp]
-#pragma property texture _MainTex white
-#pragma property color _Color 1 1 1 1
-#pragma property float _Saturation 1
-#pragma property int _SrcBlend 5
-#pragma property int _DstBlend 10
-#pragma property int _BlendOp 0
 #pragma vertex
 #pragma include "Common/SpriteVertex.glsl"
 #pragma fragment

@@ -1,16 +1,7 @@
 // Sprites, meshes and text: main texture times material colour times vertex colour, alpha blended
 // by default. SATURATION mixes towards the luma grey by 1 - _Saturation. The blend factors come from
 // the material ints _SrcBlend, _DstBlend and _BlendOp.
-#pragma keywords SATURATION
-#pragma queue 3000
-#pragma blend [_SrcBlend] [_DstBlend]
-#pragma blendop [_BlendOp]
-#pragma property texture _MainTex white
-#pragma property color _Color 1 1 1 1
-#pragma property float _Saturation 1
-#pragma property int _SrcBlend 5
-#pragma property int _DstBlend 10
-#pragma property int _BlendOp 0
+#pragma include "Common/SpriteSettings.glsl"
 #pragma vertex
 #pragma include "Common/SpriteVertex.glsl"
 #pragma fragment

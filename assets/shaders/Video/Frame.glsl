@@ -4,14 +4,10 @@
 // picture in the other half along v), in the texture coordinates the quad gives.
 #pragma keywords SEPARATE_ALPHA
 #pragma queue 3000
-#pragma blend [_SrcBlend] [_DstBlend]
-#pragma blendop [_BlendOp]
+#pragma include "Common/MaterialBlend.glsl"
 #pragma property texture _MainTex black
 #pragma property color _Color 1 1 1 1
 #pragma property vector _AlphaOffset 0.5 1 0.5 0
-#pragma property int _SrcBlend 5
-#pragma property int _DstBlend 10
-#pragma property int _BlendOp 0
 #pragma vertex
 #pragma include "Common/ObjectVertex.glsl"
 #pragma fragment

@@ -19,6 +19,8 @@ struct GpuTextureSlot {
   int uploadedWidth = 0;    // size of the uploaded top level
   int uploadedHeight = 0;
   uint32_t samplerKey = 0xFFFFFFFFu;  // wrap/filter last applied to the GL object
+  uint32_t uploadedFormat = 0xFFFFFFFFu;  // format and level count of the GL storage, so that a
+  int uploadedLevels = 0;                 // change of content alone is uploaded in place
 };
 
 class BaseTexture {

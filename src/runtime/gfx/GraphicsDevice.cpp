@@ -22,6 +22,9 @@
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
 #define GL_COMPRESSED_RGBA_S3TC_DXT1_EXT 0x83F1
 #endif
+#ifndef GL_BGRA_EXT
+#define GL_BGRA_EXT 0x80E1
+#endif
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
 #define GL_COMPRESSED_RGBA_S3TC_DXT5_EXT 0x83F3
 #endif
@@ -244,6 +247,8 @@ bool GraphicsDevice::Init(int width, int height, std::string* whyNot) {
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
   batching_ = std::getenv("SCENARA_NO_BATCHING") == nullptr;
+  bgraUpload_ = HasExtension("GL_EXT_texture_format_BGRA8888");
+  s3tc_ = HasExtension("GL_EXT_texture_compression_s3tc");
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   screenWidth_ = std::clamp(width, 1, maxTextureSize_);
@@ -467,15 +472,29 @@ uint32_t GraphicsDevice::UploadTexture(const Texture& texture) {
   const TextureFormat format = texture.Format();
   const int first = texture.TopMipsDropped();
   const int levels = texture.MipCount() - first;
-  const bool s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
-  GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-  if (format == TextureFormat::Alpha8) swizzle[0] = swizzle[1] = swizzle[2] = GL_ONE, swizzle[3] = GL_RED;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  // Same storage (size, format, levels): only the pixels go up again, in place.
+  const uint32_t storage = static_cast<uint32_t>(format) | (format == TextureFormat::BGRA32 && bgraUpload_ ? 0x10000u : 0u);
+  const bool inPlace = slot.uploadedFormat == storage && slot.uploadedLevels == levels &&
+                       slot.uploadedWidth == texture.LevelWidth(first) && slot.uploadedHeight == texture.LevelHeight(first);
+  if (!inPlace) {
+    // Channel order the sampler applies: BGRA and ARGB bytes go up as they are and are read back
+    // in RGBA order by the swizzle (or BGRA goes up through the BGRA format where the device has it).
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    if (format == TextureFormat::Alpha8) swizzle[0] = swizzle[1] = swizzle[2] = GL_ONE, swizzle[3] = GL_RED;
+    if (format == TextureFormat::BGRA32 && !bgraUpload_) swizzle[0] = GL_BLUE, swizzle[2] = GL_RED;
+    if (format == TextureFormat::ARGB32) swizzle[0] = GL_GREEN, swizzle[1] = GL_BLUE, swizzle[2] = GL_ALPHA, swizzle[3] = GL_RED;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  }
+  // One level: a new image, or the same image's pixels replaced.
+  auto image = [&](int level, GLint internal, int w, int h, GLenum fmt, GLenum type, const void* pixels) {
+    if (inPlace) glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, fmt, type, pixels);
+    else glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, fmt, type, pixels);
+  };
   std::vector<uint8_t> converted;
   bool unsupported = false;
   for (int level = 0; level < levels; ++level) {
@@ -486,12 +505,11 @@ uint32_t GraphicsDevice::UploadTexture(const Texture& texture) {
     const uint8_t* src = data.data() + offset;
     GLenum compressed = 0;
     switch (format) {
-      case TextureFormat::Alpha8: glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, src); break;
-      case TextureFormat::RGBA4444: {
+      case TextureFormat::Alpha8: image(level, GL_R8, w, h, GL_RED, GL_UNSIGNED_BYTE, src); break;
+      case TextureFormat::RGBA4444:
         // GL wants native-order 16-bit words; ours are little-endian words: same on this platform.
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA4, w, h, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, src);
+        image(level, GL_RGBA4, w, h, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, src);
         break;
-      }
       case TextureFormat::ARGB4444: {
         converted.resize(size);
         for (size_t i = 0; i + 1 < size; i += 2) {
@@ -500,33 +518,20 @@ uint32_t GraphicsDevice::UploadTexture(const Texture& texture) {
           converted[i] = static_cast<uint8_t>(r & 0xFF);
           converted[i + 1] = static_cast<uint8_t>(r >> 8);
         }
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA4, w, h, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, converted.data());
+        image(level, GL_RGBA4, w, h, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, converted.data());
         break;
       }
-      case TextureFormat::RGB565:
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGB565, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, src);
-        break;
-      case TextureFormat::RGB24: glTexImage2D(GL_TEXTURE_2D, level, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, src); break;
+      case TextureFormat::RGB565: image(level, GL_RGB565, w, h, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, src); break;
+      case TextureFormat::RGB24: image(level, GL_RGB8, w, h, GL_RGB, GL_UNSIGNED_BYTE, src); break;
       case TextureFormat::RGBA32:
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src);
-        break;
+      case TextureFormat::ARGB32: image(level, GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, src); break;
       case TextureFormat::BGRA32:
-      case TextureFormat::ARGB32: {
-        converted.resize(size);
-        const bool bgra = format == TextureFormat::BGRA32;
-        for (size_t i = 0; i + 3 < size; i += 4) {
-          if (bgra) {
-            converted[i] = src[i + 2], converted[i + 1] = src[i + 1], converted[i + 2] = src[i], converted[i + 3] = src[i + 3];
-          } else {
-            converted[i] = src[i + 1], converted[i + 1] = src[i + 2], converted[i + 2] = src[i + 3], converted[i + 3] = src[i];
-          }
-        }
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, converted.data());
+        if (bgraUpload_) image(level, GL_BGRA_EXT, w, h, GL_BGRA_EXT, GL_UNSIGNED_BYTE, src);
+        else image(level, GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, src);
         break;
-      }
       case TextureFormat::DXT1:
       case TextureFormat::DXT5:
-        if (s3tc) {
+        if (s3tc_) {
           compressed = format == TextureFormat::DXT1 ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
         } else {
           converted.resize(static_cast<size_t>(w) * h * 4);
@@ -535,7 +540,7 @@ uint32_t GraphicsDevice::UploadTexture(const Texture& texture) {
               Color32 c = texture.GetPixel32(x, y, mip);
               std::memcpy(&converted[(static_cast<size_t>(y) * w + x) * 4], &c, 4);
             }
-          glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, converted.data());
+          image(level, GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, converted.data());
         }
         break;
       case TextureFormat::ETC_RGB4:
@@ -544,7 +549,10 @@ uint32_t GraphicsDevice::UploadTexture(const Texture& texture) {
       case TextureFormat::ETC2_RGBA8: compressed = GL_COMPRESSED_RGBA8_ETC2_EAC; break;
       default: unsupported = true; break;
     }
-    if (compressed) glCompressedTexImage2D(GL_TEXTURE_2D, level, compressed, w, h, 0, static_cast<GLsizei>(size), src);
+    if (compressed) {
+      if (inPlace) glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, compressed, static_cast<GLsizei>(size), src);
+      else glCompressedTexImage2D(GL_TEXTURE_2D, level, compressed, w, h, 0, static_cast<GLsizei>(size), src);
+    }
     if (unsupported) break;
   }
   if (unsupported) {
@@ -557,7 +565,9 @@ uint32_t GraphicsDevice::UploadTexture(const Texture& texture) {
   slot.version = texture.ContentVersion();
   slot.uploadedWidth = texture.LevelWidth(first);
   slot.uploadedHeight = texture.LevelHeight(first);
-  slot.samplerKey = 0xFFFFFFFFu;
+  slot.uploadedFormat = unsupported ? 0xFFFFFFFFu : storage;
+  slot.uploadedLevels = unsupported ? 0 : levels;
+  if (!inPlace) slot.samplerKey = 0xFFFFFFFFu;
   ++stats_.textureUploads;
   const_cast<Texture&>(texture).UploadDone();
   return slot.id;

@@ -116,6 +116,10 @@ class GraphicsDevice : public RenderBackend {
   bool SupportsRenderTextureFormat(RenderTextureFormat format) const;
   int MaxTextureSize() const { return maxTextureSize_; }
   bool HasExtension(const std::string& name) const;
+  // BGRA32 pixels go up through GL_EXT_texture_format_BGRA8888 where the device has it (the
+  // default), else as they are with the sampler swapping red and blue. Affects later uploads.
+  bool BgraUpload() const { return bgraUpload_; }
+  void SetBgraUpload(bool useExtension) { bgraUpload_ = useExtension && HasExtension("GL_EXT_texture_format_BGRA8888"); }
   uint32_t Generation() const { return generation_; }
 
   const GraphicsStats& Stats() const { return stats_; }
@@ -156,6 +160,8 @@ class GraphicsDevice : public RenderBackend {
   GraphicsStats stats_;
   std::unique_ptr<GlState> state_;
   bool batching_ = true;
+  bool bgraUpload_ = false;  // GL_EXT_texture_format_BGRA8888
+  bool s3tc_ = false;
   uint64_t viewProjectionSerial_ = 1;
   uint32_t batchVertexBuffer_ = 0, batchIndexBuffer_ = 0;
   size_t batchVertexCount_ = 0;

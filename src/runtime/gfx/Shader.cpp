@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "runtime/core/Log.h"
@@ -115,11 +116,18 @@ std::optional<std::string> IncludedName(const std::string& line) {
   return line.substr(first + 1, last - first - 1);
 }
 
+// Takes a shader directive line (keywords, queue, blend, property, ...) of an included file: true
+// when it was one and was applied, false with `why` empty when the line is not a directive, false
+// with `why` set when it is a bad one.
+using DirectiveHook = std::function<bool(const std::vector<std::string>& words, std::string& why)>;
+
 // Appends the included file to `out` framed by #line directives, so that the driver counts its
 // lines as source string (its place in `names` + 1) and then goes on at `resumeLine` of
-// `resumeSource`. Included files hold GLSL and further includes only.
+// `resumeSource`. Included files hold GLSL (with its own #define and #ifdef lines), further
+// includes and, when `directives` is given (an include before the stages), shader directives.
 bool AppendInclude(const std::string& name, int depth, int resumeLine, int resumeSource,
-                   std::vector<std::string>& names, std::string& out, std::string& error) {
+                   std::vector<std::string>& names, std::string& out, std::string& error,
+                   const DirectiveHook& directives) {
   if (depth > Shader::kMaxIncludeDepth) {
     error = "includes nested more than " + std::to_string(Shader::kMaxIncludeDepth) + " deep at \"" + name + "\"";
     return false;
@@ -143,20 +151,41 @@ bool AppendInclude(const std::string& name, int depth, int resumeLine, int resum
   std::istringstream in(*text);
   std::string line;
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-    if (IsIncludeLine(Words(line))) {
+    const auto words = Words(line);
+    if (IsIncludeLine(words)) {
       auto inner = IncludedName(line);
       std::string why = "include needs a quoted file name";
-      if (!inner || !AppendInclude(*inner, depth + 1, lineNo + 1, source, names, out, why)) {
+      if (!inner || !AppendInclude(*inner, depth + 1, lineNo + 1, source, names, out, why, directives)) {
         error = "\"" + name + "\" line " + std::to_string(lineNo) + ": " + why;
         return false;
       }
       continue;
+    }
+    if (words.size() >= 2 && words[0] == "#pragma" && (words[1] == "vertex" || words[1] == "fragment")) {
+      error = "\"" + name + "\" line " + std::to_string(lineNo) + ": an included file cannot start a stage";
+      return false;
+    }
+    if (directives && words.size() >= 2 && words[0] == "#pragma") {
+      std::string why;
+      if (directives(words, why)) {
+        out += '\n';  // keeps the line numbers of what follows
+        continue;
+      }
+      if (!why.empty()) {
+        error = "\"" + name + "\" line " + std::to_string(lineNo) + ": " + why;
+        return false;
+      }
     }
     out += line;
     out += '\n';
   }
   out += "#line " + std::to_string(resumeLine) + " " + std::to_string(resumeSource) + "\n";
   return true;
+}
+
+bool Refuse(std::string& why, std::string message) {
+  why = std::move(message);
+  return false;
 }
 
 }  // namespace
@@ -176,6 +205,95 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
   int lineNo = 0;
   std::string* target = &s->common_;
   bool sawVertex = false, sawFragment = false;
+  // The directives that describe the shader: in its own text before the stages and in the files
+  // it includes there.
+  auto applyDirective = [&](const std::vector<std::string>& words, std::string& why) -> bool {
+    const std::string& d = words[1];
+    if (d == "keywords") {
+      for (size_t i = 2; i < words.size(); ++i)
+        if (std::find(s->keywords_.begin(), s->keywords_.end(), words[i]) == s->keywords_.end())
+          s->keywords_.push_back(words[i]);
+      if (s->keywords_.size() > kMaxKeywords) return Refuse(why, "more than 64 keywords");
+      return true;
+    }
+    if (d == "queue") {
+      if (words.size() != 3) return Refuse(why, "queue needs one number");
+      try {
+        s->renderQueue_ = std::stoi(words[2]);
+      } catch (...) {
+        return Refuse(why, "bad queue number '" + words[2] + "'");
+      }
+      return true;
+    }
+    if (d == "blend") {
+      if (words.size() == 3 && Lower(words[2]) == "off") {
+        s->state_.blend = false;
+        return true;
+      }
+      if (words.size() != 4) return Refuse(why, "blend needs two factors or 'off'");
+      s->state_.blend = true;
+      for (int i = 0; i < 2; ++i) {
+        auto& v = i == 0 ? s->state_.src : s->state_.dst;
+        if (PropertyRef(words[2 + i], v.property)) continue;
+        auto f = ParseFactor(words[2 + i]);
+        if (!f) return Refuse(why, "unknown blend factor '" + words[2 + i] + "'");
+        v.constant = *f;
+      }
+      return true;
+    }
+    if (d == "blendop") {
+      if (words.size() != 3) return Refuse(why, "blendop needs one operation");
+      if (PropertyRef(words[2], s->state_.op.property)) return true;
+      auto op = ParseOp(words[2]);
+      if (!op) return Refuse(why, "unknown blend operation '" + words[2] + "'");
+      s->state_.op.constant = *op;
+      return true;
+    }
+    if (d == "zwrite" && words.size() == 3) {
+      s->state_.zWrite = Lower(words[2]) == "on";
+      return true;
+    }
+    if (d == "ztest" && words.size() == 3) {
+      auto w = Lower(words[2]);
+      s->state_.zTest = w == "less" ? DepthTest::Less : w == "lequal" ? DepthTest::LessEqual : DepthTest::Always;
+      return true;
+    }
+    if (d == "cull" && words.size() == 3) {
+      auto w = Lower(words[2]);
+      s->state_.cull = w == "back" ? CullMode::Back : w == "front" ? CullMode::Front : CullMode::Off;
+      return true;
+    }
+    if (d == "property") {
+      if (words.size() < 4) return Refuse(why, "property needs a type, a name and a default");
+      ShaderProperty p;
+      p.name = words[3];
+      auto t = Lower(words[2]);
+      size_t need = 1;
+      if (t == "int") p.type = ShaderPropertyType::Int;
+      else if (t == "float") p.type = ShaderPropertyType::Float;
+      else if (t == "vector") p.type = ShaderPropertyType::Vector, need = 4;
+      else if (t == "color") p.type = ShaderPropertyType::Color, need = 4;
+      else if (t == "texture") p.type = ShaderPropertyType::Texture;
+      else return Refuse(why, "unknown property type '" + words[2] + "'");
+      if (p.type == ShaderPropertyType::Texture) {
+        p.textureName = words.size() > 4 ? Lower(words[4]) : "white";
+      } else {
+        if (words.size() != 4 + need) return Refuse(why, "property " + p.name + " needs " + std::to_string(need) + " default value(s)");
+        float v[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < need; ++i) {
+          try {
+            v[i] = std::stof(words[4 + i]);
+          } catch (...) {
+            return Refuse(why, "bad number '" + words[4 + i] + "'");
+          }
+        }
+        p.value = {v[0], v[1], v[2], v[3]};
+      }
+      s->properties_.push_back(std::move(p));
+      return true;
+    }
+    return false;
+  };
   while (std::getline(in, line)) {
     ++lineNo;
     auto words = Words(line);
@@ -184,7 +302,9 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
       if (!file) return fail(lineNo, "include needs a quoted file name: #pragma include \"Common/Saturation.glsl\"");
       if (section == Common && s->common_.empty()) s->commonLine_ = lineNo;
       std::string why;
-      if (!AppendInclude(*file, 1, lineNo + 1, 0, s->includes_, *target, why)) return fail(lineNo, why);
+      if (!AppendInclude(*file, 1, lineNo + 1, 0, s->includes_, *target, why,
+                         section == Common ? DirectiveHook(applyDirective) : DirectiveHook()))
+        return fail(lineNo, why);
       continue;
     }
     if (words.size() >= 2 && words[0] == "#pragma") {
@@ -206,89 +326,9 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
         continue;
       }
       if (section == Common) {
-        if (d == "keywords") {
-          for (size_t i = 2; i < words.size(); ++i)
-            if (std::find(s->keywords_.begin(), s->keywords_.end(), words[i]) == s->keywords_.end())
-              s->keywords_.push_back(words[i]);
-          if (s->keywords_.size() > kMaxKeywords) return fail(lineNo, "more than 64 keywords");
-          continue;
-        }
-        if (d == "queue") {
-          if (words.size() != 3) return fail(lineNo, "queue needs one number");
-          try {
-            s->renderQueue_ = std::stoi(words[2]);
-          } catch (...) {
-            return fail(lineNo, "bad queue number '" + words[2] + "'");
-          }
-          continue;
-        }
-        if (d == "blend") {
-          if (words.size() == 3 && Lower(words[2]) == "off") {
-            s->state_.blend = false;
-            continue;
-          }
-          if (words.size() != 4) return fail(lineNo, "blend needs two factors or 'off'");
-          s->state_.blend = true;
-          for (int i = 0; i < 2; ++i) {
-            auto& v = i == 0 ? s->state_.src : s->state_.dst;
-            if (PropertyRef(words[2 + i], v.property)) continue;
-            auto f = ParseFactor(words[2 + i]);
-            if (!f) return fail(lineNo, "unknown blend factor '" + words[2 + i] + "'");
-            v.constant = *f;
-          }
-          continue;
-        }
-        if (d == "blendop") {
-          if (words.size() != 3) return fail(lineNo, "blendop needs one operation");
-          if (PropertyRef(words[2], s->state_.op.property)) continue;
-          auto op = ParseOp(words[2]);
-          if (!op) return fail(lineNo, "unknown blend operation '" + words[2] + "'");
-          s->state_.op.constant = *op;
-          continue;
-        }
-        if (d == "zwrite" && words.size() == 3) {
-          s->state_.zWrite = Lower(words[2]) == "on";
-          continue;
-        }
-        if (d == "ztest" && words.size() == 3) {
-          auto w = Lower(words[2]);
-          s->state_.zTest = w == "less" ? DepthTest::Less : w == "lequal" ? DepthTest::LessEqual : DepthTest::Always;
-          continue;
-        }
-        if (d == "cull" && words.size() == 3) {
-          auto w = Lower(words[2]);
-          s->state_.cull = w == "back" ? CullMode::Back : w == "front" ? CullMode::Front : CullMode::Off;
-          continue;
-        }
-        if (d == "property") {
-          if (words.size() < 4) return fail(lineNo, "property needs a type, a name and a default");
-          ShaderProperty p;
-          p.name = words[3];
-          auto t = Lower(words[2]);
-          size_t need = 1;
-          if (t == "int") p.type = ShaderPropertyType::Int;
-          else if (t == "float") p.type = ShaderPropertyType::Float;
-          else if (t == "vector") p.type = ShaderPropertyType::Vector, need = 4;
-          else if (t == "color") p.type = ShaderPropertyType::Color, need = 4;
-          else if (t == "texture") p.type = ShaderPropertyType::Texture;
-          else return fail(lineNo, "unknown property type '" + words[2] + "'");
-          if (p.type == ShaderPropertyType::Texture) {
-            p.textureName = words.size() > 4 ? Lower(words[4]) : "white";
-          } else {
-            if (words.size() != 4 + need) return fail(lineNo, "property " + p.name + " needs " + std::to_string(need) + " default value(s)");
-            float v[4] = {0, 0, 0, 0};
-            for (size_t i = 0; i < need; ++i) {
-              try {
-                v[i] = std::stof(words[4 + i]);
-              } catch (...) {
-                return fail(lineNo, "bad number '" + words[4 + i] + "'");
-              }
-            }
-            p.value = {v[0], v[1], v[2], v[3]};
-          }
-          s->properties_.push_back(std::move(p));
-          continue;
-        }
+        std::string why;
+        if (applyDirective(words, why)) continue;
+        if (!why.empty()) return fail(lineNo, why);
       }
     }
     if (section == Common && s->common_.empty()) s->commonLine_ = lineNo;

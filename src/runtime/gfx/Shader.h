@@ -14,8 +14,12 @@
 //   #pragma property float _Saturation 1         defaults: int, float, vector (4), color (4), texture white|black|clear
 //   #pragma vertex / #pragma fragment            start the two stages
 //   #pragma include "Common/Saturation.glsl"     in any section: that file's text, found like shader
-//                                                files (no "..", nested at most kMaxIncludeDepth); an
-//                                                included file holds GLSL and further includes only
+//                                                files (no "..", nested at most kMaxIncludeDepth). An
+//                                                included file holds GLSL (with #define / #ifdef
+//                                                lines) and further includes; included before the
+//                                                stages it may also hold the directives above
+//                                                (shared settings, e.g. Common/SpriteSettings.glsl),
+//                                                never "#pragma vertex" or "#pragma fragment"
 // Built-ins available to the code: attributes scn_Vertex (vec3), scn_TexCoord0 (vec2), scn_Color
 // (vec4); uniforms scn_ObjectToWorld, scn_MatrixVP, scn_MatrixMVP (mat4), scn_Time (t/20, t, 2t, 3t),
 // scn_ScreenParams (target width, height, 1 + 1/width, 1 + 1/height); "<tex>_ST" gives a texture's

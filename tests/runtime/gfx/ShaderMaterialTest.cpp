@@ -168,6 +168,52 @@ TEST_F(ShaderMaterialTest, IncludeErrorsNameTheFile) {
   }
 }
 
+// An include before the stages may carry the shader's directives and #define / #ifdef lines, so
+// that shaders share their settings; after the stages it is GLSL only.
+TEST_F(ShaderMaterialTest, IncludesBeforeTheStagesCarryDirectives) {
+  std::string error;
+  const std::string stages =
+      "#pragma vertex\nvoid main() { gl_Position = scn_MatrixMVP * vec4(scn_Vertex, 1.0); }\n"
+      "#pragma fragment\nuniform vec4 _Tint;\nvoid main() { scn_FragColor = TINT_OR_RED; }\n";
+  auto shader = Shader::FromSource("Test/SharedSettings", "#pragma include \"Test/Include/Settings.glsl\"\n" + stages, &error);
+  ASSERT_TRUE(shader) << error;
+  EXPECT_EQ(shader->Keywords(), (std::vector<std::string>{"TINTED"}));
+  EXPECT_EQ(shader->RenderQueue(), 2500);
+  EXPECT_FALSE(shader->RenderState().blend);
+  ASSERT_TRUE(shader->FindProperty("_Tint"));
+  EXPECT_EQ(shader->FindProperty("_Tint")->value.y, 1.0f);
+  // The directive lines leave the code; the preprocessor lines stay, line numbers kept.
+  const std::string code = shader->BuildSource(false, 0);
+  EXPECT_EQ(code.find("#pragma queue"), std::string::npos);
+  EXPECT_NE(code.find("#ifdef TINTED"), std::string::npos);
+
+  struct Case {
+    const char* include;
+    const char* expected;
+  } cases[] = {
+      {"Test/Include/StartsAStage.glsl", "\"Test/Include/StartsAStage.glsl\" line 2: an included file cannot start a stage"},
+      {"Test/Include/BadDirective.glsl", "\"Test/Include/BadDirective.glsl\" line 2: bad queue number 'many'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Shader::FromSource("X", std::string("#pragma include \"") + c.include + "\"\n" + stages, &error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+
+  SCENARA_REQUIRE_GL();
+  Mesh quad;
+  quad.SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+  quad.SetTriangles(idx);
+  Material m(shader);
+  device->SetRenderTarget(nullptr);
+  device->SetViewProjection(Matrix4x4::Identity());
+  ASSERT_TRUE(device->Draw(quad, 0, Matrix4x4::Identity(), m));
+  EXPECT_EQ(device->ReadPixel(10, 10), (Color32{255, 0, 0, 255}));
+  m.EnableKeyword("TINTED");  // the default _Tint from the included property
+  ASSERT_TRUE(device->Draw(quad, 0, Matrix4x4::Identity(), m));
+  EXPECT_EQ(device->ReadPixel(10, 10), (Color32{0, 255, 0, 255}));
+}
+
 TEST_F(ShaderMaterialTest, CompileErrorInAnIncludedFileNamesIt) {
   SCENARA_REQUIRE_GL();
   std::string error;

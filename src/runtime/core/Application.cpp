@@ -88,6 +88,7 @@ void Application::StepFrame() {
     world_->SetInput(input_.Snapshot());
     world_->BeginFrame(dt);
     world_->Update();
+    world_->RunRenderPhase();
     if (renderer_) renderer_->Render(*world_);
     world_->EndFrame();
     if (renderer_) renderer_->Present();

@@ -10,9 +10,20 @@ template <class V, class T>
 bool Has(const V& v, const T& x) {
   return std::find(v.begin(), v.end(), x) != v.end();
 }
-std::function<bool(Vector2)>& OverUiQuery() {
-  static std::function<bool(Vector2)> query;
-  return query;
+using EventType = FrameInputEvent::Type;
+FrameInputEvent PointerEvent(EventType type, int64_t id, Vector2 position, bool canceled = false) {
+  FrameInputEvent e;
+  e.type = type;
+  e.pointerId = id;
+  e.position = position;
+  e.canceled = canceled;
+  return e;
+}
+FrameInputEvent KeyEvent(EventType type, Key key) {
+  FrameInputEvent e;
+  e.type = type;
+  e.key = key;
+  return e;
 }
 }  // namespace
 
@@ -25,7 +36,12 @@ void InputCollector::SetScreenSize(int width, int height) {
   snapshot_.screenHeight = height;
 }
 
+void InputCollector::Push(FrameInputEvent e) {
+  if (snapshot_.events.size() < InputSnapshot::kMaxEventsPerFrame) snapshot_.events.push_back(std::move(e));
+}
+
 void InputCollector::BeginFrame() {
+  snapshot_.events.clear();
   snapshot_.pointerPressed = false;
   snapshot_.pointerReleased = false;
   snapshot_.scrollDelta = 0.0f;
@@ -43,35 +59,55 @@ void InputCollector::BeginFrame() {
 }
 
 void InputCollector::PointerDown(Vector2 position) {
+  Push(PointerEvent(EventType::PointerDown, -1, position));
   snapshot_.pointerPressed = true;
   snapshot_.pointerHeld = true;
   snapshot_.pointerPosition = position;
 }
 
 void InputCollector::PointerUp(Vector2 position) {
+  Push(PointerEvent(EventType::PointerUp, -1, position));
   snapshot_.pointerReleased = true;
   snapshot_.pointerHeld = false;
   snapshot_.pointerPosition = position;
 }
 
-void InputCollector::PointerMove(Vector2 position) { snapshot_.pointerPosition = position; }
+void InputCollector::PointerMove(Vector2 position) {
+  Push(PointerEvent(EventType::PointerMove, -1, position));
+  snapshot_.pointerPosition = position;
+}
 
-void InputCollector::Scroll(float steps) { snapshot_.scrollDelta += steps; }
+void InputCollector::Scroll(float steps) {
+  FrameInputEvent e = PointerEvent(EventType::Scroll, -1, snapshot_.pointerPosition);
+  e.scroll = steps;
+  Push(std::move(e));
+  snapshot_.scrollDelta += steps;
+}
 
 void InputCollector::KeyPressed(Key key) {
+  Push(KeyEvent(EventType::KeyDown, key));
   if (!Has(snapshot_.keysDown, key)) snapshot_.keysDown.push_back(key);
   if (!Has(snapshot_.keysHeld, key)) snapshot_.keysHeld.push_back(key);
 }
 
 void InputCollector::KeyReleased(Key key) {
+  Push(KeyEvent(EventType::KeyUp, key));
   if (!Has(snapshot_.keysUp, key)) snapshot_.keysUp.push_back(key);
   auto& h = snapshot_.keysHeld;
   h.erase(std::remove(h.begin(), h.end(), key), h.end());
 }
 
-void InputCollector::TextTyped(const std::string& utf8) { snapshot_.text += utf8; }
+void InputCollector::TextTyped(const std::string& utf8) {
+  if (utf8.empty()) return;
+  FrameInputEvent e;
+  e.type = EventType::Text;
+  e.text = utf8;
+  Push(std::move(e));
+  snapshot_.text += utf8;
+}
 
 void InputCollector::TouchDown(int64_t finger, Vector2 position) {
+  Push(PointerEvent(EventType::PointerDown, finger, position));
   for (auto& t : snapshot_.touches)
     if (t.fingerId == finger) {
       t.phase = TouchPhase::Began;
@@ -85,6 +121,7 @@ void InputCollector::TouchDown(int64_t finger, Vector2 position) {
 void InputCollector::TouchMove(int64_t finger, Vector2 position) {
   for (auto& t : snapshot_.touches)
     if (t.fingerId == finger) {
+      Push(PointerEvent(EventType::PointerMove, finger, position));
       t.deltaPosition += position - t.position;
       t.position = position;
       if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
@@ -95,6 +132,7 @@ void InputCollector::TouchMove(int64_t finger, Vector2 position) {
 void InputCollector::TouchUp(int64_t finger, Vector2 position, bool canceled) {
   for (auto& t : snapshot_.touches)
     if (t.fingerId == finger) {
+      Push(PointerEvent(EventType::PointerUp, finger, position, canceled));
       t.deltaPosition += position - t.position;
       t.position = position;
       t.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
@@ -189,16 +227,21 @@ const std::vector<Touch>& Input::Touches() { return Snapshot().touches; }
 bool Input::KeyDown(Key key) { return Snapshot().KeyDown(key); }
 bool Input::BackKeyDown() { return Snapshot().BackKeyDown(); }
 
+const std::vector<FrameInputEvent>& Input::Events() { return Snapshot().events; }
+
 bool Input::IsPointerOverUi(int64_t fingerId) {
   const InputSnapshot& s = Snapshot();
-  auto& query = OverUiQuery();
-  if (!query) return s.overUi;
+  World* w = World::Current();
+  if (!w || !w->PointerOverUiQuery()) return s.overUi;
+  const auto& query = w->PointerOverUiQuery();
   if (fingerId < 0) return query(s.pointerPosition);
   for (const auto& t : s.touches)
     if (t.fingerId == fingerId) return query(t.position);
   return false;
 }
 
-void Input::SetPointerOverUiQuery(std::function<bool(Vector2)> query) { OverUiQuery() = std::move(query); }
+void Input::SetPointerOverUiQuery(std::function<bool(Vector2)> query) {
+  if (World* w = World::Current()) w->SetPointerOverUiQuery(std::move(query));
+}
 
 }  // namespace Scenara::Runtime

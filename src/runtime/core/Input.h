@@ -1,8 +1,13 @@
 #pragma once
-// The input of one frame, taken by the host before the frame's updates: the primary pointer
-// (mouse or first finger) pressed / released this frame and its position in pixels with the
-// origin at the bottom left, screen size, touches, keys that went down or up this frame, text
-// typed, and whether a pointer is over a UI element (answered by the UI layer's hook).
+// The input of one frame, taken by the host before the frame's updates, in two forms:
+// - a snapshot: the primary pointer (mouse or first finger) pressed / released this frame and its
+//   position in pixels with the origin at the bottom left, screen size, touches, keys that went
+//   down or up this frame, text typed, and whether a pointer is over a UI element;
+// - the events of the frame in arrival order: pointer down, move and up per pointer id (-1 the
+//   mouse, else the finger id), key down and up, text input and scroll (FrameInputEvent).
+// Both come from the same host events (the SDL host's, or a headless InputScript's), fed through
+// an InputCollector. Whether a pointer is over the UI is answered through one seam, the World's
+// pointer-over-UI query, which the UI layer's raycast installs.
 // Input:: reads the snapshot of World::Current(). Main thread.
 #include <cstdint>
 #include <functional>
@@ -42,7 +47,24 @@ struct Touch {
   Vector2 deltaPosition;  // since the previous frame
 };
 
+// One input event of a frame. Pointer events: pointerId -1 is the mouse, any other value a
+// finger; position in pixels, origin bottom left. Scroll: wheel steps (positive away from the
+// user) at the mouse position.
+struct FrameInputEvent {
+  enum class Type : uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Scroll };
+  Type type = Type::PointerMove;
+  int64_t pointerId = -1;
+  Vector2 position;
+  Key key = Key::Unknown;
+  std::string text;     // Text: UTF-8
+  float scroll = 0.0f;  // Scroll
+  bool canceled = false;  // PointerUp: the touch was cancelled, not lifted
+};
+
 struct InputSnapshot {
+  // Events beyond this many in one frame are dropped (the snapshot still follows them).
+  static constexpr size_t kMaxEventsPerFrame = 1024;
+
   int screenWidth = 0;
   int screenHeight = 0;
   bool pointerPressed = false;   // went down this frame
@@ -55,7 +77,8 @@ struct InputSnapshot {
   std::vector<Key> keysUp;       // went up this frame
   std::vector<Key> keysHeld;
   std::string text;              // UTF-8 typed this frame
-  bool overUi = false;           // set by the UI layer for the primary pointer, when it has no hook
+  bool overUi = false;           // for the primary pointer, when no pointer-over-UI query is installed
+  std::vector<FrameInputEvent> events;  // this frame's, in arrival order
 
   bool KeyDown(Key k) const;
   bool KeyUp(Key k) const;
@@ -82,6 +105,7 @@ class InputCollector {
   const InputSnapshot& Snapshot() const { return snapshot_; }
 
  private:
+  void Push(FrameInputEvent e);
   InputSnapshot snapshot_;
 };
 
@@ -126,10 +150,12 @@ class Input {
   static const std::vector<Touch>& Touches();
   static bool KeyDown(Key key);
   static bool BackKeyDown();
-  // Asks the UI hook (see SetPointerOverUiQuery) whether the pointer is over a UI element;
-  // without a hook the snapshot's overUi flag answers. fingerId -1 is the primary pointer.
+  static const std::vector<FrameInputEvent>& Events();
+  // Asks the current World's pointer-over-UI query (World::SetPointerOverUiQuery) whether the
+  // pointer is over a UI element; without one the snapshot's overUi flag answers. fingerId -1 is
+  // the primary pointer.
   static bool IsPointerOverUi(int64_t fingerId = -1);
-  // Installed by the UI layer; called with the pointer position (bottom-left pixels).
+  // World::Current()->SetPointerOverUiQuery(query); nothing without a world.
   static void SetPointerOverUiQuery(std::function<bool(Vector2 position)> query);
 };
 

@@ -192,6 +192,49 @@ void World::RunStarts() {
   startQueue_ = std::move(later);
 }
 
+const char* FramePhaseName(FramePhase phase) {
+  switch (phase) {
+    case FramePhase::Input: return "input";
+    case FramePhase::EarlyUpdate: return "early update";
+    case FramePhase::Update: return "update";
+    case FramePhase::LateUpdate: return "late update";
+    case FramePhase::Layout: return "layout";
+    case FramePhase::Render: return "render";
+    case FramePhase::EndOfFrame: return "end of frame";
+  }
+  return "?";
+}
+
+int World::AddSystem(FramePhase phase, int order, std::function<void()> fn) {
+  const int id = nextSystemId_++;
+  auto& list = systems_[static_cast<size_t>(phase)];
+  auto at = std::upper_bound(list.begin(), list.end(), order,
+                             [](int o, const std::shared_ptr<System>& s) { return o < s->order; });
+  list.insert(at, std::make_shared<System>(System{id, order, std::move(fn)}));
+  return id;
+}
+
+void World::RemoveSystem(int id) {
+  for (auto& list : systems_)
+    for (auto it = list.begin(); it != list.end(); ++it)
+      if ((*it)->id == id) {
+        (*it)->alive = false;
+        list.erase(it);
+        return;
+      }
+}
+
+void World::RunSystems(FramePhase phase, bool beforeOwnWork) {
+  const auto& list = systems_[static_cast<size_t>(phase)];
+  if (list.empty()) return;
+  // A copy: systems may add or remove systems; a removed one is skipped, an added one waits.
+  std::vector<std::shared_ptr<System>> run;
+  for (const auto& s : list)
+    if ((s->order < 0) == beforeOwnWork) run.push_back(s);
+  for (const auto& s : run)
+    if (s->alive && s->fn) s->fn();
+}
+
 void World::Update() {
   if (running_) {
     Log::Error("World::Update was called from inside a frame callback; ignored");
@@ -199,16 +242,16 @@ void World::Update() {
   }
   running_ = true;
   inFrame_ = true;
+  RunSystems(FramePhase::Input, true);
   MainThread::Drain();
-  if (!hooks_.empty()) {
-    auto hooks = hooks_;
-    for (auto& h : hooks) {
-      bool stillThere = std::any_of(hooks_.begin(), hooks_.end(), [&](const Hook& x) { return x.id == h.id; });
-      if (stillThere && h.fn) h.fn();
-    }
-  }
+  RunSystems(FramePhase::Input, false);
+
+  RunSystems(FramePhase::EarlyUpdate, true);
   scenes_.RunPendingLoads();
   RunStarts();
+  RunSystems(FramePhase::EarlyUpdate, false);
+
+  RunSystems(FramePhase::Update, true);
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
@@ -216,12 +259,30 @@ void World::Update() {
     c->Update();
   }
   routines_.RunUpdatePhase();
+  RunSystems(FramePhase::Update, false);
+
+  RunSystems(FramePhase::LateUpdate, true);
   const size_t lateCount = std::min(count, components_.size());
   for (size_t i = 0; i < lateCount; ++i) {
     Component* c = components_[i];
     if (!c || !c->started_ || !c->enableDelivered_ || c->destroyPending_ || c->owner_->destroyPending_) continue;
     c->LateUpdate();
   }
+  RunSystems(FramePhase::LateUpdate, false);
+
+  RunSystems(FramePhase::Layout, true);
+  RunSystems(FramePhase::Layout, false);
+  running_ = false;
+}
+
+void World::RunRenderPhase() {
+  if (running_) {
+    Log::Error("World::RunRenderPhase was called from inside a frame callback; ignored");
+    return;
+  }
+  running_ = true;
+  RunSystems(FramePhase::Render, true);
+  RunSystems(FramePhase::Render, false);
   running_ = false;
 }
 
@@ -231,22 +292,14 @@ void World::EndFrame() {
     return;
   }
   running_ = true;
+  RunSystems(FramePhase::EndOfFrame, true);
   routines_.RunEndOfFramePhase();
+  RunSystems(FramePhase::EndOfFrame, false);
   ProcessDestroys();
   CompactComponents();
   inFrame_ = false;
   running_ = false;
   graveyard_.clear();
-}
-
-int World::AddUpdateHook(std::function<void()> hook) {
-  int id = nextHookId_++;
-  hooks_.push_back({id, std::move(hook)});
-  return id;
-}
-
-void World::RemoveUpdateHook(int id) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }), hooks_.end());
 }
 
 template <class F>

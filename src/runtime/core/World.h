@@ -4,10 +4,17 @@
 // Constructing a World makes it World::Current() until it is destroyed (the previous one comes
 // back). The Application owns one; logic tests make their own and call Step(delta).
 //
-// One frame: BeginFrame(delta) → Update() → [the host draws] → EndFrame(); Step does all three.
-//   Update:   work posted to the main thread → update hooks → pending scene loads → Start of new components → Update →
-//             routines (NextFrame, WaitSeconds, WaitUntil) → LateUpdate
-//   EndFrame: EndOfFrame routines → deferred destroys
+// One frame runs in fixed phases (docs/architecture.md, "Frame order"):
+//   BeginFrame(delta)  advances the frame time
+//   Update()           Input:       work posted through MainThread::Post
+//                      EarlyUpdate: update hooks, pending scene loads, Start of new components
+//                      Update:      component Update, then routines (NextFrame, WaitSeconds, WaitUntil)
+//                      LateUpdate:  component LateUpdate
+//                      Layout:      (systems only: layout groups, fitters)
+//   RunRenderPhase()   Render:      systems, then the host's renderer draws
+//   EndFrame()         EndOfFrame:  EndOfFrame routines, then deferred destroys
+// Step(delta) does all of it without a renderer. Systems join a phase through AddSystem with an
+// order: negative orders run before the phase's own work, zero and positive after it.
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -27,6 +34,10 @@ namespace Scenara::Runtime {
 
 class Component;
 class Object;
+
+enum class FramePhase : uint8_t { Input, EarlyUpdate, Update, LateUpdate, Layout, Render, EndOfFrame };
+inline constexpr size_t kFramePhaseCount = 7;
+const char* FramePhaseName(FramePhase phase);
 
 class World {
  public:
@@ -50,9 +61,12 @@ class World {
   void BeginFrame(double unscaledDelta);
   void Update();
   void EndFrame();
+  // The render phase's systems; the Application calls it after Update, before its renderer draws.
+  void RunRenderPhase();
   void Step(double unscaledDelta) {
     BeginFrame(unscaledDelta);
     Update();
+    RunRenderPhase();
     EndFrame();
   }
   bool InFrame() const { return inFrame_; }
@@ -71,9 +85,22 @@ class World {
   // drawing lists of Extension below): one instance per type, replaceable for a scope.
   ServiceSet& Services() { return services_; }
 
-  // Called at the start of every Update (HTTP polling, audio pumping, ...). Returns an id.
-  int AddUpdateHook(std::function<void()> hook);
-  void RemoveUpdateHook(int id);
+  // Runs fn every frame in phase, by ascending order (equal orders in the order they were added):
+  // negative orders before the phase's own work, zero and positive after it. A system added while
+  // its phase runs starts at the next frame; one removed while its phase runs is not called again.
+  // Returns an id for RemoveSystem.
+  int AddSystem(FramePhase phase, int order, std::function<void()> fn);
+  void RemoveSystem(int id);
+  // A system at the start of the early-update phase (HTTP polling, audio pumping, ...).
+  int AddUpdateHook(std::function<void()> hook) { return AddSystem(FramePhase::EarlyUpdate, kUpdateHookOrder, std::move(hook)); }
+  void RemoveUpdateHook(int id) { RemoveSystem(id); }
+  static constexpr int kUpdateHookOrder = -1000;
+
+  // The one seam between input and the UI: the UI layer installs the raycast that answers whether
+  // a screen position (bottom-left pixels) is over a UI element that takes the pointer;
+  // Input::IsPointerOverUi asks it. Without one, the snapshot's overUi flag answers.
+  void SetPointerOverUiQuery(std::function<bool(Vector2 position)> query) { overUiQuery_ = std::move(query); }
+  const std::function<bool(Vector2)>& PointerOverUiQuery() const { return overUiQuery_; }
 
   // Application notifications, delivered to every active component.
   void SetPaused(bool paused);
@@ -133,12 +160,16 @@ class World {
   // Things destroyed at once during a frame stay allocated until the frame ends, so a caller
   // further up the stack (an Update that destroyed its own object) never runs on freed memory.
   std::vector<std::shared_ptr<void>> graveyard_;
-  struct Hook {
+  struct System {
     int id;
+    int order;
     std::function<void()> fn;
+    bool alive = true;
   };
-  std::vector<Hook> hooks_;
-  int nextHookId_ = 1;
+  void RunSystems(FramePhase phase, bool beforeOwnWork);
+  std::vector<std::shared_ptr<System>> systems_[kFramePhaseCount];
+  int nextSystemId_ = 1;
+  std::function<bool(Vector2)> overUiQuery_;
   bool paused_ = false;
   bool focused_ = true;
   bool inFrame_ = false;

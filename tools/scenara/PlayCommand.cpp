@@ -164,9 +164,8 @@ int RunPlay(const std::vector<std::string>& args) {
   if (assets.empty()) assets = ".";
   options.provider = std::make_shared<DirectoryResourceProvider>(assets);
   options.seed = static_cast<unsigned>(seed);
-  Scenara::Runtime::Random::SeedShared(static_cast<uint64_t>(seed));
-
   HeadlessPlayer player(options);
+  Scenara::Runtime::Random::SeedShared(static_cast<uint64_t>(seed));  // the player's world
   player.GetTranscript().SetListener([](const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);

@@ -1,5 +1,7 @@
 #include "runtime/core/Random.h"
 
+#include "runtime/core/World.h"
+
 #include <openssl/rand.h>
 
 #include <limits>
@@ -21,11 +23,14 @@ uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 Random::Random(uint64_t seed) { Seed(seed); }
 
 Random& Random::Shared() {
-  static Random shared(SecureRandom::UInt64());
-  return shared;
+  World* world = World::Current();
+  if (!world) throw Error("the shared random source belongs to a World, and none exists");
+  return world->GetRandom();
 }
 
-void Random::SeedShared(uint64_t seed) { Shared().Seed(seed); }
+void Random::SeedShared(uint64_t seed) {
+  if (World* world = World::Current()) world->GetRandom().Seed(seed);
+}
 
 void Random::Seed(uint64_t seed) {
   uint64_t x = seed;

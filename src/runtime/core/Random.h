@@ -1,7 +1,8 @@
 #pragma once
 // A seedable uniform random source (not for secrets: see SecureRandom). The same seed gives the
-// same sequence on every build. Random::Shared() is the process-wide one (seeded from the secure
-// source unless Seed() is called). Not thread-safe: one instance per thread.
+// same sequence on every build. Random::Shared() is the one of World::Current() (each world owns
+// one, seeded from the secure source unless SeedShared() or Seed() is called), so a seeded test
+// or headless run is repeatable. Not thread-safe: one instance per thread.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,9 @@ namespace Scenara::Runtime {
 class Random {
  public:
   explicit Random(uint64_t seed);
+  // The current world's source; throws Error when no World exists.
   static Random& Shared();
+  // Seeds the current world's source (nothing without a world).
   static void SeedShared(uint64_t seed);
 
   void Seed(uint64_t seed);

@@ -17,7 +17,7 @@ std::vector<World*>& WorldStack() {
 }  // namespace
 
 World::World(std::shared_ptr<IClock> clock)
-    : clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()), scenes_(*this) {
+    : clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()), random_(SecureRandom::UInt64()), scenes_(*this) {
   startRealtime_ = clock_->MonotonicSeconds();
   scenes_.scenes_.push_back(std::make_unique<Scene>(*this, "Main", -1));
   scenes_.active_ = scenes_.scenes_.back().get();

@@ -25,6 +25,7 @@
 #include "runtime/core/Clock.h"
 #include "runtime/core/Handle.h"
 #include "runtime/core/Input.h"
+#include "runtime/core/Random.h"
 #include "runtime/core/Routine.h"
 #include "runtime/core/Scene.h"
 #include "runtime/core/ServiceSet.h"
@@ -81,6 +82,8 @@ class World {
   void SetInput(const InputSnapshot& snapshot) { input_ = snapshot; }
 
   RoutineScheduler& Routines() { return routines_; }
+  // This world's seedable random source (Random::Shared() while it is current).
+  Random& GetRandom() { return random_; }
   // Services of the layers above core that belong to this world (HTTP client, audio mixer, the
   // drawing lists of Extension below): one instance per type, replaceable for a scope.
   ServiceSet& Services() { return services_; }
@@ -148,6 +151,7 @@ class World {
   double startRealtime_ = 0.0;
   FrameTime time_;
   InputSnapshot input_;
+  Random random_;
   SceneList scenes_;
   RoutineScheduler routines_;
   std::vector<Component*> components_;  // update order; null slots compacted at frame end

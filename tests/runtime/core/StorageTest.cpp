@@ -14,6 +14,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Paths.h"
 #include "runtime/core/Preferences.h"
+#include "runtime/core/World.h"
 #include "runtime/core/Random.h"
 
 using namespace Scenara::Runtime;
@@ -207,6 +208,23 @@ TEST(RandomTest, SeededSequencesRepeatAndRangesHold) {
   EXPECT_EQ(a.RangeInclusive(INT32_MIN, INT32_MIN), INT32_MIN);
   int extreme = a.RangeInclusive(INT32_MIN, INT32_MAX);
   (void)extreme;  // the full span must not overflow (UBSan checks)
+}
+
+TEST(RandomTest, TheSharedSourceBelongsToTheCurrentWorld) {
+  EXPECT_THROW(Random::Shared(), Error);
+  World first;
+  Random::SeedShared(7);
+  const uint64_t a = Random::Shared().NextUInt64();
+  {
+    World second;  // its own source: seeding it leaves the first world's alone
+    EXPECT_EQ(&Random::Shared(), &second.GetRandom());
+    Random::SeedShared(7);
+    EXPECT_EQ(Random::Shared().NextUInt64(), a);
+    Random::SeedShared(99);
+  }
+  EXPECT_EQ(&Random::Shared(), &first.GetRandom());
+  Random::SeedShared(7);
+  EXPECT_EQ(first.GetRandom().NextUInt64(), a);
 }
 
 TEST(RandomTest, SecureGuids) {

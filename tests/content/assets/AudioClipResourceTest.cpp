@@ -15,12 +15,14 @@
 #include "content/decoders/FixtureBytes.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/HeadlessHost.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/core/TaskPool.h"
 
 namespace Scenara::Player {
 namespace {
 
 using Runtime::AudioClip;
+using Fetcher = Runtime::ScopedOverride<AudioClipResource::WebAudioFetcher>;
 using Testing::MemoryProvider;
 using Testing::ReadFixture;
 
@@ -34,7 +36,6 @@ class AudioClipResourceTest : public ::testing::Test {
   }
   void TearDown() override {
     ResourceProvider::provider.reset();
-    AudioClipResource::webAudioFetcher = nullptr;
   }
   std::shared_ptr<AudioClip> LoadNow(AudioClipResource& resource, const std::string& name) {
     bool done = false;
@@ -144,10 +145,11 @@ TEST_F(AudioClipResourceTest, LocalPathWithStreamingOffIsReadAsBytes) {
 TEST_F(AudioClipResourceTest, WebAddressTakesTheWebRoadWhateverTheStreamingFlag) {
   provider->localPaths["voice"] = "https://cdn.example/voice/Line.WAV";
   std::vector<std::string> fetched;
-  AudioClipResource::webAudioFetcher = [&](const std::string& address, AudioClipResource::FetchedCallback done) {
-    fetched.push_back(address);
-    done(ReadFixture("audio/tone.wav"));
-  };
+  Fetcher fetch(AudioClipResource::webAudioFetcher,
+                [&](const std::string& address, AudioClipResource::FetchedCallback done) {
+                  fetched.push_back(address);
+                  done(ReadFixture("audio/tone.wav"));
+                });
   StreamedAudioClipResource streamed;
   const auto clip = LoadNow(streamed, "voice");
   ASSERT_TRUE(clip);
@@ -157,12 +159,17 @@ TEST_F(AudioClipResourceTest, WebAddressTakesTheWebRoadWhateverTheStreamingFlag)
   EXPECT_TRUE(LoadNow(plain, "voice"));
   EXPECT_EQ(fetched.size(), 2u);
   EXPECT_TRUE(provider->loads.empty());
-  // A failed request gives none.
-  AudioClipResource::webAudioFetcher = [](const std::string&, AudioClipResource::FetchedCallback done) {
-    done(std::nullopt);
-  };
-  AudioClipResource failed;
-  EXPECT_FALSE(LoadNow(failed, "voice"));
+  {
+    // A failed request gives none.
+    Fetcher failing(AudioClipResource::webAudioFetcher,
+                    [](const std::string&, AudioClipResource::FetchedCallback done) { done(std::nullopt); });
+    AudioClipResource failed;
+    EXPECT_FALSE(LoadNow(failed, "voice"));
+  }
+  // The scope's end put the previous fetcher back.
+  AudioClipResource again;
+  EXPECT_TRUE(LoadNow(again, "voice"));
+  EXPECT_EQ(fetched.size(), 3u);
 }
 
 TEST_F(AudioClipResourceTest, EngineRequestOnAPlainPathReadsTheFileAddress) {
@@ -217,10 +224,11 @@ TEST_F(AudioClipResourceTest, UnloadWithoutLoadAndLateAnswers) {
 TEST_F(AudioClipResourceTest, UnderARunningApplicationClipsDecodeOnItsPoolAndArriveInALaterFrame) {
   provider->files["fx/click.wav"] = ReadFixture("audio/tone.wav");
   std::vector<std::string> fetched;
-  AudioClipResource::webAudioFetcher = [&](const std::string& address, AudioClipResource::FetchedCallback done) {
-    fetched.push_back(address);
-    done(ReadFixture("audio/tone.ogg"));
-  };
+  Fetcher fetch(AudioClipResource::webAudioFetcher,
+                [&](const std::string& address, AudioClipResource::FetchedCallback done) {
+                  fetched.push_back(address);
+                  done(ReadFixture("audio/tone.ogg"));
+                });
   provider->localPaths["voice"] = "https://cdn.example/voice/line.ogg";
   Runtime::Application app(std::make_unique<Runtime::HeadlessHost>());
   AudioClipResource bytes, web;

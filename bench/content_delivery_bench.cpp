@@ -92,9 +92,18 @@ void BM_CurlWritesFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlWritesFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The bulk download into the cache: request runner, hash-header MD5 check, .tmp write and rename.
+// The bulk download into the cache: request runner, .tmp write and rename, and with argument 1
+// the MD5 check of the hash header that the content server sends (argument 0: no header).
 void BM_ManifestBulkDownload(benchmark::State& state) {
   Setup& s = S();
+  const bool hashHeader = state.range(0) != 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string hash = s.entries[i].hash;
+    s.server.Change("/asset" + std::to_string(i), [&](ContentServer::File& f) {
+      if (hashHeader) f.hashHeader = hash;
+      else f.hashHeader.reset();
+    });
+  }
   const fs::path dir = s.folder.Path() / "cache";
   Scenara::Runtime::World world;
   ManifestResourceProvider p(s.entries, true, dir.string());
@@ -114,7 +123,7 @@ void BM_ManifestBulkDownload(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kFiles * int64_t(kFileBytes));
 }
-BENCHMARK(BM_ManifestBulkDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManifestBulkDownload)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Cached reads of one file of the given size through the sized load (files up to 4 MiB borrow
 // the shared array; larger ones get their own).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeepLinkOption.h"
 #include "runtime/core/Paths.h"
 #include "scenara/Cli.h"
 
@@ -41,6 +42,7 @@ void PrintUsage(FILE* out) {
                "\noptions for every command:\n"
                "  --data-dir DIR   persistent data folder (default $SCENARA_DATA_DIR, else $XDG_DATA_HOME/scenara)\n"
                "  --cache-dir DIR  cache folder (default $SCENARA_CACHE_DIR, else $XDG_CACHE_HOME/scenara)\n"
+               "  --deeplink URL   the deep link the program was launched with\n"
                "\nRun 'scenara COMMAND --help' for a command's options.\n");
 }
 }  // namespace
@@ -62,6 +64,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   // --data-dir and --cache-dir apply to every command; they are taken out before it sees its arguments.
   Scenara::Runtime::Paths::Configure(Scenara::Runtime::Paths::TakeOptions(args));
+  // A deep link the program was launched with waits for the analytics hub.
+  try {
+    Scenara::Platform::DeepLinkOption::Take(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "scenara: %s\n", e.what());
+    return 2;
+  }
   for (const auto& c : Scenara::Tools::CliCommand::All()) {
     if (c.name != name) continue;
     try {

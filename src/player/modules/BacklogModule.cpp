@@ -42,7 +42,7 @@ void BacklogModule::SaveBuffer() {
 std::string BacklogModule::GetText() const { return history_ + pending_; }
 
 std::vector<BacklogModule::Entry> BacklogModule::Entries() const {
-  std::vector<Entry> all = historyEntries_;
+  std::vector<Entry> all(historyEntries_.begin(), historyEntries_.end());
   all.insert(all.end(), pendingEntries_.begin(), pendingEntries_.end());
   return all;
 }
@@ -61,10 +61,7 @@ void BacklogModule::CollectResources(const CommandList&, IResourceCollector&) {
   historyEntries_.insert(historyEntries_.end(), std::make_move_iterator(pendingEntries_.begin()),
                          std::make_move_iterator(pendingEntries_.end()));
   pendingEntries_.clear();
-  if (historyEntries_.size() > kMaxLines) {
-    historyEntries_.erase(historyEntries_.begin(),
-                          historyEntries_.begin() + static_cast<std::ptrdiff_t>(historyEntries_.size() - kMaxLines));
-  }
+  while (historyEntries_.size() > kMaxLines) historyEntries_.pop_front();
 }
 
 bool BacklogModule::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
@@ -97,7 +94,7 @@ void BacklogModule::RecordLine(const Commands::UI::Text& c) {
   pending_ += '\n';
   // A single state cannot grow the buffer without bound either.
   if (pending_.size() > kMaxBytes) TrimToLimits(pending_);
-  if (pendingEntries_.size() >= kMaxLines) pendingEntries_.erase(pendingEntries_.begin());
+  if (pendingEntries_.size() >= kMaxLines) pendingEntries_.pop_front();
   pendingEntries_.push_back({speaker, text});
 }
 

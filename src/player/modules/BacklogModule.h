@@ -11,6 +11,7 @@
 // Not a scene component: the app shell makes one per story play and registers it
 // (replace true, order 0). Main thread.
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,8 @@ class BacklogModule : public IEngineModule, public std::enable_shared_from_this<
   std::string pending_;
   std::string path_;
   std::string lastText_;
-  std::vector<Entry> historyEntries_;
-  std::vector<Entry> pendingEntries_;
+  std::deque<Entry> historyEntries_;
+  std::deque<Entry> pendingEntries_;
 };
 
 }  // namespace Scenara::Player

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/AppDataFolder.h"
 #include "content/ResourceSet.h"
@@ -68,11 +70,23 @@ TEST_F(BacklogModuleTest, RecordsLinesAndKeepsPendingOutOfTheSavedFile) {
   backlog_->SaveBuffer();
   EXPECT_EQ(UserDataFiles::ReadText("en/backlog").value_or("<none>"), "Ann: Hello\nRain.\nAnn: Same\nAnn: Twice\nAnn: Twice\n");
 
+  // The same lines as their parts, in order, the current state's last.
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (const auto& e : backlog_->Entries()) parts.emplace_back(e.speaker, e.text);
+  EXPECT_EQ(parts, (std::vector<std::pair<std::string, std::string>>{{"Ann", "Hello"},
+                                                                    {"", "Rain."},
+                                                                    {"Ann", "Same"},
+                                                                    {"Ann", "Twice"},
+                                                                    {"Ann", "Twice"},
+                                                                    {"Ben", "Next state."}}));
+
   auto again = std::make_shared<BacklogModule>();
   again->LoadBuffer("en/backlog");
   EXPECT_EQ(again->History(), backlog_->History());
   again->ClearBuffers();
   EXPECT_EQ(again->GetText(), "");
+  backlog_->ClearBuffers();
+  EXPECT_TRUE(backlog_->Entries().empty());
 }
 
 TEST_F(BacklogModuleTest, SubstitutesVariablesAndStripsMarkupWhenAsked) {
@@ -93,6 +107,7 @@ TEST_F(BacklogModuleTest, HistoryStaysBoundedAcrossPlaysAndResumes) {
     PlayState({});
     backlog_->SaveBuffer();
   }
+  EXPECT_EQ(backlog_->Entries().size(), 100u);  // this play's lines; the loaded ones are text only
   const auto saved = UserDataFiles::ReadText("en/backlog3").value_or("");
   const auto count = std::count(saved.begin(), saved.end(), '\n');
   EXPECT_EQ(static_cast<size_t>(count), BacklogModule::kMaxLines);

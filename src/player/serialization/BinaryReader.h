@@ -39,15 +39,6 @@ inline constexpr uint8_t kReserved = 0xFE;
 inline constexpr uint8_t kNull = 0xFF;
 }  // namespace Tags
 
-// Bytes of a payload that are still being produced (inflated on another thread while the reader
-// reads what is there): WaitFor returns the end of the bytes available once the first `needed`
-// bytes are there, or once the stream has given all it will.
-class PayloadSource {
- public:
-  virtual ~PayloadSource() = default;
-  virtual const uint8_t* WaitFor(size_t needed) = 0;
-};
-
 // Damaged data; reported through onError, ends the read with no result.
 class CorruptData : public Runtime::Error {
  public:
@@ -59,14 +50,9 @@ int32_t TruncateToInt(float f);
 
 class ByteReader {
  public:
-  explicit ByteReader(std::span<const uint8_t> data)
-      : p_(data.data()), begin_(data.data()), end_(data.data() + data.size()), limit_(end_) {}
-  // A payload of `data.size()` bytes of which `source` still produces the most part.
-  ByteReader(std::span<const uint8_t> data, PayloadSource* source)
-      : p_(data.data()), begin_(data.data()), end_(data.data()), limit_(data.data() + data.size()), source_(source) {}
+  explicit ByteReader(std::span<const uint8_t> data) : p_(data.data()), begin_(data.data()), end_(data.data() + data.size()) {}
 
-  // Bytes from here to the end of the payload (produced or still to come).
-  size_t Remaining() const { return static_cast<size_t>(limit_ - p_); }
+  size_t Remaining() const { return static_cast<size_t>(end_ - p_); }
   size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
   void Seek(size_t offset) { p_ = begin_ + offset; }
 
@@ -116,25 +102,21 @@ class ByteReader {
   std::string Text() { return std::string(TextView()); }
 
  private:
-  void Need(size_t n) {
-    if (static_cast<size_t>(end_ - p_) < n) More(n);
+  void Need(size_t n) const {
+    if (Remaining() < n) Truncated();
   }
-  void More(size_t n);
   [[noreturn]] static void Truncated();
   [[noreturn]] void BadCount(int32_t n) const;
   uint32_t LongLength();
 
   const uint8_t* p_;
   const uint8_t* begin_;
-  const uint8_t* end_;    // end of the bytes there now
-  const uint8_t* limit_;  // end of the payload
-  PayloadSource* source_ = nullptr;
+  const uint8_t* end_;
 };
 
 class BinaryReader {
  public:
-  BinaryReader(std::span<const uint8_t> payload, const DeserializeOptions& options, bool typed,
-               PayloadSource* source = nullptr);
+  BinaryReader(std::span<const uint8_t> payload, const DeserializeOptions& options, bool typed);
   ~BinaryReader();
 
   void Report(const std::string& message) const;
@@ -171,6 +153,10 @@ class BinaryReader {
   std::shared_ptr<Record> ReadRecordTag(uint8_t tag, int depth);
   // "Invalid cast: <value's class> to <kind> <where>" (where: " in <member>", " in list", ...).
   void ReportInvalidCast(const std::string& valueClass, const TypeKind& kind, std::string_view where) const;
+  // The same for a record of another class than the member's.
+  void ReportRecordCast(const Record& record, const TypeKind& kind, std::string_view where) const;
+  // The record's class is `type` or derives from it.
+  static bool RecordIsA(const Record& record, const RecordType& type);
 
   // ---- for walks over the payload that build no values (the JSON view) ----
   size_t Offset() const { return in_.Offset(); }

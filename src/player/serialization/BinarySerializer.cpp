@@ -3,11 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -314,11 +310,6 @@ int32_t TruncateToInt(float f) {
 
 void ByteReader::Truncated() { throw CorruptData("unexpected end of data"); }
 
-void ByteReader::More(size_t n) {
-  if (source_ && static_cast<size_t>(limit_ - p_) >= n) end_ = std::min(limit_, source_->WaitFor(Offset() + n));
-  if (static_cast<size_t>(end_ - p_) < n) Truncated();
-}
-
 void ByteReader::BadCount(int32_t n) const {
   throw CorruptData("invalid count " + std::to_string(n) + " at offset " + std::to_string(Offset() - 4));
 }
@@ -346,9 +337,8 @@ struct BinaryReader::Entry {
   std::vector<const MemberInfo*> defaultsAfter;
 };
 
-BinaryReader::BinaryReader(std::span<const uint8_t> payload, const DeserializeOptions& options, bool typed,
-                           PayloadSource* source)
-    : in_(source ? ByteReader(payload, source) : ByteReader(payload)),
+BinaryReader::BinaryReader(std::span<const uint8_t> payload, const DeserializeOptions& options, bool typed)
+    : in_(payload),
       options_(options),
       typed_(typed),
       maxValues_(options.maxValues),
@@ -371,6 +361,12 @@ void BinaryReader::ReportInvalidCast(const std::string& valueClass, const TypeKi
   message.append(where.data(), where.size());
   options_.onError(message);
 }
+
+void BinaryReader::ReportRecordCast(const Record& record, const TypeKind& kind, std::string_view where) const {
+  ReportInvalidCast(record.GetRecordType().Name(), kind, where);
+}
+
+bool BinaryReader::RecordIsA(const Record& record, const RecordType& type) { return record.GetRecordType().IsA(type); }
 
 bool BinaryReader::ReadTypeTable() {
   size_t n = in_.Count(2);
@@ -687,200 +683,9 @@ bool Inflate(std::span<const uint8_t> in, bool zlibFormat, size_t limit, ReadStr
   return rc == Z_STREAM_END;
 }
 
-// A large compressed payload is inflated on a second thread while the reader reads the bytes that
-// are already there, so that reading costs little more than inflating. The inflated bytes go into
-// one buffer of the stored length (bounded by the payload limit and by what the compressed bytes
-// can expand to), the CRC-32 is taken as they come, and the container's checks are made when the
-// stream ends, exactly as for a container inflated first.
-class InflatePipe final : public PayloadSource {
- public:
-  struct Outcome {
-    bool ended = false;     // the stream ended
-    bool tooLarge = false;  // it holds more than the buffer
-    size_t size = 0;
-    uint32_t crc = 0;
-  };
-
-  InflatePipe(std::span<const uint8_t> body, bool zlibFormat, size_t length)
-      : body_(body),
-        zlibFormat_(zlibFormat),
-        limit_(length + 1),
-        capacity_(std::min(limit_, body.size() * 1040 + 1024)),
-        buffer_(new uint8_t[capacity_]) {
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~InflatePipe() override {
-    cancel_.store(true);
-    if (thread_.joinable()) thread_.join();
-  }
-
-  const uint8_t* Data() const { return buffer_.get(); }
-
-  const uint8_t* WaitFor(size_t needed) override {
-    size_t have = produced_.load(std::memory_order_acquire);
-    if (have < needed && !done_.load(std::memory_order_acquire)) {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return produced_.load() >= needed || done_.load(); });
-      have = produced_.load();
-    }
-    return buffer_.get() + have;
-  }
-
-  // Waits for the stream's end.
-  const Outcome& Finish() {
-    if (thread_.joinable()) thread_.join();
-    return outcome_;
-  }
-
- private:
-  void Publish(size_t produced, bool done) {
-    {
-      std::lock_guard lock(mutex_);
-      produced_.store(produced, std::memory_order_release);
-      if (done) done_.store(true, std::memory_order_release);
-    }
-    changed_.notify_all();
-  }
-
-  void Run() {
-    Outcome out;
-    z_stream zs{};
-    uLong crc = crc32(0L, Z_NULL, 0);
-    if (inflateInit2(&zs, zlibFormat_ ? 15 : -15) == Z_OK) {
-      zs.next_in = const_cast<Bytef*>(body_.data());
-      zs.avail_in = static_cast<uInt>(std::min<size_t>(body_.size(), std::numeric_limits<uInt>::max()));
-      constexpr size_t kStep = 16 * 1024;
-      size_t used = 0;
-      while (!cancel_.load(std::memory_order_relaxed)) {
-        const size_t step = std::min(kStep, capacity_ - used);
-        if (step == 0) {
-          out.tooLarge = true;  // more than the stored length (or than deflate can make of the input)
-          break;
-        }
-        zs.next_out = buffer_.get() + used;
-        zs.avail_out = static_cast<uInt>(step);
-        const int rc = inflate(&zs, Z_NO_FLUSH);
-        const size_t made = step - zs.avail_out;
-        crc = crc32(crc, buffer_.get() + used, static_cast<uInt>(made));
-        used += made;
-        Publish(used, false);
-        if (rc == Z_STREAM_END) {
-          out.ended = true;
-          break;
-        }
-        if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) break;  // damaged data
-        if (zs.avail_out != 0 && zs.avail_in == 0) break;                     // input ends first
-      }
-      inflateEnd(&zs);
-      out.size = used;
-    }
-    out.crc = static_cast<uint32_t>(crc);
-    outcome_ = out;
-    Publish(out.size, true);
-  }
-
-  std::span<const uint8_t> body_;
-  bool zlibFormat_;
-  size_t limit_;
-  size_t capacity_;
-  std::unique_ptr<uint8_t[]> buffer_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::atomic<size_t> produced_{0};
-  std::atomic<bool> done_{false};
-  std::atomic<bool> cancel_{false};
-  Outcome outcome_;
-  std::thread thread_;
-};
-
-// Compressed bodies from this size on are inflated beside the reading.
-constexpr size_t kPipelinedBody = 64 * 1024;
-
-// Buffered reader messages past this many make the read wait for the container's checks, so that
-// a damaged container cannot pile up messages in memory.
-constexpr size_t kHeldMessages = 256;
-
-std::optional<Value> ReadPipelined(std::span<const uint8_t> body, bool zlibFormat, size_t length, uint32_t storedCrc,
-                                   const DeserializeOptions& options, const TypeKind* target, bool typed) {
-  InflatePipe pipe(body, zlibFormat, length);
-  // The container's own message, when its checks fail; then nothing else is reported.
-  auto containerFault = [&]() -> std::optional<std::string> {
-    const auto& out = pipe.Finish();
-    if (!out.ended && !out.tooLarge) return "unable to decompress data";
-    if (out.size != length) return "payload length does not match the container (stored " + std::to_string(length) + ")";
-    if (out.crc != storedCrc) return std::string("payload checksum does not match the container");
-    return std::nullopt;
-  };
-  // Messages wait until the container has passed its checks, as they would for a container
-  // inflated before reading.
-  std::vector<std::string> held;
-  bool checked = false;
-  bool faulty = false;
-  DeserializeOptions local = options;
-  local.onError = [&](const std::string& message) {
-    if (checked) {
-      Report(options, message);
-      return;
-    }
-    held.push_back(message);
-    if (held.size() < kHeldMessages) return;
-    checked = true;
-    if (containerFault()) {
-      faulty = true;
-      throw CorruptData("damaged container");
-    }
-    for (const auto& m : held) Report(options, m);
-    held.clear();
-  };
-  std::optional<Value> result;
-  std::optional<std::string> failure;
-  try {
-    BinaryReader reader(std::span<const uint8_t>(pipe.Data(), length), local, typed, &pipe);
-    if (reader.ReadTypeTable()) {
-      reader.ReadStringPool();
-      Value root = reader.ReadObject(target, 0);
-      if (typed && target && !root.IsNull() && !target->Accepts(root)) {
-        reader.Report("Invalid cast: " + root.ClassName() + " to " + target->Name());
-      } else {
-        result = std::move(root);
-      }
-    }
-  } catch (const Runtime::Error& e) {
-    failure = e.what();
-  } catch (const std::bad_alloc&) {
-    failure = "out of memory while reading";
-  } catch (const std::length_error&) {
-    failure = "out of memory while reading";
-  }
-  if (faulty || !checked) {
-    if (auto fault = containerFault()) {
-      Report(options, *fault);
-      return std::nullopt;
-    }
-  }
-  for (const auto& m : held) Report(options, m);
-  if (failure) {
-    Report(options, *failure);
-    return std::nullopt;
-  }
-  return result;
-}
-
 std::optional<Value> ReadPayload(std::span<const uint8_t> bytes, const DeserializeOptions& options,
                                  const TypeKind* target, bool typed) {
   if (bytes.data() == nullptr) return std::nullopt;  // absent bytes
-  if (BinarySerializer::HasValidHeader(bytes) && bytes[4] == 2 && bytes.size() >= 14 + kPipelinedBody &&
-      (bytes[5] == 1 || bytes[5] == 2)) {
-    auto le32 = [&](size_t at) {
-      return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-             static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-    };
-    const int32_t length = static_cast<int32_t>(le32(6));
-    if (length >= 0 && static_cast<size_t>(length) <= options.maxPayloadSize) {
-      return ReadPipelined(bytes.subspan(14), bytes[5] == 1, static_cast<size_t>(length), le32(10), options, target,
-                           typed);
-    }
-  }
   auto stream = BinarySerializer::CreateReadStream(bytes, options);
   if (!stream) return std::nullopt;
   try {

@@ -112,10 +112,10 @@ struct DirectRead<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<Record,
     std::shared_ptr<Record> record = r.ReadRecordTag(tag, depth);
     if (!record) {
       out.reset();
-    } else if (record->GetRecordType().IsA(R::StaticType())) {
+    } else if (BinaryReader::RecordIsA(*record, R::StaticType())) {
       out = std::static_pointer_cast<R>(std::move(record));
     } else {
-      r.ReportInvalidCast(record->GetRecordType().Name(), kind(), where);
+      r.ReportRecordCast(*record, kind(), where);
     }
     return true;
   }

@@ -314,9 +314,8 @@ TEST(Reader, ThreeCompressionsAndVersionOneReadBack) {
   EXPECT_EQ(back->nextID, "next");
 }
 
-// A large compressed container is inflated while it is read; what the caller sees is the same as
-// for a container inflated first: the same records, the same messages in the same order, and for
-// a damaged container only the container's own message.
+// A large compressed container reads like an uncompressed one: the same records and the same
+// messages in the same order; a damaged one gives only the container's own message.
 TEST(Reader, LargeCompressedContainersReadLikeSmallOnes) {
   // A chapter of texts that do not compress, so the compressed body is far above 64 KB, with a
   // member the class lacks in every state (one message each).

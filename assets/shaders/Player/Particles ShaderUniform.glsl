@@ -3,6 +3,8 @@
 // _BufferB (frame width, height, x, y in atlas pixels from the top left) and _BufferC (rotation in
 // radians, blend value 1 normal / 0 additive, colour packed as r + 256 g + 65536 b, alpha).
 // Premultiplied output so that one material blends both normal and additive particles.
+// The effect's plane has y pointing down (the atlas' row order); the draw matrix flips y into the
+// scene, so the vertex with the larger y (uv.y = 1) shows the frame's bottom row.
 #pragma keywords SATURATION
 #pragma queue 3000
 #pragma blend One OneMinusSrcAlpha
@@ -27,7 +29,7 @@ void main() {
   vec2 local = a.zw + vec2(k * corner.x - s * corner.y, s * corner.x + k * corner.y);
   // Frame rectangles count from the atlas' top left; texture rows run bottom-up.
   vec2 texSize = _MainTex_TexelSize.zw;
-  vUv = vec2((b.z + scn_TexCoord0.x * b.x) / texSize.x, 1.0 - (b.w + (1.0 - scn_TexCoord0.y) * b.y) / texSize.y);
+  vUv = vec2((b.z + scn_TexCoord0.x * b.x) / texSize.x, 1.0 - (b.w + scn_TexCoord0.y * b.y) / texSize.y);
   float rgbCode = c.z;
   vec3 rgb = vec3(mod(rgbCode, 256.0), mod(floor(rgbCode / 256.0), 256.0), floor(rgbCode / 65536.0)) / 255.0;
   vColor = vec4(rgb, c.w);

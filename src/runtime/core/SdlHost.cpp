@@ -47,6 +47,8 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)), clock_(
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    // Clip masks draw into the stencil buffer; the window's visual must carry one.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   }
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                              options_.height, flags);

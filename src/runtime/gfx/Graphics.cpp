@@ -1,5 +1,7 @@
 #include "runtime/gfx/Graphics.h"
 
+#include "runtime/core/World.h"
+#include "runtime/gfx/Camera.h"
 #include "runtime/gfx/GraphicsDevice.h"
 
 namespace Scenara::Runtime {
@@ -13,9 +15,15 @@ struct Queued {
   int subMesh = 0;
   const Camera* camera = nullptr;
 };
-std::vector<Queued>& Queue() {
-  static std::vector<Queued> queue;
-  return queue;
+// The immediate draws of one world, kept among the world's services.
+struct ImmediateDrawQueue {
+  std::vector<Queued> draws;
+};
+std::vector<Queued>* QueueOf(World* world, bool create) {
+  if (!world) return nullptr;
+  if (create) return &world->Extension<ImmediateDrawQueue>().draws;
+  auto found = world->Services().Find<ImmediateDrawQueue>();
+  return found ? &found->draws : nullptr;
 }
 // A frame that never renders (no device) must not grow the queue without end.
 constexpr size_t kMaxQueued = 100000;
@@ -23,7 +31,10 @@ constexpr size_t kMaxQueued = 100000;
 
 void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
                         int layer, Camera* camera, int subMesh, const MaterialPropertyBlock* properties) {
-  if (!mesh || !material || Queue().size() >= kMaxQueued) return;
+  // A draw for one camera belongs to that camera's world; any other to the current world.
+  World* world = camera && camera->GetWorld() ? camera->GetWorld() : World::Current();
+  auto* queue = QueueOf(world, true);
+  if (!mesh || !material || !queue || queue->size() >= kMaxQueued) return;
   Queued q;
   q.mesh = std::move(mesh);
   q.material = std::move(material);
@@ -32,7 +43,7 @@ void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std
   q.layer = layer;
   q.subMesh = subMesh;
   q.camera = camera;
-  Queue().push_back(std::move(q));
+  queue->push_back(std::move(q));
 }
 
 void Graphics::Blit(const std::shared_ptr<BaseTexture>& source, const std::shared_ptr<RenderTexture>& destination,
@@ -41,7 +52,9 @@ void Graphics::Blit(const std::shared_ptr<BaseTexture>& source, const std::share
 }
 
 void Graphics::CollectQueued(const Camera* camera, std::vector<DrawItem>& out) {
-  for (const auto& q : Queue()) {
+  const auto* queue = camera ? QueueOf(camera->GetWorld(), false) : nullptr;
+  if (!queue) return;
+  for (const auto& q : *queue) {
     if (q.camera && q.camera != camera) continue;
     DrawItem item;
     item.mesh = q.mesh.get();
@@ -55,7 +68,12 @@ void Graphics::CollectQueued(const Camera* camera, std::vector<DrawItem>& out) {
   }
 }
 
-size_t Graphics::QueuedCount() { return Queue().size(); }
-void Graphics::ClearQueue() { Queue().clear(); }
+size_t Graphics::QueuedCount(World& world) {
+  const auto* queue = QueueOf(&world, false);
+  return queue ? queue->size() : 0;
+}
+void Graphics::ClearQueue(World& world) {
+  if (auto* queue = QueueOf(&world, false)) queue->clear();
+}
 
 }  // namespace Scenara::Runtime

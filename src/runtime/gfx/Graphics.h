@@ -1,6 +1,8 @@
 #pragma once
 // Immediate drawing: DrawMesh queues a submesh for the cameras of this frame (all cameras, or one),
-// as if a renderer had drawn it; the queue is emptied after the frame is rendered. The mesh,
+// as if a renderer had drawn it; the queue is emptied after the frame is rendered. Each World has its
+// own queue: a draw for one camera goes to that camera's world, any other to World::Current(), and
+// cameras see only their own world's draws (none without a world). The mesh,
 // material and a copy of the property block are kept until then. Blit draws at once. Main thread.
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 namespace Scenara::Runtime {
 
 class Camera;
+class World;
 
 class Graphics {
  public:
@@ -28,9 +31,9 @@ class Graphics {
 
   // For cameras: the queued draws that `camera` sees (before culling by layer).
   static void CollectQueued(const Camera* camera, std::vector<DrawItem>& out);
-  static size_t QueuedCount();
-  // Called after every frame's rendering.
-  static void ClearQueue();
+  static size_t QueuedCount(World& world);
+  // Called after every frame's rendering of world.
+  static void ClearQueue(World& world);
 };
 
 }  // namespace Scenara::Runtime

@@ -44,7 +44,7 @@ void SceneRenderer::RenderCameras(World& world) {
 
 void SceneRenderer::Render(World& world) {
   if (!device_) {
-    Graphics::ClearQueue();
+    Graphics::ClearQueue(world);
     return;
   }
   device_->BeginFrame();
@@ -52,7 +52,7 @@ void SceneRenderer::Render(World& world) {
   device_->SetRenderTarget(nullptr);
   device_->Clear(clearColor_);
   RenderCameras(world);
-  Graphics::ClearQueue();
+  Graphics::ClearQueue(world);
   if (afterRender_) afterRender_(*device_);
 }
 

@@ -32,6 +32,7 @@ std::unique_ptr<GraphicsContext> GraphicsContext::CreateForWindow(SDL_Window* wi
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // clip masks need a stencil buffer
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     if (whyNot) *whyNot = std::string("SDL_GL_CreateContext failed: ") + SDL_GetError();

@@ -5,6 +5,7 @@
 #include "runtime/core/World.h"
 #include "runtime/gfx/Camera.h"
 #include "runtime/gfx/GfxTestDevice.h"
+#include "runtime/gfx/Graphics.h"
 #include "runtime/gfx/SpriteRenderer.h"
 
 namespace Scenara::Runtime {
@@ -137,6 +138,38 @@ TEST(DrawListTest, EachWorldsCamerasSeeOnlyThatWorldsObjects) {
   EXPECT_EQ(Camera::Main(one.world), one.camera.get());
   extra->SetEnabled(false);
   EXPECT_EQ(Camera::Main(two.world), two.camera.get());
+
+  // Immediate draws belong to a world too: one for a camera goes to the camera's world, one for
+  // every camera to the current world (the last one made); neither shows in the other world.
+  std::string error;
+  auto shader = Shader::FromSource("Test/Flat",
+                                   "#pragma vertex\nvoid main() { gl_Position = scn_MatrixMVP * vec4(scn_Vertex, 1.0); }\n"
+                                   "#pragma fragment\nuniform vec4 _Color;\nvoid main() { scn_FragColor = _Color; }\n",
+                                   &error);
+  ASSERT_TRUE(shader) << error;
+  auto quad = [](float x0, float x1) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{x0, 0, 0}, {x1, 0, 0}, {x1, 16, 0}, {x0, 16, 0}});
+    const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+    mesh->SetTriangles(idx);
+    return mesh;
+  };
+  auto blue = Material::Create(shader);
+  blue->SetColor("_Color", Color::Blue());
+  ASSERT_EQ(World::Current(), &two.world);
+  Graphics::DrawMesh(quad(0, 32), Matrix4x4::Identity(), blue, 0, one.camera.get());
+  Graphics::DrawMesh(quad(32, 64), Matrix4x4::Identity(), blue, 0);
+  EXPECT_EQ(Graphics::QueuedCount(one.world), 1u);
+  EXPECT_EQ(Graphics::QueuedCount(two.world), 1u);
+  ASSERT_TRUE(one.camera->Render());
+  EXPECT_EQ(device->ReadPixel(8, 8), kBlue);
+  EXPECT_EQ(device->ReadPixel(40, 8), kBlack);
+  ASSERT_TRUE(two.camera->Render());
+  EXPECT_EQ(device->ReadPixel(8, 8), kBlack);
+  EXPECT_EQ(device->ReadPixel(40, 8), kBlue);
+  Graphics::ClearQueue(one.world);
+  EXPECT_EQ(Graphics::QueuedCount(one.world), 0u);
+  EXPECT_EQ(Graphics::QueuedCount(two.world), 1u);
 }
 
 // Counts pixels of the 64 x 64 screen equal to c inside and outside the rectangle [x0, x1) x [y0, y1).

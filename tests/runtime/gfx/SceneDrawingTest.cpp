@@ -146,8 +146,8 @@ TEST(SceneDrawingTest, ImmediateDrawMeshUsesItsPropertyBlockAndClearsAfterTheFra
   block.SetVectorArray("_BufferA", {});  // the queued draw kept its own copy
   SceneRenderer::RenderCameras(s.world);
   EXPECT_EQ(device->ReadPixel(5, 5), (Color32{255, 255, 0, 255}));
-  Graphics::ClearQueue();
-  EXPECT_EQ(Graphics::QueuedCount(), 0u);
+  Graphics::ClearQueue(s.world);
+  EXPECT_EQ(Graphics::QueuedCount(s.world), 0u);
 }
 
 TEST(SceneDrawingTest, TextRendererDrawsGlyphsInItsRectangle) {

@@ -149,7 +149,7 @@ TEST(DrawListTest, EachWorldsCamerasSeeOnlyThatWorldsObjects) {
   ASSERT_TRUE(shader) << error;
   auto quad = [](float x0, float x1) {
     auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices({{x0, 0, 0}, {x1, 0, 0}, {x1, 16, 0}, {x0, 16, 0}});
+    mesh->SetVertices({{x0, 0, 0}, {x1, 0, 0}, {x1, 64, 0}, {x0, 64, 0}});
     const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
     mesh->SetTriangles(idx);
     return mesh;
@@ -162,11 +162,11 @@ TEST(DrawListTest, EachWorldsCamerasSeeOnlyThatWorldsObjects) {
   EXPECT_EQ(Graphics::QueuedCount(one.world), 1u);
   EXPECT_EQ(Graphics::QueuedCount(two.world), 1u);
   ASSERT_TRUE(one.camera->Render());
-  EXPECT_EQ(device->ReadPixel(8, 8), kBlue);
-  EXPECT_EQ(device->ReadPixel(40, 8), kBlack);
+  EXPECT_EQ(device->ReadPixel(4, 4), kBlue);
+  EXPECT_EQ(device->ReadPixel(60, 4), kBlack);
   ASSERT_TRUE(two.camera->Render());
-  EXPECT_EQ(device->ReadPixel(8, 8), kBlack);
-  EXPECT_EQ(device->ReadPixel(40, 8), kBlue);
+  EXPECT_EQ(device->ReadPixel(4, 4), kBlack);
+  EXPECT_EQ(device->ReadPixel(60, 4), kBlue);
   Graphics::ClearQueue(one.world);
   EXPECT_EQ(Graphics::QueuedCount(one.world), 0u);
   EXPECT_EQ(Graphics::QueuedCount(two.world), 1u);

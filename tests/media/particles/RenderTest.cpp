@@ -288,7 +288,7 @@ TEST(ParticleFrameTest, FountainMatchesItsReferencePicture) {
   for (int frame = 0; frame < 45; ++frame) player->Update(1.0f / 30);
   ASSERT_GT(player->Particles().Size(), 10u);
   Runtime::SceneRenderer::RenderCameras(world);
-  Runtime::Graphics::ClearQueue();
+  Runtime::Graphics::ClearQueue(world);
   auto pixels = device->ReadPixels(target.get());
   ASSERT_EQ(pixels.size(), 96u * 96u);
 

@@ -224,8 +224,23 @@ void ParticleStore::Death(size_t i, SpawnHost& host) {
   }
 }
 
-void ParticleStore::Update(size_t i, float dt, SpawnHost& host) {
-  const ParticleClass& c = classes_[cls[i]];
+void ParticleStore::Update(size_t i, float dt, SpawnHost& host) { UpdateOne(i, dt, host, classes_[cls[i]]); }
+
+void ParticleStore::UpdateAll(float dt, SpawnHost& host) {
+  const size_t n = Size();
+  uint32_t current = UINT32_MAX;
+  const ParticleClass* c = nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    if (dead[i]) continue;
+    if (cls[i] != current) {
+      current = cls[i];
+      c = &classes_[current];  // a deque: stays valid while spawns add classes
+    }
+    UpdateOne(i, dt, host, *c);
+  }
+}
+
+void ParticleStore::UpdateOne(size_t i, float dt, SpawnHost& host, const ParticleClass& c) {
   using F = ParticleClass::Flag;
   const uint32_t flags = c.flags;
   const float t = age[i] += dt;

@@ -86,6 +86,8 @@ class ParticleStore {
   void Setup(size_t i, SpawnHost& host);
   // Advances one particle by dt seconds.
   void Update(size_t i, float dt, SpawnHost& host);
+  // Update of every live particle, in order.
+  void UpdateAll(float dt, SpawnHost& host);
   // Removes dead particles, keeping the order of the rest.
   void RemoveDead();
   void Clear();
@@ -112,6 +114,7 @@ class ParticleStore {
  private:
   template <class F>
   void ForEachColumn(F&& f);
+  void UpdateOne(size_t i, float dt, SpawnHost& host, const ParticleClass& c);
   void Death(size_t i, SpawnHost& host);
   void SpawnEvent(size_t i, const std::vector<Spawn>& list, SpawnHost& host);
   uint32_t NewChildList();

@@ -88,9 +88,7 @@ void ParticleEffectPlayer::Update(float dt) {
   }
   // Particles pass: effects spawned here start a new chain and are first stepped next frame.
   spawnDepth_ = 0;
-  const size_t count = particles_.Size();
-  for (size_t i = 0; i < count; ++i)
-    if (!particles_.dead[i]) particles_.Update(i, dt, *this);
+  particles_.UpdateAll(dt, *this);
   effects_.erase(std::remove_if(effects_.begin(), effects_.end(), [](const EffectPtr& e) { return e->finished; }),
                  effects_.end());
   particles_.RemoveDead();

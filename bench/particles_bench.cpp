@@ -38,8 +38,9 @@ void BM_ParticleUpdate(benchmark::State& state) {
   auto bundle = Fountain(count);
   Scenara::Runtime::Random rng(1);
   auto player = bundle->Spawn("main", nullptr, &rng);
-  player->Update(0.0f);
-  if (player->Particles().Size() != static_cast<size_t>(count)) state.SkipWithError("burst size");
+  player->Update(1.0f / 60);  // the one burst; the emitter ends in this step
+  if (player->Particles().Size() != static_cast<size_t>(count) || !player->Effects().empty())
+    state.SkipWithError("burst size");
   for (auto _ : state) {
     player->Update(1.0f / 60);
     benchmark::DoNotOptimize(player->Particles().y.data());

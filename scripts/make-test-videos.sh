@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Makes the small test videos in tests/fixtures/video/ (they are kept in the repository; run this
+# only to remake them). Needs Debian's ffmpeg: apt-get install ffmpeg.
+#   colors.mp4  64 x 48, 10 fps, 3 s: red, then green, then blue, one second each, with a white
+#               top-left quadrant throughout (shows the row order and the colour order).
+#   small.mp4   40 x 30, 10 fps, 0.5 s, yellow (a second size, a short clip for looping).
+set -euo pipefail
+out="$(cd "$(dirname "$0")/.." && pwd)/tests/fixtures/video"
+mkdir -p "$out"
+common=(-hide_banner -loglevel error -y -an -c:v libx264 -preset veryslow -pix_fmt yuv420p -g 5 -bf 0
+        -movflags +faststart -map_metadata -1 -fflags +bitexact -flags:v +bitexact)
+ffmpeg -f lavfi -i "color=c=red:s=64x48:r=10:d=1" -f lavfi -i "color=c=lime:s=64x48:r=10:d=1" \
+       -f lavfi -i "color=c=blue:s=64x48:r=10:d=1" \
+       -filter_complex "[0][1][2]concat=n=3:v=1:a=0,drawbox=x=0:y=0:w=32:h=24:color=white:t=fill" \
+       "${common[@]}" "$out/colors.mp4"
+ffmpeg -f lavfi -i "color=c=yellow:s=40x30:r=10:d=0.5" "${common[@]}" "$out/small.mp4"
+ls -l "$out"

@@ -1,0 +1,380 @@
+#include "runtime/video/VideoPlayer.h"
+
+#include <vlc/vlc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "runtime/core/Log.h"
+#include "runtime/core/MainThread.h"
+
+namespace Scenara::Runtime {
+
+namespace {
+
+// The process's libvlc instance, made by the first player that needs it and released with the
+// last one. Null when libvlc cannot start (its plugins are missing, for instance).
+std::shared_ptr<libvlc_instance_t> SharedInstance() {
+  static std::mutex mutex;
+  // Kept for the process once made: plugins stay loaded, and players made during exit still work.
+  static auto* shared = new std::shared_ptr<libvlc_instance_t>();
+  std::lock_guard lock(mutex);
+  if (*shared) return *shared;
+  const char* const args[] = {"--no-xlib", "--no-video-title-show", "--quiet", "--no-stats", "--no-osd"};
+  libvlc_instance_t* raw = libvlc_new(static_cast<int>(std::size(args)), args);
+  if (!raw) return nullptr;
+  *shared = std::shared_ptr<libvlc_instance_t>(raw, [](libvlc_instance_t* i) { libvlc_release(i); });
+  return *shared;
+}
+
+// The picture size of the first video track, as the demuxer reports it. libvlc's format setup is
+// given the decoder's padded size; the visible size is this one.
+bool VisibleSize(libvlc_media_player_t* player, unsigned& width, unsigned& height) {
+  libvlc_media_t* media = libvlc_media_player_get_media(player);
+  if (!media) return false;
+  libvlc_media_track_t** tracks = nullptr;
+  const unsigned count = libvlc_media_tracks_get(media, &tracks);
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    const libvlc_media_track_t* t = tracks[i];
+    if (t && t->i_type == libvlc_track_video && t->video && t->video->i_width > 0 && t->video->i_height > 0) {
+      width = t->video->i_width;
+      height = t->video->i_height;
+      found = true;
+    }
+  }
+  if (tracks) libvlc_media_tracks_release(tracks, count);
+  libvlc_media_release(media);
+  return found;
+}
+
+bool IsUrl(const std::string& source) { return source.find("://") != std::string::npos; }
+
+}  // namespace
+
+VideoPlayer::VideoPlayer() = default;
+
+VideoPlayer::~VideoPlayer() { ReleasePlayer(); }
+
+void VideoPlayer::Start() {
+  if (playOnAwake_ && !player_) Play();
+}
+
+void VideoPlayer::OnDestroy() {
+  ReleasePlayer();
+  handlers_.clear();
+}
+
+void VideoPlayer::ReleasePlayer() {
+  if (!player_) return;
+  // Stopping joins libvlc's threads: no callback runs after this.
+  libvlc_media_player_stop(player_);
+  libvlc_media_player_release(player_);
+  player_ = nullptr;
+  decoding_ = false;
+  ++session_;
+}
+
+void VideoPlayer::Prepare() {
+  ReleasePlayer();
+  const uint64_t session = ++session_;
+  prepared_ = false;
+  playRequested_ = false;
+  ended_ = false;
+  sawFrame_ = false;
+  frameReady_ = false;
+  if (self_.expired()) self_ = weak_from_this();
+
+  auto fail = [&](const std::string& message) {
+    std::weak_ptr<Component> weak = self_;
+    MainThread::Post([weak, session, message] {
+      if (auto self = weak.lock()) static_cast<VideoPlayer*>(self.get())->ReportError(session, message);
+    });
+  };
+  source_ = url_;
+  if (source_.empty()) return fail("no source given");
+  if (!instance_) instance_ = SharedInstance();
+  if (!instance_) return fail("libvlc could not start");
+
+  libvlc_media_t* media = IsUrl(source_) ? libvlc_media_new_location(instance_.get(), source_.c_str())
+                                      : libvlc_media_new_path(instance_.get(), source_.c_str());
+  if (!media) return fail("cannot open " + source_);
+  player_ = libvlc_media_player_new_from_media(media);
+  libvlc_media_release(media);
+  if (!player_) return fail("cannot make a media player for " + source_);
+
+  libvlc_video_set_callbacks(player_, &VideoPlayer::LockFrame, &VideoPlayer::UnlockFrame, &VideoPlayer::DisplayFrame,
+                             this);
+  libvlc_video_set_format_callbacks(player_, &VideoPlayer::SetupFormat, &VideoPlayer::CleanupFormat);
+  libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
+  libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, &VideoPlayer::OnVlcEvent, this);
+  libvlc_event_attach(events, libvlc_MediaPlayerEndReached, &VideoPlayer::OnVlcEvent, this);
+  ApplyVolume();
+  // Decoding runs until the first frame is in the texture; then the player holds it until Play.
+  if (libvlc_media_player_play(player_) != 0) return fail("cannot start decoding " + source_);
+  decoding_ = true;
+}
+
+void VideoPlayer::Play() {
+  if (!player_) {
+    Prepare();
+    playRequested_ = true;
+    return;
+  }
+  playRequested_ = true;
+  if (!decoding_ || ended_) {
+    if (ended_) libvlc_media_player_stop(player_);
+    ended_ = false;
+    ++session_;
+    if (libvlc_media_player_play(player_) == 0) {
+      decoding_ = true;
+    } else {
+      ReportError(session_, "cannot start decoding " + source_);
+    }
+    return;
+  }
+  if (prepared_) libvlc_media_player_set_pause(player_, 0);
+}
+
+void VideoPlayer::Pause() {
+  playRequested_ = false;
+  if (player_ && prepared_ && decoding_ && !ended_) libvlc_media_player_set_pause(player_, 1);
+}
+
+void VideoPlayer::Stop() {
+  playRequested_ = false;
+  prepared_ = false;
+  ended_ = false;
+  if (player_ && decoding_) libvlc_media_player_stop(player_);
+  decoding_ = false;
+  ++session_;
+  frameReady_ = false;
+}
+
+double VideoPlayer::Time() const {
+  if (!player_ || !decoding_) return 0.0;
+  const libvlc_time_t ms = libvlc_media_player_get_time(player_);
+  return ms > 0 ? static_cast<double>(ms) / 1000.0 : 0.0;
+}
+
+void VideoPlayer::SetTime(double seconds) {
+  if (!player_ || !prepared_ || !decoding_ || !std::isfinite(seconds)) return;
+  libvlc_media_player_set_time(player_, static_cast<libvlc_time_t>(std::max(0.0, seconds) * 1000.0));
+}
+
+double VideoPlayer::Length() const {
+  if (!player_) return 0.0;
+  const libvlc_time_t ms = libvlc_media_player_get_length(player_);
+  return ms > 0 ? static_cast<double>(ms) / 1000.0 : 0.0;
+}
+
+void VideoPlayer::SetDirectAudioVolume(int track, float volume) {
+  if (track < 0 || track > 63) return;
+  if (!std::isfinite(volume)) volume = 0.0f;
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  if (static_cast<size_t>(track) >= trackVolumes_.size()) trackVolumes_.resize(static_cast<size_t>(track) + 1, 1.0f);
+  trackVolumes_[static_cast<size_t>(track)] = volume;
+  if (track == 0) ApplyVolume();
+}
+
+float VideoPlayer::GetDirectAudioVolume(int track) const {
+  if (track < 0 || static_cast<size_t>(track) >= trackVolumes_.size()) return 1.0f;
+  return trackVolumes_[static_cast<size_t>(track)];
+}
+
+void VideoPlayer::ApplyVolume() {
+  if (!player_) return;
+  libvlc_audio_set_volume(player_, static_cast<int>(GetDirectAudioVolume(0) * 100.0f));
+}
+
+int VideoPlayer::AddPreparedHandler(PreparedHandler handler) {
+  handlers_.push_back({nextHandlerId_, std::move(handler), nullptr, nullptr});
+  return nextHandlerId_++;
+}
+
+int VideoPlayer::AddErrorHandler(ErrorHandler handler) {
+  handlers_.push_back({nextHandlerId_, nullptr, std::move(handler), nullptr});
+  return nextHandlerId_++;
+}
+
+int VideoPlayer::AddLoopPointHandler(LoopPointHandler handler) {
+  handlers_.push_back({nextHandlerId_, nullptr, nullptr, std::move(handler)});
+  return nextHandlerId_++;
+}
+
+void VideoPlayer::RemoveHandler(int id) {
+  std::erase_if(handlers_, [id](const HandlerEntry& e) { return e.id == id; });
+}
+
+void VideoPlayer::PostToMain(void (VideoPlayer::*method)(uint64_t), uint64_t session) {
+  std::weak_ptr<Component> weak = self_;
+  MainThread::Post([weak, method, session] {
+    if (auto self = weak.lock()) (static_cast<VideoPlayer*>(self.get())->*method)(session);
+  });
+}
+
+// ---- main thread ----
+
+void VideoPlayer::UploadFrame(uint64_t session) {
+  uploadPosted_ = false;
+  if (session != session_ || !player_ || !frameReady_) return;
+  frameLock_.acquire();
+  frameReady_ = false;
+  const int width = frameWidth_;
+  const int height = frameHeight_;
+  const size_t row = static_cast<size_t>(width) * 3;
+  if (width <= 0 || height <= 0 || frame_.size() < row * static_cast<size_t>(height)) {
+    frameLock_.release();
+    return;
+  }
+  if (!texture_) {
+    texture_ = Texture::Create(width, height, TextureFormat::RGB24);
+  } else if (texture_->Width() != width || texture_->Height() != height) {
+    texture_->Reinitialize(width, height, TextureFormat::RGB24, false);
+  }
+  // libvlc writes the top row first; textures hold the bottom row first.
+  std::span<uint8_t> out = texture_->MutableRawTextureData();
+  if (out.size() >= row * static_cast<size_t>(height)) {
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(out.data() + static_cast<size_t>(height - 1 - y) * row, frame_.data() + static_cast<size_t>(y) * row,
+                  row);
+    }
+  }
+  frameLock_.release();
+  texture_->Apply(false, false);
+  ++framesUploaded_;
+
+  if (!prepared_) {
+    prepared_ = true;
+    if (!playRequested_) libvlc_media_player_set_pause(player_, 1);
+    // Handlers may add or remove handlers, or destroy the player's object: iterate over a copy.
+    auto handlers = handlers_;
+    for (auto& h : handlers) {
+      if (h.prepared) h.prepared(*this);
+    }
+  }
+}
+
+void VideoPlayer::ReportError(uint64_t session, const std::string& message) {
+  if (session != session_) return;
+  auto handlers = handlers_;
+  for (auto& h : handlers) {
+    if (h.error) h.error(*this, message);
+  }
+}
+
+void VideoPlayer::OnEndReached(uint64_t session) {
+  if (session != session_ || !player_) return;
+  if (!sawFrame_) {
+    ended_ = true;
+    ReportError(session, "no video frames in " + source_);
+    return;
+  }
+  if (looping_) {
+    // Start again from the beginning; the texture keeps the last frame until the first new one.
+    libvlc_media_player_stop(player_);
+    const uint64_t next = ++session_;
+    if (libvlc_media_player_play(player_) != 0) {
+      decoding_ = false;
+      ReportError(next, "cannot restart " + source_);
+      return;
+    }
+    if (!playRequested_) {
+      // A paused player that reached its end (it was never resumed) holds the first frame again.
+      prepared_ = false;
+    }
+  } else {
+    ended_ = true;
+  }
+  auto handlers = handlers_;
+  for (auto& h : handlers) {
+    if (h.loopPoint) h.loopPoint(*this);
+  }
+}
+
+// ---- libvlc threads ----
+
+unsigned VideoPlayer::SetupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
+                                  unsigned* lines) {
+  auto* self = static_cast<VideoPlayer*>(*opaque);
+  unsigned w = *width;
+  unsigned h = *height;
+  unsigned visibleW = 0;
+  unsigned visibleH = 0;
+  if (self->player_ && VisibleSize(self->player_, visibleW, visibleH) && visibleW <= w && visibleH <= h) {
+    // Ask for the visible picture only (libvlc crops the padding away).
+    w = visibleW;
+    h = visibleH;
+  }
+  if (w == 0 || h == 0 || w > static_cast<unsigned>(kMaxFrameSide) || h > static_cast<unsigned>(kMaxFrameSide)) {
+    const uint64_t session = self->session_;
+    std::weak_ptr<Component> weak = self->self_;
+    const std::string message = "unsupported frame size " + std::to_string(w) + " x " + std::to_string(h);
+    MainThread::Post([weak, session, message] {
+      if (auto s = weak.lock()) static_cast<VideoPlayer*>(s.get())->ReportError(session, message);
+    });
+    return 0;
+  }
+  self->frameLock_.acquire();
+  bool ok = true;
+  try {
+    const size_t bytes = static_cast<size_t>(w) * h * 3;
+    if (self->frame_.size() != bytes) {
+      // A new size: the old buffer goes, the new one starts black.
+      std::vector<uint8_t>().swap(self->frame_);
+      self->frame_.assign(bytes, 0);
+    }
+    self->frameWidth_ = static_cast<int>(w);
+    self->frameHeight_ = static_cast<int>(h);
+  } catch (...) {
+    self->frameWidth_ = self->frameHeight_ = 0;
+    std::vector<uint8_t>().swap(self->frame_);
+    ok = false;
+  }
+  self->frameReady_ = false;
+  self->frameLock_.release();
+  if (!ok) return 0;
+  std::memcpy(chroma, "RV24", 4);
+  *width = w;
+  *height = h;
+  pitches[0] = w * 3;
+  lines[0] = h;
+  return 1;
+}
+
+void VideoPlayer::CleanupFormat(void* /*opaque*/) {}
+
+void* VideoPlayer::LockFrame(void* opaque, void** planes) {
+  auto* self = static_cast<VideoPlayer*>(opaque);
+  self->frameLock_.acquire();
+  planes[0] = self->frame_.data();
+  return nullptr;
+}
+
+void VideoPlayer::UnlockFrame(void* opaque, void* /*picture*/, void* const* /*planes*/) {
+  auto* self = static_cast<VideoPlayer*>(opaque);
+  self->frameReady_ = true;
+  self->sawFrame_ = true;
+  self->frameLock_.release();
+  if (!self->uploadPosted_.exchange(true)) self->PostToMain(&VideoPlayer::UploadFrame, self->session_);
+}
+
+void VideoPlayer::DisplayFrame(void* /*opaque*/, void* /*picture*/) {}
+
+void VideoPlayer::OnVlcEvent(const libvlc_event_t* event, void* opaque) {
+  auto* self = static_cast<VideoPlayer*>(opaque);
+  const uint64_t session = self->session_;
+  std::weak_ptr<Component> weak = self->self_;
+  if (event->type == libvlc_MediaPlayerEncounteredError) {
+    const std::string message = "cannot play " + self->source_;
+    MainThread::Post([weak, session, message] {
+      if (auto s = weak.lock()) static_cast<VideoPlayer*>(s.get())->ReportError(session, message);
+    });
+  } else if (event->type == libvlc_MediaPlayerEndReached) {
+    self->PostToMain(&VideoPlayer::OnEndReached, session);
+  }
+}
+
+}  // namespace Scenara::Runtime

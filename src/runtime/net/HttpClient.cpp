@@ -322,7 +322,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   // The system proxy settings apply, but loopback (local servers, tests) never goes through a proxy
@@ -407,6 +407,9 @@ void HttpClient::Poll() {
       long status = 0;
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
       resp.status = status;
+      long requestBytes = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+      resp.requestSent = code == CURLE_OK || requestBytes > 0;
       // What arrived against what was declared (Content-Length) and what the caller expects.
       curl_off_t declared = -1;
       curl_off_t received = 0;

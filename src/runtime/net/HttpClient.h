@@ -68,6 +68,7 @@ struct HttpRequest {
   // The size the body must have when the caller knows it (a download of a listed file): a reply
   // with fewer bytes, as when a server without Content-Length closes early, is a ConnectionError.
   std::optional<uint64_t> expectedBodyBytes;
+  bool followRedirects = true;  // false: a 3xx reply is delivered as it came
 };
 
 struct HttpResponse {
@@ -76,6 +77,9 @@ struct HttpResponse {
   std::string body;
   HttpHeaders headers;
   std::string error;  // empty on success; never holds request bodies or header values
+  // False only when no byte of the request was written to a connection (refused before sending,
+  // name not resolved, connection refused): then the server cannot have acted on it.
+  bool requestSent = false;
   // Transport succeeded and the status is 2xx.
   bool Ok() const { return result == HttpResult::Success && status >= 200 && status < 300; }
 };

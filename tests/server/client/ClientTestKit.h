@@ -73,6 +73,12 @@ std::string Body(const R& record) {
   auto bytes = ApiCodec::Encode(record);
   return std::string(bytes.begin(), bytes.end());
 }
+template <class T>
+WireList<T> ListOf(std::initializer_list<T> items) {
+  WireList<T> list(std::in_place);
+  for (const auto& i : items) list->push_back(i);
+  return list;
+}
 inline std::string TokenJson(const std::string& token = "tok-1") {
   return R"({"token_type":"Bearer","expires_in":3600,"access_token":")" + token + R"(","refresh_token":null})";
 }

@@ -168,6 +168,14 @@ struct FacadeFixture {
     config.contentProviders = server.Factory();
     client = std::make_unique<GameServerClient>(std::move(packageName), "uuid-1", "guid-1", nullptr, std::move(config));
   }
+  // The failure text of a call (empty when it succeeded or never answered).
+  std::string Error(const std::function<void(GameServerClient::Failure)>& call) {
+    std::string error;
+    bool done = false;
+    call([&](const std::string& e) { error = e, done = true; });
+    pump.Until([&] { return done; }, 200);
+    return error;
+  }
   // Runs until the callback flag is set.
   void Wait(const bool& flag) { ASSERT_TRUE(pump.Until([&] { return flag; })) << "no answer"; }
 

@@ -28,6 +28,8 @@ PACKAGES=(
   zlib1g-dev libzip-dev libpugixml-dev libssl-dev
   # reference Rijndael for the cache cipher's tests
   libmcrypt-dev
+  # the local game server's storage
+  libsqlite3-dev
 )
 
 missing=()

@@ -4,7 +4,9 @@
 // data folder for the user-data files and stored preferences.
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -137,11 +139,14 @@ class FakeExchange : public IHttpExchange {
 // A World driven by hand; each frame moves the stepped clock by `secondsPerFrame`.
 class Pump {
  public:
-  explicit Pump(double secondsPerFrame = 0.5) : clock(std::make_shared<Runtime::SteppedClock>()), step_(secondsPerFrame) {}
+  // realMs: real time each frame sleeps, for exchanges with a real server.
+  explicit Pump(double secondsPerFrame = 0.5, int realMs = 0)
+      : clock(std::make_shared<Runtime::SteppedClock>()), step_(secondsPerFrame), realMs_(realMs) {}
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       world.Step(1.0 / 30);
       clock->Advance(step_);
+      if (realMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(realMs_));
     }
   }
   // Runs frames until done() or the frame budget is spent; true when done.
@@ -157,6 +162,7 @@ class Pump {
 
  private:
   double step_;
+  int realMs_;
 };
 
 // A fresh data folder for user-data files and preferences, removed afterwards.

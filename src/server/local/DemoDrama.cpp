@@ -1,0 +1,210 @@
+#include "server/local/DemoDrama.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include "player/data/DramaData.h"
+#include "player/serialization/BinarySerializer.h"
+#include "player/serialization/JsonValue.h"
+#include "runtime/core/Error.h"
+
+namespace Scenara::Player::DramaApp::Local {
+namespace {
+
+using Runtime::Error;
+
+std::string ReadFile(const std::filesystem::path& path, size_t limit) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) throw Error("cannot read " + path.string() + ": " + ec.message());
+  if (size > limit) throw Error(path.string() + " is too large (" + std::to_string(size) + " bytes)");
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) throw Error("cannot read " + path.string());
+  return bytes;
+}
+
+std::string Md5Hex(const std::string& bytes) {
+  unsigned char digest[16];
+  unsigned int size = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < size; ++i) {
+    out.push_back(kHex[digest[i] >> 4]);
+    out.push_back(kHex[digest[i] & 15]);
+  }
+  return out;
+}
+
+// A relative path inside the folder: no root, no "..", no backslashes.
+std::filesystem::path Inside(const std::filesystem::path& folder, const std::string& relative) {
+  std::filesystem::path p(relative);
+  if (relative.empty() || p.is_absolute() || relative.find('\\') != std::string::npos) {
+    throw Error("drama.json names a file outside the story folder: " + relative);
+  }
+  for (const auto& part : p) {
+    if (part == "..") throw Error("drama.json names a file outside the story folder: " + relative);
+  }
+  return folder / p;
+}
+
+std::string XmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const DemoLanguage* DemoDrama::FindLanguage(int32_t id) const {
+  for (const auto& l : languages) {
+    if (l.info.id == id) return &l;
+  }
+  return nullptr;
+}
+
+const DemoEpisode* DemoDrama::FindEpisode(int32_t serverId) const {
+  for (const auto& e : episodes) {
+    if (e.serverId == serverId) return &e;
+  }
+  return nullptr;
+}
+
+std::string DemoDrama::ConstantsVersion() const {
+  for (const auto& [k, v] : constants) {
+    if (k == "constants_version") return v;
+  }
+  return "";
+}
+
+DemoDrama DemoDrama::Load(const std::filesystem::path& folder) {
+  const std::string text = ReadFile(folder / "server" / "drama.json", kMaxDescriptorBytes);
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) throw Error("server/drama.json is not a JSON object");
+  DemoDrama d;
+  try {
+    d.packageName = j.at("package").get<std::string>();
+    d.dramaId = j.at("dramaId").get<int32_t>();
+    d.title = j.value("title", "");
+    d.version = j.value("version", "1");
+    d.serial = j.value("serial", 1);
+    d.gender = static_cast<Gender>(j.value("gender", 1));
+    const nlohmann::json constants = j.value("constants", nlohmann::json::object());
+    for (const auto& [k, v] : constants.items()) d.constants.emplace_back(k, v.get<std::string>());
+    for (const auto& l : j.at("languages")) {
+      DemoLanguage lang;
+      lang.info.id = l.at("id").get<int32_t>();
+      lang.info.title = l.at("title").get<std::string>();
+      lang.info.version = l.value("version", "1");
+      lang.info.iso = l.value("iso", "");
+      const nlohmann::json texts = l.value("texts", nlohmann::json::object());
+      for (const auto& [k, v] : texts.items()) lang.texts.emplace_back(k, v.get<std::string>());
+      d.languages.push_back(std::move(lang));
+    }
+    const nlohmann::json products = j.value("products", nlohmann::json::array());
+    for (const auto& p : products) {
+      d.products.push_back({p.at("key").get<std::string>(), p.at("episode").get<int32_t>(), p.at("chapter").get<int32_t>(),
+                            p.value("ruby", 0), p.value("ticket", 0)});
+    }
+    const nlohmann::json exchanges = j.value("exchanges", nlohmann::json::array());
+    for (const auto& x : exchanges) {
+      ExchangeOfferRecord o;
+      o.asset_id = x.at("asset_id").get<int32_t>();
+      o.asset_group_id = static_cast<AssetGroup>(x.at("receive").get<int32_t>());
+      o.asset_num = x.at("amount").get<int32_t>();
+      o.ex_asset_group_id = static_cast<AssetGroup>(x.at("pay").get<int32_t>());
+      o.ex_asset_num = x.at("price").get<int32_t>();
+      o.title = x.value("title", "");
+      o.desc = x.value("desc", "");
+      d.exchanges.push_back(o);
+    }
+
+    auto add = [&](const std::string& path, std::string bytes) {
+      const std::string hash = Md5Hex(bytes);
+      d.files[hash] = std::move(bytes);
+      d.assets[path] = hash;
+      return hash;
+    };
+    Drama::DramaData index;
+    index.id = std::to_string(d.dramaId);
+    index.package = d.packageName;
+    index.lang = "en";
+    index.episodes.emplace();
+    std::ostringstream xml;
+    std::string episodesXml;
+    bool first = true;
+    for (const auto& e : j.at("episodes")) {
+      DemoEpisode episode;
+      episode.id = e.at("id").get<std::string>();
+      episode.serverId = e.at("serverId").get<int32_t>();
+      auto ep = std::make_shared<Drama::DramaData::Episode>();
+      ep->id = episode.id;
+      ep->name = e.value("name", episode.id);
+      ep->chapters.emplace();
+      std::string chaptersXml;
+      std::string episodeAssets = first ? "<asset hash=\"@DRAMA@\" path=\"drama.bin\"/>" : "";
+      first = false;
+      for (const auto& c : e.at("chapters")) {
+        auto ch = std::make_shared<Drama::DramaData::Chapter>();
+        ch->id = c.at("id").get<std::string>();
+        ch->path = "chapters/" + *ch->id + ".bin";
+        ch->modules.emplace();
+        ch->assets.emplace();
+        const std::string scriptText = ReadFile(Inside(folder, c.at("script").get<std::string>()), kMaxFileBytes);
+        auto value = JsonTextToValue(scriptText);
+        if (!value) throw Error("chapter script " + c.at("script").get<std::string>() + " is not JSON");
+        auto script = BinarySerializer::Serialize(*value);
+        if (!script) throw Error("chapter script " + c.at("script").get<std::string>() + " cannot be stored");
+        const std::string scriptHash = add(*ch->path, std::string(script->begin(), script->end()));
+        std::string chapterAssets = "<asset hash=\"" + scriptHash + "\" path=\"" + XmlEscape(*ch->path) + "\"/>";
+        const nlohmann::json assetList = c.value("assets", nlohmann::json::array());
+        for (const auto& a : assetList) {
+          const std::string path = a.get<std::string>();
+          const std::string hash = add(path, ReadFile(Inside(folder, path), kMaxFileBytes));
+          ch->assets->push_back(path);
+          chapterAssets += "<asset hash=\"" + hash + "\" path=\"" + XmlEscape(path) + "\"/>";
+        }
+        std::string metrics;
+        const nlohmann::json metricList = c.value("metrics", nlohmann::json::object());
+        for (const auto& [k, v] : metricList.items()) {
+          metrics += "<m k=\"" + XmlEscape(k) + "\" v=\"" + XmlEscape(v.get<std::string>()) + "\"/>";
+        }
+        chaptersXml += "<chapter path=\"" + XmlEscape(c.at("script").get<std::string>()) + "\" canvas=\"" + XmlEscape(*ch->id) + ".scene\"><assets>" +
+                       chapterAssets + "</assets><metrics>" + metrics + "</metrics></chapter>";
+        ep->chapters->push_back(ch);
+        ++episode.chapterCount;
+      }
+      episodesXml += "<episode><assets>" + episodeAssets + "</assets><chapters>" + chaptersXml + "</chapters></episode>";
+      index.episodes->push_back(ep);
+      d.episodes.push_back(episode);
+    }
+    auto indexBytes = BinarySerializer::Serialize(index);
+    if (!indexBytes) throw Error("the story index cannot be stored");
+    const std::string dramaHash = add("drama.bin", std::string(indexBytes->begin(), indexBytes->end()));
+    const std::string placeholder = "@DRAMA@";
+    for (size_t at; (at = episodesXml.find(placeholder)) != std::string::npos;) episodesXml.replace(at, placeholder.size(), dramaHash);
+    xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<manifest data=\"drama.bin\"><episodes>" << episodesXml
+        << "</episodes></manifest>\n";
+    const std::string manifest = xml.str();
+    d.manifestHash = Md5Hex(manifest);
+    d.files[d.manifestHash] = manifest;
+  } catch (const nlohmann::json::exception& e) {
+    throw Error(std::string("server/drama.json: ") + e.what());
+  }
+  if (d.episodes.empty() || d.languages.empty()) throw Error("server/drama.json needs at least one episode and one language");
+  return d;
+}
+
+}  // namespace Scenara::Player::DramaApp::Local

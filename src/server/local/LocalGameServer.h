@@ -1,0 +1,147 @@
+#pragma once
+// LocalGameServer: a game server for tests, benchmarks and the demo, on 127.0.0.1 only. It
+// speaks the client's protocol through the same records and codec: the password-grant token
+// endpoint ("/oauth/token", which registers a device the first time it logs in), the API endpoint
+// ("/api", one MessagePack batch per POST, the reply's "X-Status" header) and the content files
+// ("/content/<md5>", with the content server's hash header). Accounts, currencies, premium
+// products, saves and nicknames live in SQLite in the data folder (WAL, full synchronous commits:
+// a save is on disk before it is answered), so a restart keeps them. It serves the story of a
+// demo folder (DemoDrama).
+//
+// Economy: a new account holds 10 rubies, 5 tickets (at most 5) and 0 points. A ticket refill adds
+// one ticket when the refill time has come (every 30 minutes); the video bonus grants 2 rubies once
+// an hour; opening a chapter beyond the first of an episode costs a ticket the first time; a chapter
+// restart costs a ticket except for an episode's first chapter; premium products are bought once
+// (a second purchase of the same product charges nothing); exchanges follow the offers; the slot
+// machine spins once every 10 minutes (an ad bonus makes it available again); ending the last
+// chapter of an episode for the first time grants a ruby; the first login of each UTC day grants
+// a ruby. A refused purchase (not enough currency) answers status 2 and changes nothing. A save
+// older than the stored one (a smaller command id) is acknowledged but not stored.
+//
+// Faults for tests: a rate of requests that fail, split evenly between a reply dropped after the
+// request was carried out, an HTTP 503 before anything happens, and a reply held back; a
+// maintenance window (status 100 with the end time) and an update-required answer (status 3).
+//
+// Thread-safe: requests run on the HTTP server's worker threads.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/local/DemoDrama.h"
+#include "server/local/SqliteDb.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace Scenara::Player::DramaApp::Local {
+
+struct FaultOptions {
+  double rate = 0.0;        // share of requests that fail, 0..1
+  uint64_t seed = 1;
+  int slowMs = 200;         // how long a held-back reply waits
+  int64_t maintenanceUntil = 0;  // UTC seconds; answers status 100 while now is before it
+  bool updateRequired = false;
+  std::string maintenanceFb = "https://www.facebook.com/scenara.stories";
+  std::string maintenanceVk = "https://vk.com/scenara.stories";
+};
+
+struct LocalServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 8780;                    // 0: a free port
+  std::filesystem::path dataDir;      // holds "server.db"
+  std::filesystem::path contentDir;   // the demo folder (with server/drama.json)
+  std::string clientSecret = DefaultClientSecret();
+  FaultOptions faults;
+  int threads = 8;
+  std::function<int64_t()> now;       // UTC seconds; the system clock when empty
+
+  static std::string DefaultClientSecret();
+  static std::filesystem::path DefaultContentDir();
+};
+
+struct AccountState {
+  int64_t id = 0;
+  std::string identifier;
+  int32_t points = 0, tickets = 0, rubies = 0, lang = 0;
+};
+
+struct ServerStats {
+  std::atomic<int64_t> requests{0};
+  std::atomic<int64_t> dropped{0};
+  std::atomic<int64_t> unavailable{0};
+  std::atomic<int64_t> slow{0};
+  std::atomic<int64_t> refused{0};
+};
+
+class LocalGameServer {
+ public:
+  static constexpr size_t kMaxBodyBytes = 1u << 20;
+  static constexpr size_t kMaxSaveDataBytes = 256u << 10;
+  static constexpr int32_t kMaxTickets = 5;
+
+  explicit LocalGameServer(LocalServerOptions options);
+  ~LocalGameServer();
+  LocalGameServer(const LocalGameServer&) = delete;
+  LocalGameServer& operator=(const LocalGameServer&) = delete;
+
+  // Binds and serves on a background thread; throws Runtime::Error when the port is taken or the
+  // data or content folder cannot be used.
+  void Start();
+  void Stop();
+  // Serves on the calling thread until Stop (from another thread or a signal handler).
+  void Run();
+
+  int Port() const { return port_; }
+  bool IsRunning() const;
+  std::string BaseUrl() const;
+  std::string ApiUrl() const { return BaseUrl() + "/api"; }
+  std::string TokenUrl() const { return BaseUrl() + "/oauth/token"; }
+  const DemoDrama& Drama() const { return drama_; }
+  ServerStats& Stats() { return stats_; }
+
+  void SetFaults(const FaultOptions& faults);
+  std::optional<AccountState> FindAccount(const std::string& userName);
+  // Saves stored for the account: (episode, command id) pairs.
+  std::vector<std::pair<int32_t, int32_t>> Saves(int64_t accountId);
+  int32_t PurchasedCount(int64_t accountId, const std::string& productKey);
+  // Adds to an account's balances (administration and tests; not reachable over the network).
+  void AdjustBalance(int64_t accountId, int32_t points, int32_t tickets, int32_t rubies);
+
+ private:
+  enum class Fault { None, Drop, Unavailable, Slow };
+  Fault NextFault();
+  int64_t Now() const;
+  void Bind();
+  void HandleToken(const httplib::Request& req, httplib::Response& res);
+  void HandleApi(const httplib::Request& req, httplib::Response& res);
+  void HandleContent(const httplib::Request& req, httplib::Response& res);
+  std::optional<int64_t> Authenticate(const httplib::Request& req);
+  std::string Dispatch(const std::string& body, int64_t account);
+
+  LocalServerOptions options_;
+  DemoDrama drama_;
+  std::unique_ptr<SqliteDb> db_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  int port_ = 0;
+  ServerStats stats_;
+  std::mutex faultMutex_;
+  FaultOptions faults_;
+  std::mt19937_64 faultRandom_;
+  std::mutex tokenMutex_;
+  std::unordered_map<std::string, int64_t> tokens_;  // token hash -> account
+};
+
+}  // namespace Scenara::Player::DramaApp::Local

@@ -1,0 +1,280 @@
+// The game-server client against the local game server on 127.0.0.1: the whole road from the
+// language list to premium choices and chapter ends, a server restart that keeps the account,
+// the maintenance and update answers, and a 20% fault rate that loses no save and charges nothing
+// twice. Retry waits run on a stepped clock, so faults cost frames, not seconds.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "player/data/StoryDataLoader.h"
+#include "runtime/core/Log.h"
+#include "server/client/ClientTestKit.h"
+#include "server/client/GameServerClient.h"
+#include "server/local/LocalGameServer.h"
+
+namespace Scenara::Player::DramaApp {
+namespace {
+
+using Local::LocalGameServer;
+using Local::LocalServerOptions;
+using SavePtr = std::shared_ptr<SaveData>;
+
+struct EndToEnd {
+  Testing::TempDataFolder folder;
+  Testing::Pump pump{0.5, 1};
+  std::unique_ptr<LocalGameServer> server;
+  std::shared_ptr<CurlHttpExchange> exchange = std::make_shared<CurlHttpExchange>();
+  std::unique_ptr<GameServerClient> client;
+  int port = 0;
+
+  explicit EndToEnd(Local::FaultOptions faults = {}) {
+    StartServer(0, faults);
+    MakeClient();
+  }
+  void StartServer(int atPort, Local::FaultOptions faults = {}) {
+    LocalServerOptions o;
+    o.port = atPort;
+    o.dataDir = folder.Path() / "server";
+    o.faults = faults;
+    server = std::make_unique<LocalGameServer>(o);
+    server->Start();
+    port = server->Port();
+  }
+  void MakeClient(std::string uuid = "0123456789abcdef0123456789abcdef", std::string guid = "fedcba9876543210fedcba9876543210") {
+    GameServerConfig config;
+    config.apiUrl = server->ApiUrl();
+    config.tokenUrl = server->TokenUrl();
+    config.transport = TransportOptions{exchange, pump.clock};
+    client = std::make_unique<GameServerClient>(server->Drama().packageName, uuid, guid, nullptr, config);
+  }
+  int64_t AccountId() { return server->FindAccount("0123456789abcdef0123456789abcdef")->id; }
+
+  // Runs an operation that answers through (success, failure) and waits for its answer.
+  template <class F>
+  std::string Run(F&& start, int maxFrames = 20000) {
+    bool done = false;
+    std::string error;
+    start([&] { done = true; }, [&](const std::string& e) { error = e.empty() ? "<empty>" : e, done = true; });
+    EXPECT_TRUE(pump.Until([&] { return done; }, maxFrames)) << "no answer";
+    return error;
+  }
+  std::string StartUp(std::string language = "English") {
+    std::string e = Run([&](auto ok, auto fail) { client->DownloadLanguageList([=](auto) { ok(); }, fail); });
+    if (!e.empty()) return e;
+    e = Run([&](auto ok, auto fail) { client->SetLanguage(language, ok, fail); });
+    if (!e.empty()) return e;
+    e = Run([&](auto ok, auto fail) { client->DownloadI18N([=](auto) { ok(); }, fail); });
+    if (!e.empty()) return e;
+    return Run([&](auto ok, auto fail) {
+      client->Login("0123456789abcdef0123456789abcdef", server->Drama().packageName, "", [=](auto, auto, auto, auto) { ok(); }, fail);
+    });
+  }
+  UserStatus Status() {
+    UserStatus s;
+    EXPECT_EQ(Run([&](auto ok, auto fail) { client->GetUserStatus([&, ok](UserStatus u) { s = u, ok(); }, fail); }), "");
+    return s;
+  }
+};
+
+TEST(LocalServerEndToEndTest, StoryProgressAndEconomyAcrossARestart) {
+  EndToEnd t;
+  ASSERT_EQ(t.StartUp(), "");
+  ASSERT_TRUE(t.client->StoryCache() && t.client->StoryCache()->drama);
+  const auto& drama = *t.client->StoryCache()->drama;
+  ASSERT_EQ(drama.episodes->size(), 2u);
+  EXPECT_EQ(drama.defaultPlayerName, "Alex") << "filled from the language texts";
+  UserStatus s0 = t.Status();
+  EXPECT_EQ(s0.Rubies, 11) << "10 at the start and the day's login ruby";
+  EXPECT_EQ(s0.Tickets, 5);
+  EXPECT_EQ(s0.Language, "English");
+
+  // The story content downloads and decodes.
+  std::vector<ResourceEntry> resources;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->DownloadResourcesList([&, ok](auto l) { resources = l, ok(); }, fail); }), "");
+  std::vector<ContentEntry> entries;
+  for (const auto& r : resources) entries.push_back({r.Name, r.Hash, r.Url.value_or(""), r.Key.value_or(""), r.Size});
+  auto provider = UrlContentProvider::Factory(t.exchange)(entries);
+  std::optional<Bytes> script;
+  bool loaded = false;
+  ResourceProvider::LoadData(provider, "chapters/ep1-ch1.bin", [&](std::optional<Bytes> b) { script = b, loaded = true; });
+  ASSERT_TRUE(t.pump.Until([&] { return loaded; }));
+  ASSERT_TRUE(script);
+  auto chapter = StoryDataLoader::ParseChapter(script->data(), script->size());
+  ASSERT_TRUE(chapter);
+  EXPECT_EQ(chapter->id, "demo-chapter-1");
+
+  // Open the first episode, save, load again.
+  SavePtr save;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->LoadGameProgress(std::string("ep1"), [&, ok](SavePtr s) { save = s, ok(); }, fail); }), "");
+  ASSERT_TRUE(save);
+  EXPECT_EQ(save->chapterId, "ep1-ch1");
+  save->commandId = "bgm";
+  save->variables = SaveData::Variables{{"met_tom", "1"}};
+  save->variablesInit = SaveData::Variables{};
+  save->nickName = "Ann";
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->SaveGameProgress(save, [=](SavePtr) { ok(); }, fail); }), "");
+  SavePtr again;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->LoadGameProgress(std::string("ep1"), [&, ok](SavePtr s) { again = s, ok(); }, fail); }), "");
+  EXPECT_EQ(again->commandId, "bgm");
+  EXPECT_EQ(again->nickName, "Ann");
+  EXPECT_EQ(again->variables->at("met_tom"), "1");
+
+  // A premium choice is bought once with rubies.
+  std::vector<LocalProduct> products;
+  t.client->GetLocalProducts([&](auto p) { products = p; }, nullptr);
+  ASSERT_EQ(products.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(t.Run([&](auto ok, auto fail) {
+      t.client->RequestLocalPurchase(std::string("wait-for-tom"), 1, [&, ok](auto p, UserStatus) { products = p, ok(); }, fail);
+    }), "");
+  }
+  EXPECT_EQ(products.at(0).PurchasedCount, 1);
+  EXPECT_EQ(t.Status().Rubies, 8) << "charged once";
+
+  // Exchange offer 0: one ticket for three rubies.
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->RequestExchange("0", [=](UserStatus) { ok(); }, fail); }), "");
+  UserStatus s1 = t.Status();
+  EXPECT_EQ(s1.Rubies, 5);
+  EXPECT_EQ(s1.Tickets, 6);
+
+  // End the chapter, open the next one (a ticket), end the episode's last chapter (a ruby).
+  LoginBonus bonus;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->EndChapter(again, [&, ok](LoginBonus b, UserStatus) { bonus = b, ok(); }, fail); }), "");
+  EXPECT_EQ(bonus.Rubies, 0);
+  SavePtr next;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->NextChapter(again, [&, ok](SavePtr s, UserStatus) { next = s, ok(); }, fail); }), "");
+  EXPECT_EQ(next->chapterId, "ep1-ch2");
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->EndChapter(next, [&, ok](LoginBonus b, UserStatus) { bonus = b, ok(); }, fail); }), "");
+  EXPECT_EQ(bonus.Rubies, 1);
+  UserStatus s2 = t.Status();
+  EXPECT_EQ(s2.Tickets, 5);
+  EXPECT_EQ(s2.Rubies, 6);
+
+  // The slot machine spins once, then waits.
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->RequestMinigameStart([=](MinigameResult, UserStatus) { ok(); }, fail); }), "");
+  EXPECT_EQ(t.Run([&](auto ok, auto fail) { t.client->RequestMinigameStart([=](MinigameResult, UserStatus) { ok(); }, fail); }),
+            "X_RESPONSE_STATUS: ServerError");
+  const int32_t points = t.Status().Points;
+
+  // A restart of the server keeps the account, the purchase and the save.
+  t.server->Stop();
+  t.server.reset();
+  t.StartServer(t.port);
+  t.MakeClient();
+  ASSERT_EQ(t.StartUp(), "");
+  UserStatus s3 = t.Status();
+  EXPECT_EQ(s3.Identifier, s0.Identifier);
+  EXPECT_EQ(s3.Rubies, 6);
+  EXPECT_EQ(s3.Points, points);
+  SavePtr restored;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->LoadGameProgress(std::string("ep1"), [&, ok](SavePtr s) { restored = s, ok(); }, fail); }), "");
+  EXPECT_EQ(restored->chapterId, "ep1-ch2");
+  EXPECT_EQ(t.server->PurchasedCount(t.AccountId(), "wait-for-tom"), 1);
+  // Another device logs in as another account.
+  t.MakeClient("11111111111111111111111111111111", "22222222222222222222222222222222");
+  ASSERT_EQ(t.StartUp(), "");
+  EXPECT_NE(t.Status().Identifier, s0.Identifier);
+}
+
+TEST(LocalServerEndToEndTest, MaintenanceAndUpdateGoToTheHooks) {
+  EndToEnd t;
+  ASSERT_EQ(t.StartUp(), "");
+  Local::FaultOptions f;
+  f.maintenanceUntil = static_cast<int64_t>(std::time(nullptr)) + 3600;
+  t.server->SetFaults(f);
+  std::optional<int32_t> till;
+  std::optional<std::string> fb;
+  t.client->OnMaintenance([&](int32_t t0, std::optional<std::string> a, std::optional<std::string>) { till = t0, fb = a; });
+  bool failed = false;
+  t.client->GetUserStatus(nullptr, [&](const std::string&) { failed = true; });
+  ASSERT_TRUE(t.pump.Until([&] { return till.has_value(); }, 2000));
+  EXPECT_EQ(*till, f.maintenanceUntil);
+  EXPECT_EQ(fb, f.maintenanceFb);
+  EXPECT_FALSE(failed);
+  f = {};
+  f.updateRequired = true;
+  t.server->SetFaults(f);
+  int updates = 0;
+  t.client->OnUpdateRequired([&] { ++updates; });
+  t.client->GetUserStatus(nullptr, [&](const std::string&) { failed = true; });
+  ASSERT_TRUE(t.pump.Until([&] { return updates == 1; }, 2000));
+  EXPECT_FALSE(failed);
+}
+
+TEST(LocalServerEndToEndTest, FaultyServerLosesNoSaveAndChargesNothingTwice) {
+  EndToEnd t;
+  ASSERT_EQ(t.StartUp(), "");
+  const int64_t account = t.AccountId();
+  t.server->AdjustBalance(account, 0, 0, 3000);
+  int hooks = 0;
+  t.client->OnMaintenance([&](int32_t, auto, auto) { ++hooks; });
+  t.client->OnUpdateRequired([&] { ++hooks; });
+  SavePtr save;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->LoadGameProgress(std::string("ep2"), [&, ok](SavePtr s) { save = s, ok(); }, fail); }), "");
+  UserStatus before = t.Status();
+
+  Local::FaultOptions faults;
+  faults.rate = 0.2;
+  faults.seed = 20261230;
+  faults.slowMs = 5;
+  t.server->SetFaults(faults);
+  const int64_t start = t.server->Stats().requests;
+  int exchanges = 0, exchangeOk = 0, saves = 0, savesOk = 0, failures = 0;
+  int32_t lastAckedCommand = 0;
+  std::set<std::string> messages;
+  int step = 0;
+  while (t.server->Stats().requests - start < 500) {
+    ++step;
+    std::string error;
+    if (step % 4 == 0) {
+      ++exchanges;
+      error = t.Run([&](auto ok, auto fail) { t.client->RequestExchange("0", [=](UserStatus) { ok(); }, fail); });
+      if (error.empty()) ++exchangeOk;
+    } else if (step % 4 == 1) {
+      error = t.Run([&](auto ok, auto fail) { t.client->GetUserStatus([=](UserStatus) { ok(); }, fail); });
+    } else {
+      ++saves;
+      save->commandId = "cmd-" + std::to_string(step);
+      const int32_t command = t.client->SaveSequence() + 1;
+      error = t.Run([&](auto ok, auto fail) { t.client->SaveGameProgress(save, [=](SavePtr) { ok(); }, fail); });
+      if (error.empty()) {
+        ++savesOk;
+        lastAckedCommand = command;
+        // Durable when answered: the server holds this save (or a later one) already.
+        auto stored = t.server->Saves(account);
+        ASSERT_FALSE(stored.empty());
+        EXPECT_GE(stored.back().second, command);
+      }
+    }
+    if (!error.empty()) {
+      ++failures;
+      messages.insert(error);
+    }
+  }
+  t.server->SetFaults({});
+  UserStatus after = t.Status();
+  const int appliedByRubies = (before.Rubies - after.Rubies) / 3;
+  const int appliedByTickets = after.Tickets - before.Tickets;
+  EXPECT_EQ(appliedByRubies, appliedByTickets);
+  EXPECT_LE(appliedByRubies, exchanges) << "no exchange was carried out twice";
+  EXPECT_GE(appliedByRubies, exchangeOk) << "every answered exchange was carried out";
+  EXPECT_EQ((before.Rubies - after.Rubies) % 3, 0);
+  EXPECT_GT(savesOk, saves / 2);
+  EXPECT_GT(exchanges - exchangeOk, 0) << "some exchanges met a fault and were reported, not resent";
+  EXPECT_EQ(hooks, 0);
+  // Failures reached the failure callback with the transport's text: a lost reply or an HTTP error
+  // of a charging call, never an unexplained one.
+  for (const auto& m : messages) {
+    EXPECT_NE(m, "<empty>");
+    EXPECT_EQ(m.find("Error: unable to decode"), std::string::npos) << m;
+  }
+  SavePtr last;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->LoadGameProgress(std::string("ep2"), [&, ok](SavePtr s) { last = s, ok(); }, fail); }), "");
+  ASSERT_TRUE(last);
+  EXPECT_GE(t.client->SaveSequence(), lastAckedCommand) << "the last answered save is the one the server gives back, or a later one";
+  EXPECT_GT(t.server->Stats().dropped, 0);
+  EXPECT_GT(t.server->Stats().unavailable, 0);
+}
+
+}  // namespace
+}  // namespace Scenara::Player::DramaApp

@@ -290,7 +290,8 @@ TEST(GameServerProgressTest, EndChapterBonus) {
     return Body(EndChapterResponse{f.server.status, std::nullopt});
   };
   bool done = false;
-  LoginBonus bonus{9, 9};
+  LoginBonus bonus;
+  bonus.Tickets = bonus.Rubies = 9;
   f.client->EndChapter(MakeSave("e1", "c2"), [&](LoginBonus b, UserStatus) { bonus = b, done = true; }, nullptr);
   f.pump.Until([&] { return done; });
   EXPECT_EQ(bonus.Tickets, 0);

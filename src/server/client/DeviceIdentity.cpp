@@ -7,13 +7,12 @@
 
 namespace Scenara::Player::DramaApp {
 
-std::string DeviceIdentity::GetUuid() { return Runtime::Preferences::Default().GetString(kUuidKey, ""); }
-std::string DeviceIdentity::GetGuid() { return Runtime::Preferences::Default().GetString(kGuidKey, ""); }
-std::string DeviceIdentity::GetOrCreateUuid() { return GetOrCreate(kUuidKey); }
-std::string DeviceIdentity::GetOrCreateGuid() { return GetOrCreate(kGuidKey); }
+std::string DeviceIdentity::GetUuid() { return GetUuid(Runtime::Preferences::Default()); }
+std::string DeviceIdentity::GetGuid() { return GetGuid(Runtime::Preferences::Default()); }
+std::string DeviceIdentity::GetOrCreateUuid() { return GetOrCreateUuid(Runtime::Preferences::Default()); }
+std::string DeviceIdentity::GetOrCreateGuid() { return GetOrCreateGuid(Runtime::Preferences::Default()); }
 
-std::string DeviceIdentity::GetOrCreate(const char* key) {
-  auto& prefs = Runtime::Preferences::Default();
+std::string DeviceIdentity::GetOrCreate(Runtime::Preferences& prefs, const char* key) {
   std::string value = prefs.GetString(key, "");
   if (!value.empty()) return value;
   value = Runtime::SecureRandom::GuidNoHyphens();

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/storage/SaveData.h"
+#include "player/storage/SaveData.h"
 #include "player/data/DramaData.h"
 #include "player/data/ServiceRecords.h"
 #include "server/client/ApiClient.h"

@@ -173,12 +173,11 @@ class TempDataFolder {
     path_ = std::filesystem::temp_directory_path() /
             ("scenara-client-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(path_);
+    previous_ = Runtime::Paths::Options();
     Runtime::Paths::Configure({path_ / "data", path_ / "cache"});
-    Runtime::Preferences::ResetDefault();
   }
   ~TempDataFolder() {
-    Runtime::Preferences::ResetDefault();
-    Runtime::Paths::Reset();
+    Runtime::Paths::Configure(previous_);
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
@@ -186,6 +185,7 @@ class TempDataFolder {
 
  private:
   std::filesystem::path path_;
+  Runtime::PathOptions previous_;
 };
 
 }  // namespace Scenara::Player::DramaApp::Testing

@@ -76,20 +76,25 @@ TEST(DramaManifestTest, ParseReadsMetricsAndRefusesNonManifests) {
 
 TEST(DeviceIdentityTest, IdsAreMadeOnceAndSurviveARestart) {
   Testing::TempDataFolder folder;
+  const auto file = folder.Path() / "preferences.json";
   const std::regex hex32("[0-9a-f]{32}");
-  EXPECT_EQ(DeviceIdentity::GetUuid(), "");
-  const std::string uuid = DeviceIdentity::GetOrCreateUuid();
-  EXPECT_TRUE(std::regex_match(uuid, hex32)) << uuid;
-  EXPECT_EQ(DeviceIdentity::GetUuid(), uuid);
-  EXPECT_EQ(DeviceIdentity::GetOrCreateUuid(), uuid);
-  Runtime::Preferences::Default().SetString("guid", "");
-  const std::string guid = DeviceIdentity::GetOrCreateGuid();
-  EXPECT_TRUE(std::regex_match(guid, hex32));
-  EXPECT_NE(guid, uuid);
-  // A restart reads the flushed preferences again.
-  Runtime::Preferences::ResetDefault();
-  EXPECT_EQ(DeviceIdentity::GetUuid(), uuid);
-  EXPECT_EQ(DeviceIdentity::GetOrCreateGuid(), guid);
+  std::string uuid, guid;
+  {
+    Runtime::Preferences prefs(file);
+    EXPECT_EQ(DeviceIdentity::GetUuid(prefs), "");
+    uuid = DeviceIdentity::GetOrCreateUuid(prefs);
+    EXPECT_TRUE(std::regex_match(uuid, hex32)) << uuid;
+    EXPECT_EQ(DeviceIdentity::GetUuid(prefs), uuid);
+    EXPECT_EQ(DeviceIdentity::GetOrCreateUuid(prefs), uuid);
+    prefs.SetString("guid", "");
+    guid = DeviceIdentity::GetOrCreateGuid(prefs);
+    EXPECT_TRUE(std::regex_match(guid, hex32));
+    EXPECT_NE(guid, uuid);
+    // Flushed at once: a second store on the same file (a restart) sees both.
+    Runtime::Preferences again(file);
+    EXPECT_EQ(DeviceIdentity::GetUuid(again), uuid);
+    EXPECT_EQ(DeviceIdentity::GetOrCreateGuid(again), guid);
+  }
   EXPECT_EQ(DeviceIdentity::GetHashString("abc"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(DeviceIdentity::GetHashString(""), "d41d8cd98f00b204e9800998ecf8427e");
 }

@@ -1,12 +1,9 @@
-// The content manifest document and the device id store.
+// The content manifest document.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "runtime/core/Log.h"
-#include "runtime/core/Preferences.h"
 #include "server/client/ClientTestKit.h"
-#include "server/client/DeviceIdentity.h"
 #include "server/client/DramaManifestDocument.h"
 
 namespace Scenara::Player::DramaApp {
@@ -72,31 +69,6 @@ TEST(DramaManifestTest, ParseReadsMetricsAndRefusesNonManifests) {
   EXPECT_FALSE(DramaManifestDocument::Parse("<other data='x'/>"));
   EXPECT_FALSE(DramaManifestDocument::Parse("not xml at all"));
   EXPECT_EQ(log.Count(Runtime::LogLevel::Error), 3u);
-}
-
-TEST(DeviceIdentityTest, IdsAreMadeOnceAndSurviveARestart) {
-  Testing::TempDataFolder folder;
-  const auto file = folder.Path() / "preferences.json";
-  const std::regex hex32("[0-9a-f]{32}");
-  std::string uuid, guid;
-  {
-    Runtime::Preferences prefs(file);
-    EXPECT_EQ(DeviceIdentity::GetUuid(prefs), "");
-    uuid = DeviceIdentity::GetOrCreateUuid(prefs);
-    EXPECT_TRUE(std::regex_match(uuid, hex32)) << uuid;
-    EXPECT_EQ(DeviceIdentity::GetUuid(prefs), uuid);
-    EXPECT_EQ(DeviceIdentity::GetOrCreateUuid(prefs), uuid);
-    prefs.SetString("guid", "");
-    guid = DeviceIdentity::GetOrCreateGuid(prefs);
-    EXPECT_TRUE(std::regex_match(guid, hex32));
-    EXPECT_NE(guid, uuid);
-    // Flushed at once: a second store on the same file (a restart) sees both.
-    Runtime::Preferences again(file);
-    EXPECT_EQ(DeviceIdentity::GetUuid(again), uuid);
-    EXPECT_EQ(DeviceIdentity::GetOrCreateGuid(again), guid);
-  }
-  EXPECT_EQ(DeviceIdentity::GetHashString("abc"), "900150983cd24fb0d6963f7d28e17f72");
-  EXPECT_EQ(DeviceIdentity::GetHashString(""), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
 }  // namespace

@@ -94,7 +94,6 @@ std::string GeneralFloatText(double value) {
   return std::string(buffer, ptr);
 }
 
-SaveData::Variables CopyOr(const std::optional<SaveData::Variables>& v) { return v ? *v : SaveData::Variables{}; }
 
 }  // namespace
 

@@ -95,6 +95,19 @@ std::string GeneralFloatText(double value) {
 }
 
 
+// Stored maps may hold absent values; the app sees texts.
+using StoredMap = std::map<std::string, std::optional<std::string>>;
+StringMap Flatten(const StoredMap& stored) {
+  StringMap out;
+  for (const auto& [k, v] : stored) out[k] = v.value_or("");
+  return out;
+}
+StoredMap Lift(const StringMap& map) {
+  StoredMap out;
+  for (const auto& [k, v] : map) out[k] = v;
+  return out;
+}
+
 }  // namespace
 
 // ---- configuration ---------------------------------------------------------------------------
@@ -228,7 +241,7 @@ void GameServerClient::ReportCurrentChapter(const SaveData* save) const {
   std::optional<StringMap> metrics;
   if (storyCache_ && storyCache_->choiceMetrics && save->chapterId) {
     auto it = storyCache_->choiceMetrics->find(*save->chapterId);
-    if (it != storyCache_->choiceMetrics->end()) metrics = it->second;
+    if (it != storyCache_->choiceMetrics->end() && it->second) metrics = Flatten(*it->second);
   }
   auto [e, c] = FindChapterPosition(save->chapterId);
   analyticsHub_->SetStoryContext(e + 1, c + 1, metrics);
@@ -487,7 +500,7 @@ void GameServerClient::OnStoryBytes(std::shared_ptr<LoginArgs> args, std::shared
         if (!mc.metrics || !sc || !sc->id) continue;
         StringMap m;
         for (const auto& metric : *mc.metrics) m[metric.k.value_or("")] = metric.v.value_or("");
-        (*storyCache_->choiceMetrics)[*sc->id] = std::move(m);
+        (*storyCache_->choiceMetrics)[*sc->id] = Lift(m);
       }
       if (pastEnd) break;
     }
@@ -509,7 +522,7 @@ void GameServerClient::DownloadResourcesList(std::function<void(std::vector<Reso
   TextList hashes(std::in_place);
   std::set<std::string> seen;
   for (const auto& [path, hash] : *storyCache_->assets) {
-    if (seen.insert(hash).second) hashes->push_back(hash);
+    if (hash && seen.insert(*hash).second) hashes->push_back(*hash);
   }
   auto cache = storyCache_;
   api_->DownloadResourcesList(
@@ -524,9 +537,10 @@ void GameServerClient::DownloadResourcesList(std::function<void(std::vector<Reso
         std::vector<ResourceEntry> list;
         if (cache->assets) {
           for (const auto& [path, hash] : *cache->assets) {
-            auto it = byHash.find(hash);
+            if (!hash) continue;
+            auto it = byHash.find(*hash);
             if (it == byHash.end()) continue;
-            list.push_back({path, hash, it->second->url, it->second->key, it->second->sizeKb});
+            list.push_back({path, *hash, it->second->url, it->second->key, it->second->sizeKb});
           }
         }
         resourcesCache_ = list;
@@ -844,8 +858,9 @@ void GameServerClient::ConvertSaveData(const SaveSlotRecord* slot, std::optional
         if (auto legacy = Data::LegacyVarsData::FromJson(json)) {
           if (legacy->svar) {
             for (const auto& [k, v] : *legacy->svar) {
-              (*save->variables)[k] = v;
-              (*save->variablesInit)[k] = v;
+              if (!v) continue;
+              (*save->variables)[k] = *v;
+              (*save->variablesInit)[k] = *v;
             }
           }
           if (legacy->fvar) {
@@ -1084,7 +1099,7 @@ void GameServerClient::GetSocialUrls(std::function<void(SocialUrls)> onFinished,
   if (languageTexts_ && languageTexts_->data) {
     auto it = languageTexts_->data->find(male ? "APP_LIST_MALE_URL" : "APP_LIST_FEMALE_URL");
     if (it != languageTexts_->data->end()) {
-      QueryStringBuilder q(it->second);
+      QueryStringBuilder q(it->second.value_or(""));
       q.Add(std::string("appname"), packageName_)
           .Add(std::string("userid"), userIdentifier_)
           .Add(std::string("lang"), lang ? std::optional<std::string>(std::to_string(lang->id)) : std::nullopt);
@@ -1172,7 +1187,7 @@ void GameServerClient::RequestI18N(int32_t languageId, std::optional<LanguageInf
                                    Failure onFailure) {
   if (!languageTexts_) languageTexts_ = ReadRecordFile<Data::I18NData>(kLanguageFile);
   if (languageTexts_ && languageTexts_->languageId == languageId && entry && languageTexts_->version == entry->version) {
-    if (onFinished) onFinished(languageTexts_->data.value_or(StringMap{}));
+    if (onFinished) onFinished(languageTexts_->data ? Flatten(*languageTexts_->data) : StringMap{});
     return;
   }
   api_->DownloadI18N(
@@ -1191,7 +1206,7 @@ void GameServerClient::RequestI18N(int32_t languageId, std::optional<LanguageInf
         }
         languageTexts_ = texts;
         WriteRecordFile(kLanguageFile, *texts);
-        if (onFinished) onFinished(*texts->data);
+        if (onFinished) onFinished(Flatten(*texts->data));
       },
       onFailure);
 }
@@ -1199,7 +1214,7 @@ void GameServerClient::RequestI18N(int32_t languageId, std::optional<LanguageInf
 std::optional<std::map<std::string, std::string>> GameServerClient::GetI18nData() {
   if (!languageTexts_) languageTexts_ = ReadRecordFile<Data::I18NData>(kLanguageFile);
   if (!languageTexts_ || !languageTexts_->data) return std::nullopt;
-  return *languageTexts_->data;
+  return Flatten(*languageTexts_->data);
 }
 
 }  // namespace Scenara::Player::DramaApp

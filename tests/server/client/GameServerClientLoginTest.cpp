@@ -75,7 +75,8 @@ TEST(GameServerLoginTest, DownloadsTheStoryOnceAndThenAnswersFromTheCache) {
     EXPECT_EQ(names, "a.png:H1 b.png:H1 drama.bin:DRAMA ");
     const auto& metrics = f.client->StoryCache()->choiceMetrics;
     ASSERT_TRUE(metrics);
-    EXPECT_EQ(metrics->at("c1").at("route"), "kind");
+    ASSERT_TRUE(metrics->at("c1"));
+    EXPECT_EQ(metrics->at("c1")->at("route"), "kind");
     EXPECT_EQ(metrics->size(), 1u);
   }
   {

@@ -154,6 +154,8 @@ TEST_F(DataTool, BadInputGivesOneLineAndNonZeroExit) {
       {"data dump " + badSum.string(), 1, "payload checksum does not match"},
       {"play " + badSum.string(), 1, "payload checksum does not match"},
       {"play " + cut.string(), 1, "payload length does not match"},
+      {"data dump " + badSum.string() + " --data-dir", 2, "--data-dir needs a folder"},
+      {"data dump " + badSum.string() + " --cache-dir=", 2, "--cache-dir needs a folder"},
   };
   for (const auto& c : cases) {
     ToolRun r = Scenara(c.args);

@@ -62,10 +62,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<std::string> args(argv + 2, argv + argc);
-  // --data-dir and --cache-dir apply to every command; they are taken out before it sees its arguments.
-  Scenara::Runtime::Paths::Configure(Scenara::Runtime::Paths::TakeOptions(args));
-  // A deep link the program was launched with waits for the analytics hub.
   try {
+    // --data-dir and --cache-dir apply to every command; they are taken out before it sees its
+    // arguments.
+    Scenara::Runtime::Paths::Configure(Scenara::Runtime::Paths::TakeOptions(args));
+    // A deep link the program was launched with waits for the analytics hub.
     Scenara::Platform::DeepLinkOption::Take(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "scenara: %s\n", e.what());

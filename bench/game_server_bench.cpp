@@ -90,6 +90,7 @@ void BM_HttplibPostStatusRead(benchmark::State& state) {
   const std::string token = GrantToken("anchor");
   httplib::Client http("127.0.0.1", Server().Port());
   http.set_keep_alive(true);
+  http.set_tcp_nodelay(true);
   httplib::Headers headers{{"Authorization", "Bearer " + token}, {"Accept", "application/json"}};
   const std::string body = Body(GetUserStatusRequest{});
   for (auto _ : state) {
@@ -182,6 +183,7 @@ void BM_ServerNineReadsOneSave(benchmark::State& state) {
       threads.emplace_back([&, c] {
         httplib::Client http("127.0.0.1", Server().Port());
         http.set_keep_alive(true);
+        http.set_tcp_nodelay(true);
         httplib::Headers headers{{"Authorization", "Bearer " + tokens[c]}};
         for (int i = 0; i < kPerClient; ++i) {
           std::string body = i % 10 == 9 ? Body(SaveBatch(nextCommand[c]++)) : read;

@@ -311,6 +311,9 @@ void LocalGameServer::Bind() {
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http_->set_payload_max_length(kMaxBodyBytes);
   http_->set_keep_alive_max_count(100000);
+  // Small replies on kept-alive connections: without this, Nagle and delayed ACKs hold each reply
+  // for tens of milliseconds.
+  http_->set_tcp_nodelay(true);
   http_->set_read_timeout(10, 0);
   http_->Post("/oauth/token", [this](const httplib::Request& req, httplib::Response& res) { HandleToken(req, res); });
   http_->Post("/api", [this](const httplib::Request& req, httplib::Response& res) { HandleApi(req, res); });

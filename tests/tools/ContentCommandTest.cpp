@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/ToolRunFixture.h"
+
 #include "content/ContentServer.h"
 
 namespace {
@@ -18,27 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Scenara::Player::Testing::ContentServer;
 
-class ContentCommandTest : public ::testing::Test {
+class ContentCommandTest : public Scenara::Testing::ToolRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("scenara_content_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
-    const fs::path o = dir_ / "stdout";
-    const fs::path e = dir_ / "stderr";
-    std::string command = std::string("'") + SCENARA_BIN + "' " + args + " >'" + o.string() + "' 2>'" + e.string() + "'";
-    int status = std::system(command.c_str());
-    if (out) *out = Read(o);
-    if (err) *err = Read(e);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   std::string Entry(const std::string& path, const std::string& body, int sizeKb) {
     const std::string hash = server_.Put("/" + path, body);
     return "{\"path\":\"" + path + "\",\"hash\":\"" + hash + "\",\"url\":\"" + server_.Url("/" + path) +
@@ -49,7 +32,6 @@ class ContentCommandTest : public ::testing::Test {
     std::ofstream(p) << json;
     return p;
   }
-  fs::path dir_;
   ContentServer server_;
 };
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/ToolRunFixture.h"
+
 #include "server/records/ApiCodec.h"
 #include "server/records/LoginRecords.h"
 
@@ -23,30 +25,7 @@ using Scenara::Player::DramaApp::LoginRequest;
 
 const std::string kFixtures = std::string(SCENARA_FIXTURES_DIR) + "/wire/";
 
-class WireCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("scenara_wire_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs scenara with the arguments; returns the exit status, fills out and err.
-  int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
-    const fs::path o = dir_ / "stdout";
-    const fs::path e = dir_ / "stderr";
-    std::string command = std::string("'") + SCENARA_BIN + "' " + args + " >'" + o.string() + "' 2>'" + e.string() + "'";
-    int status = std::system(command.c_str());
-    if (out) *out = Read(o);
-    if (err) *err = Read(e);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  fs::path dir_;
-};
+class WireCommandTest : public Scenara::Testing::ToolRunTest {};
 
 TEST_F(WireCommandTest, HelpNamesBothActions) {
   std::string out;

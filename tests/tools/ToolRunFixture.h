@@ -1,0 +1,43 @@
+#pragma once
+// A test fixture that runs the scenara program in a fresh temporary folder and captures what it
+// prints.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace Scenara::Testing {
+
+class ToolRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("scenara_tool_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs scenara with the arguments; returns the exit status, fills out and err.
+  int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
+    const std::filesystem::path o = dir_ / "stdout";
+    const std::filesystem::path e = dir_ / "stderr";
+    std::string command = std::string("'") + SCENARA_BIN + "' " + args + " >'" + o.string() + "' 2>'" + e.string() + "'";
+    int status = std::system(command.c_str());
+    if (out) *out = Read(o);
+    if (err) *err = Read(e);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace Scenara::Testing

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include <openssl/evp.h>
-
+#include "content/ContentDigest.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/RoutineRunner.h"
 
 namespace Scenara::Player::DramaApp {
 namespace {
-
-std::string Base64(const unsigned char* data, size_t size) {
-  std::string out(4 * ((size + 2) / 3), '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-  out.resize(static_cast<size_t>(std::max(n, 0)));
-  return out;
-}
 
 Runtime::Routine Download(std::shared_ptr<IHttpExchange> exchange, ContentEntry entry, DataLoadedCallback onLoaded) {
   for (int attempt = 0; attempt <= UrlContentProvider::kDownloadRetries; ++attempt) {
@@ -25,13 +17,11 @@ Runtime::Routine Download(std::shared_ptr<IHttpExchange> exchange, ContentEntry 
     request.url = entry.url;
     request.followRedirects = true;
     if (!entry.key.empty()) {
-      unsigned char digest[16];
-      unsigned int size = 0;
-      EVP_Digest(entry.key.data(), entry.key.size(), digest, &size, EVP_md5(), nullptr);
       request.headers.push_back({"x-amz-server-side-encryption-customer-algorithm", "AES256"});
       request.headers.push_back({"x-amz-server-side-encryption-customer-key",
-                                 Base64(reinterpret_cast<const unsigned char*>(entry.key.data()), entry.key.size())});
-      request.headers.push_back({"x-amz-server-side-encryption-customer-key-MD5", Base64(digest, size)});
+                                 ContentDigest::Base64(entry.key)});
+      request.headers.push_back(
+          {"x-amz-server-side-encryption-customer-key-MD5", ContentDigest::Base64(ContentDigest::Md5(entry.key))});
     }
     auto result = std::make_shared<HttpExchangeResult>();
     auto done = std::make_shared<bool>(false);
@@ -45,7 +35,7 @@ Runtime::Routine Download(std::shared_ptr<IHttpExchange> exchange, ContentEntry 
     }
     if (result->ok && result->status < 300 && result->body.size() <= UrlContentProvider::kMaxFileBytes) {
       auto check = result->headers.Get("x-amz-meta-customhash");
-      if (!check || *check == UrlContentProvider::Md5Hex(result->body)) {
+      if (!check || *check == ContentDigest::Md5Hex(std::span(reinterpret_cast<const uint8_t*>(result->body.data()), result->body.size()))) {
         onLoaded(Bytes(result->body.begin(), result->body.end()));
         co_return;
       }
@@ -74,19 +64,6 @@ std::string UrlContentProvider::NormalizeName(const std::string& name) {
   for (char& c : out) {
     if (c == '\\') c = '/';
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
-
-std::string UrlContentProvider::Md5Hex(const std::string& bytes) {
-  unsigned char digest[16];
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
   }
   return out;
 }

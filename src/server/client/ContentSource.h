@@ -38,7 +38,6 @@ class UrlContentProvider : public ResourceProvider {
   static ContentProviderFactory Factory(std::shared_ptr<IHttpExchange> exchange = nullptr);
   // Backslashes become '/', letters lower case.
   static std::string NormalizeName(const std::string& name);
-  static std::string Md5Hex(const std::string& bytes);
 
  private:
   std::unordered_map<std::string, ContentEntry> entries_;

@@ -683,25 +683,36 @@ void GameServerClient::NextChapter(SavePtr data, std::function<void(SavePtr, Use
   api_->LoadGameProgress(
       dramaId_, GetServerEpisodeId(nextId), c + 2, 1,
       [this, data, nextId, onFinished, onFailure](LoadGameProgressResponse reply) {
-        auto save = std::make_shared<SaveData>();
-        save->nickName = data->nickName;
-        save->episodeId = data->episodeId;
-        save->chapterId = nextId;
-        save->variables = *data->variables;
-        save->variablesInit = *data->variables;
-        auto status = std::make_shared<std::optional<UserStatusRecord>>(reply.userStatus);
-        SaveGameProgress(
-            save,
-            [this, status, onFinished, onFailure](SavePtr saved) {
-              ReportCurrentChapter(saved.get());
-              auto s = ConvertUserStatus(*status);
-              if (!s) {
-                if (onFailure) onFailure(Missing("the user status", "050001"));
-                return;
-              }
-              if (onFinished) onFinished(saved, *s);
-            },
-            onFailure);
+        SaveOpenedChapter(ChapterStartSave(*data, nextId, data->variables), std::move(reply.userStatus), onFinished,
+                          onFailure);
+      },
+      onFailure);
+}
+
+GameServerClient::SavePtr GameServerClient::ChapterStartSave(const SaveData& data, std::optional<std::string> chapterId,
+                                           const std::optional<SaveData::Variables>& variables) {
+  auto save = std::make_shared<SaveData>();
+  save->nickName = data.nickName;
+  save->episodeId = data.episodeId;
+  save->chapterId = std::move(chapterId);
+  save->variables = variables;
+  save->variablesInit = variables;
+  return save;
+}
+
+void GameServerClient::SaveOpenedChapter(SavePtr save, std::optional<UserStatusRecord> status,
+                                         std::function<void(SavePtr, UserStatus)> onFinished, Failure onFailure) {
+  auto held = std::make_shared<std::optional<UserStatusRecord>>(std::move(status));
+  SaveGameProgress(
+      std::move(save),
+      [this, held, onFinished, onFailure](SavePtr saved) {
+        ReportCurrentChapter(saved.get());
+        auto s = ConvertUserStatus(*held);
+        if (!s) {
+          if (onFailure) onFailure(Missing("the user status", "050001"));
+          return;
+        }
+        if (onFinished) onFinished(saved, *s);
       },
       onFailure);
 }
@@ -720,25 +731,8 @@ void GameServerClient::JumpToChapter(std::string chapterId, SavePtr data,
   api_->JumpToChapter(
       dramaId_, GetServerEpisodeId(chapterId), c + 1, 1,
       [this, chapterId, data, onFinished, onFailure](JumpToChapterResponse reply) {
-        auto save = std::make_shared<SaveData>();
-        save->nickName = data->nickName;
-        save->episodeId = data->episodeId;
-        save->chapterId = chapterId;
-        save->variables = data->variablesInit;
-        save->variablesInit = data->variablesInit;
-        auto status = std::make_shared<std::optional<UserStatusRecord>>(reply.userStatus);
-        SaveGameProgress(
-            save,
-            [this, status, onFinished, onFailure](SavePtr saved) {
-              ReportCurrentChapter(saved.get());
-              auto s = ConvertUserStatus(*status);
-              if (!s) {
-                if (onFailure) onFailure(Missing("the user status", "050001"));
-                return;
-              }
-              if (onFinished) onFinished(saved, *s);
-            },
-            onFailure);
+        SaveOpenedChapter(ChapterStartSave(*data, chapterId, data->variablesInit), std::move(reply.userStatus),
+                          onFinished, onFailure);
       },
       onFailure);
 }
@@ -767,12 +761,7 @@ void GameServerClient::RestartChapter(SavePtr data, std::function<void(SavePtr, 
   api_->RestartChapter(
       dramaId_, GetServerEpisodeId(data->chapterId), c + 1, 1,
       [this, data, onFinished, onFailure](RestartChapterResponse reply) {
-        auto save = std::make_shared<SaveData>();
-        save->nickName = data->nickName;
-        save->episodeId = data->episodeId;
-        save->chapterId = data->chapterId;
-        save->variables = data->variablesInit;
-        save->variablesInit = data->variablesInit;
+        auto save = ChapterStartSave(*data, data->chapterId, data->variablesInit);
         auto status = ConvertUserStatus(reply.userStatus);
         SaveGameProgress(
             save,

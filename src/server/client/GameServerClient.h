@@ -158,6 +158,13 @@ class GameServerClient {
   std::pair<int32_t, int32_t> FindChapterPosition(const std::optional<std::string>& chapterId) const;
   int32_t GetServerEpisodeId(const std::optional<std::string>& chapterId) const;
   void ReportCurrentChapter(const SaveData* save) const;
+  // A save at the start of chapterId: data's nickname and episode, with the variables given.
+  static SavePtr ChapterStartSave(const SaveData& data, std::optional<std::string> chapterId,
+                                  const std::optional<SaveData::Variables>& variables);
+  // Saves save, reports its chapter, then hands it on with the user status of the reply that
+  // opened the chapter (a failure when the reply had none).
+  void SaveOpenedChapter(SavePtr save, std::optional<UserStatusRecord> status,
+                         std::function<void(SavePtr, UserStatus)> onFinished, Failure onFailure);
   SavePosition BuildSavePosition(const SaveData& data);
   static std::optional<std::vector<LocalProductEntry>> ConvertLocalProducts(const WireList<LocalPurchaseRecord>& list);
   static std::vector<LocalProduct> ConvertLocalProducts(const std::optional<std::vector<LocalProductEntry>>& list);

@@ -1,0 +1,50 @@
+#include "scene2d/NodeKinds.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "scene2d/Node.h"
+#include "scene2d/nodes/TransformNodeInstance.h"
+
+namespace Scenara::Player {
+
+namespace {
+
+struct Registered {
+  std::type_index descriptionClass;
+  std::shared_ptr<INodeFactory> factory;
+};
+
+std::vector<Registered>& Kinds() {
+  static std::vector<Registered> kinds;
+  return kinds;
+}
+
+// One kind: Factory is an INodeFactory with a nested Description record class.
+template <class Factory, class Description = typename Factory::Description>
+void Kind() {
+  Description::StaticType();  // makes the stored type name known to the reader
+  auto factory = std::make_shared<Factory>();
+  if (NodeFactoryRegistry::Register(typeid(Description), factory)) Kinds().push_back({typeid(Description), factory});
+}
+
+bool registered = false;
+
+}  // namespace
+
+void RegisterNodeKinds() {
+  if (registered) return;
+  registered = true;
+  using namespace Scene2DNodes;
+  // One line per node kind.
+  Kind<TransformNode>();
+}
+
+void UnregisterNodeKinds() {
+  for (auto& k : Kinds()) NodeFactoryRegistry::Unregister(k.descriptionClass, k.factory.get());
+  Kinds().clear();
+  registered = false;
+}
+
+}  // namespace Scenara::Player

@@ -10,6 +10,7 @@
 #include "player/engine/TimelineAnimator.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
+#include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/SystemInfo.h"
 #include "runtime/gfx/Texture.h"
 #include "scene2d/transitions/RenderTextureUtil.h"
@@ -37,6 +38,8 @@ struct Fixture {
     snap.screenWidth = 320;
     snap.screenHeight = 200;
     world.SetInput(snap);
+    // The device screen is the live device's when another test made one.
+    if (auto* device = Runtime::GraphicsDevice::Current()) device->SetScreenSize(320, 200);
     RenderTexture::ClearPool();
     module = SceneTransitions::Create(nullptr, scene);
     module->findShader = [this](const std::string& name) {

@@ -5,6 +5,7 @@
 // processor each frame), with draws dropped; its anchor copies the same bytes with memcpy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,15 +76,12 @@ void BM_UniformArrayFill(benchmark::State& state) {
   const ParticleStore& particles = player->Particles();
   UniformBuffers buffers(ShaderUniformRendrer::kCapacity);
   for (auto _ : state) {
-    size_t n = 0;
-    for (size_t i = 0; i < particles.Size(); ++i) {
-      ShaderUniformRendrer::Fill(particles, i, n, buffers);
-      if (++n == ShaderUniformRendrer::kCapacity) {
-        buffers.Apply();
-        n = 0;
-      }
+    const size_t count = particles.Size();
+    for (size_t first = 0; first < count; first += ShaderUniformRendrer::kCapacity) {
+      ShaderUniformRendrer::FillRange(particles, first,
+                                      std::min<size_t>(ShaderUniformRendrer::kCapacity, count - first), 0, buffers);
+      buffers.Apply();
     }
-    if (n) buffers.Apply();
     benchmark::DoNotOptimize(buffers.block.Size());
   }
   state.SetItemsProcessed(state.iterations() * count);

@@ -1,5 +1,6 @@
 #include "media/particles/Particle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "media/particles/ParticleEffect.h"
@@ -64,6 +65,11 @@ ParticleClass MakeParticleClass(const Emitter& e, std::shared_ptr<const Particle
     c.scaleYEase = ParticleEasing::Lookup(s.scaleYEase);
   }
   c.scaleInEase = EaseOr(s.scaleInEase, "easeInSine");
+  c.distanceMany = ParticleEasing::Many(c.distanceEase);
+  c.tintMany = ParticleEasing::Many(c.tintEase);
+  c.alphaMany = ParticleEasing::Many(c.alphaEase);
+  c.scaleXMany = ParticleEasing::Many(c.scaleXEase);
+  c.scaleYMany = ParticleEasing::Many(c.scaleYEase);
   return c;
 }
 
@@ -228,15 +234,165 @@ void ParticleStore::Update(size_t i, float dt, SpawnHost& host) { UpdateOne(i, d
 
 void ParticleStore::UpdateAll(float dt, SpawnHost& host) {
   const size_t n = Size();
-  uint32_t current = UINT32_MAX;
-  const ParticleClass* c = nullptr;
-  for (size_t i = 0; i < n; ++i) {
-    if (dead[i]) continue;
-    if (cls[i] != current) {
-      current = cls[i];
-      c = &classes_[current];  // a deque: stays valid while spawns add classes
+  size_t i = 0;
+  while (i < n) {
+    // One run of particles of the same class (an emitter's particles are appended together).
+    const uint32_t current = cls[i];
+    size_t end = i + 1;
+    while (end < n && cls[end] == current) ++end;
+    const ParticleClass& c = classes_[current];  // a deque: stays valid while spawns add classes
+    if (c.flags & (ParticleClass::kSpawns | ParticleClass::kChilds)) {
+      // Spawns may append particles (and move the columns): one particle at a time.
+      for (size_t j = i; j < end; ++j)
+        if (!dead[j]) UpdateOne(j, dt, host, c);
+    } else {
+      UpdateRun(i, end, dt, c);
     }
-    UpdateOne(i, dt, host, *c);
+    i = end;
+  }
+}
+
+namespace {
+
+constexpr size_t kBlock = 256;
+
+struct Constants {
+  float zero[kBlock];
+  float one[kBlock];
+  Constants() {
+    for (size_t i = 0; i < kBlock; ++i) {
+      zero[i] = 0.0f;
+      one[i] = 1.0f;
+    }
+  }
+};
+const Constants& Fixed() {
+  static const Constants constants;
+  return constants;
+}
+
+void Age(float* __restrict t, const float* __restrict life, uint8_t* __restrict gone, float dt, size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    t[j] += gone[j] ? 0.0f : dt;
+    gone[j] |= static_cast<uint8_t>(t[j] > life[j]);
+  }
+}
+
+void StepBallistic(float* __restrict x, float* __restrict y, float* __restrict vx, float* __restrict vy, float k,
+                   float gk, size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    x[j] += vx[j] * k;
+    y[j] += vy[j] * k;
+    vy[j] += gk;
+  }
+}
+
+// Returns whether any particle reached the floor.
+bool Bounce(float* __restrict y, float* __restrict vx, float* __restrict vy, const float* __restrict keep,
+            const float* __restrict bounce, uint8_t* __restrict hit, float floor, size_t n) {
+  uint8_t any = 0;
+  for (size_t j = 0; j < n; ++j) {
+    const bool h = y[j] > floor;
+    y[j] = h ? floor : y[j];
+    vx[j] = h ? vx[j] * keep[j] : vx[j];
+    vy[j] = h ? -(vy[j] * bounce[j]) : vy[j];
+    hit[j] = h;
+    any |= static_cast<uint8_t>(h);
+  }
+  return any != 0;
+}
+
+void Displace(float* __restrict out, const float* __restrict start, const float* __restrict v,
+              const float* __restrict e, size_t n) {
+  for (size_t j = 0; j < n; ++j) out[j] = start[j] + v[j] * e[j];
+}
+
+void Tint(float* __restrict out, const float* __restrict start, const float* __restrict change,
+          const float* __restrict f, size_t n) {
+  for (size_t j = 0; j < n; ++j) out[j] = start[j] + change[j] * f[j];
+}
+
+void Spin(float* __restrict rotation, const float* __restrict speed, float k, size_t n) {
+  for (size_t j = 0; j < n; ++j) rotation[j] += speed[j] * k;
+}
+
+}  // namespace
+
+void ParticleStore::UpdateRun(size_t begin, size_t end, float dt, const ParticleClass& c) {
+  using F = ParticleClass::Flag;
+  const uint32_t flags = c.flags;
+  const float k = dt / kFrameStep;
+  const Constants& fixed = Fixed();
+  float e[kBlock];
+  uint8_t hit[kBlock];
+  for (size_t base = begin; base < end; base += kBlock) {
+    const size_t n = std::min(kBlock, end - base);
+    float* const t = age.data() + base;
+    const float* const life = lifetime.data() + base;
+    uint8_t* const gone = dead.data() + base;
+    // Age and death. A particle that dies here keeps being computed below (its values are never
+    // read again: it is removed before anything draws).
+    Age(t, life, gone, dt, n);
+    if (flags & F::kGravity) {
+      StepBallistic(x.data() + base, y.data() + base, vx.data() + base, vy.data() + base, k, c.gravity * k, n);
+      if (flags & F::kAlign) {
+        for (size_t j = base; j < base + n; ++j) rotation[j] = std::atan2(vy[j], vx[j]);
+      }
+      if (c.floor > 0.0f && Bounce(y.data() + base, vx.data() + base, vy.data() + base, frictionKeep.data() + base,
+                                   bounce.data() + base, hit, c.floor, n) &&
+          (flags & F::kStopOnBounce)) {
+        for (size_t j = 0; j < n; ++j) gone[j] = static_cast<uint8_t>(gone[j] | hit[j]);
+      }
+    } else if (flags & F::kMotion) {
+      c.distanceMany(t, fixed.zero, fixed.one, life, e, n);
+      Displace(x.data() + base, startX.data() + base, vx.data() + base, e, n);
+      Displace(y.data() + base, startY.data() + base, vy.data() + base, e, n);
+    }
+    if (flags & F::kTint) {
+      c.tintMany(t, fixed.zero, fixed.one, life, e, n);
+      for (size_t j = 0; j < n; ++j) e[j] = e[j] < 0.0f ? 0.0f : (e[j] > 1.0f ? 1.0f : e[j]);
+      Tint(r.data() + base, tintR.data() + base, tintDR.data() + base, e, n);
+      Tint(g.data() + base, tintG.data() + base, tintDG.data() + base, e, n);
+      Tint(b.data() + base, tintB.data() + base, tintDB.data() + base, e, n);
+      std::fill_n(a.data() + base, n, 1.0f);
+    }
+    if (flags & F::kAlpha) {
+      if (flags & F::kFadeIn) {
+        for (size_t j = base; j < base + n; ++j) {
+          const float ti = age[j], li = lifetime[j];
+          const float fade = li * c.fadeInFac;
+          if (ti < fade) a[j] = Ease(c.fadeInEase, ti, 0.0f, alphaStart[j], fade);
+          else a[j] = Ease(c.alphaEase, ti - fade, alphaStart[j], alphaChange[j], li * (1.0f - c.fadeInFac));
+        }
+      } else {
+        c.alphaMany(t, alphaStart.data() + base, alphaChange.data() + base, life, a.data() + base, n);
+      }
+    }
+    if (flags & F::kRotation) Spin(rotation.data() + base, rotationSpeed.data() + base, k, n);
+    if (flags & F::kScale) {
+      if (flags & F::kScaleIn) {
+        for (size_t j = base; j < base + n; ++j) {
+          const float ti = age[j], li = lifetime[j];
+          const float grow = li * c.scaleInFac;
+          if (ti < grow) {
+            scaleX[j] = Ease(c.scaleInEase, ti, 0.0f, scaleStartX[j], grow);
+            scaleY[j] = (flags & F::kUniformScale) ? scaleX[j] : Ease(c.scaleInEase, ti, 0.0f, scaleStartY[j], grow);
+          } else {
+            scaleX[j] = Ease(c.scaleXEase, ti - grow, scaleStartX[j], scaleChangeX[j], li - grow);
+            scaleY[j] = (flags & F::kUniformScale)
+                            ? scaleX[j]
+                            : Ease(c.scaleYEase, ti - grow, scaleStartY[j], scaleChangeY[j], li - grow);
+          }
+        }
+      } else {
+        c.scaleXMany(t, scaleStartX.data() + base, scaleChangeX.data() + base, life, scaleX.data() + base, n);
+        if (flags & F::kUniformScale) {
+          std::copy_n(scaleX.data() + base, n, scaleY.data() + base);
+        } else {
+          c.scaleYMany(t, scaleStartY.data() + base, scaleChangeY.data() + base, life, scaleY.data() + base, n);
+        }
+      }
+    }
   }
 }
 

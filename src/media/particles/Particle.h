@@ -62,6 +62,9 @@ struct ParticleClass {
   float fadeInFac = 0.0f, scaleInFac = 0.0f;
   EaseFunction distanceEase = nullptr, tintEase = nullptr, alphaEase = nullptr, fadeInEase = nullptr;
   EaseFunction scaleXEase = nullptr, scaleYEase = nullptr, scaleInEase = nullptr;
+  // The array forms of the eases above, for the update of whole runs of particles.
+  EaseManyFunction distanceMany = nullptr, tintMany = nullptr, alphaMany = nullptr;
+  EaseManyFunction scaleXMany = nullptr, scaleYMany = nullptr;
   uint32_t refs = 0;  // live particles plus the emitter holding it
 };
 
@@ -115,6 +118,9 @@ class ParticleStore {
   template <class F>
   void ForEachColumn(F&& f);
   void UpdateOne(size_t i, float dt, SpawnHost& host, const ParticleClass& c);
+  // Update of particles [begin, end) of one class that neither spawns nor has children (no call
+  // out of the store): the same values as UpdateOne, computed a field at a time over blocks.
+  void UpdateRun(size_t begin, size_t end, float dt, const ParticleClass& c);
   void Death(size_t i, SpawnHost& host);
   void SpawnEvent(size_t i, const std::vector<Spawn>& list, SpawnHost& host);
   uint32_t NewChildList();

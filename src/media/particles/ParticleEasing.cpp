@@ -12,23 +12,32 @@ constexpr float kPi = 3.14159265358979f;
 #define SCENARA_EASE_END_GUARD \
   if (!(d > 0.0f)) return b + c
 
-float Root(float x) { return std::sqrt(x > 0.0f ? x : 0.0f); }
-
-float LinearEase(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
-  return c * t / d + b;
+// The guard without a branch: the body runs with a harmless duration and the end value is chosen
+// after it, so that loops over these functions vectorise. Same values as the guard above.
+template <float (*Body)(float, float, float, float)>
+inline float Guarded(float t, float b, float c, float d) {
+  const bool running = d > 0.0f;
+  const float value = Body(t, b, c, running ? d : 1.0f);
+  return running ? value : b + c;
 }
 
-float InQuad(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
+float Root(float x) { return std::sqrt(x > 0.0f ? x : 0.0f); }
+
+float RawLinearEase(float t, float b, float c, float d) {
+  return c * t / d + b;
+}
+float LinearEase(float t, float b, float c, float d) { return Guarded<RawLinearEase>(t, b, c, d); }
+
+float RawInQuad(float t, float b, float c, float d) {
   float u = t / d;
   return c * u * u + b;
 }
-float OutQuad(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
+float InQuad(float t, float b, float c, float d) { return Guarded<RawInQuad>(t, b, c, d); }
+float RawOutQuad(float t, float b, float c, float d) {
   float u = t / d;
   return -c * u * (u - 2.0f) + b;
 }
+float OutQuad(float t, float b, float c, float d) { return Guarded<RawOutQuad>(t, b, c, d); }
 float InOutQuad(float t, float b, float c, float d) {
   SCENARA_EASE_END_GUARD;
   float v = t / (d / 2.0f);
@@ -36,16 +45,16 @@ float InOutQuad(float t, float b, float c, float d) {
   return -c / 2.0f * ((v - 1.0f) * (v - 3.0f) - 1.0f) + b;
 }
 
-float InCubic(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
+float RawInCubic(float t, float b, float c, float d) {
   float u = t / d;
   return c * u * u * u + b;
 }
-float OutCubic(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
+float InCubic(float t, float b, float c, float d) { return Guarded<RawInCubic>(t, b, c, d); }
+float RawOutCubic(float t, float b, float c, float d) {
   float w = t / d - 1.0f;
   return c * (w * w * w + 1.0f) + b;
 }
+float OutCubic(float t, float b, float c, float d) { return Guarded<RawOutCubic>(t, b, c, d); }
 float InOutCubic(float t, float b, float c, float d) {
   SCENARA_EASE_END_GUARD;
   float v = t / (d / 2.0f);
@@ -54,16 +63,16 @@ float InOutCubic(float t, float b, float c, float d) {
   return c / 2.0f * (w * w * w + 2.0f) + b;
 }
 
-float InQuart(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
+float RawInQuart(float t, float b, float c, float d) {
   float u = t / d;
   return c * u * u * u * u + b;
 }
-float OutQuart(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
+float InQuart(float t, float b, float c, float d) { return Guarded<RawInQuart>(t, b, c, d); }
+float RawOutQuart(float t, float b, float c, float d) {
   float w = t / d - 1.0f;
   return -c * (w * w * w * w - 1.0f) + b;
 }
+float OutQuart(float t, float b, float c, float d) { return Guarded<RawOutQuart>(t, b, c, d); }
 float InOutQuart(float t, float b, float c, float d) {
   SCENARA_EASE_END_GUARD;
   float v = t / (d / 2.0f);
@@ -72,16 +81,16 @@ float InOutQuart(float t, float b, float c, float d) {
   return -c / 2.0f * (w * w * w * w - 2.0f) + b;
 }
 
-float InQuint(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
+float RawInQuint(float t, float b, float c, float d) {
   float u = t / d;
   return c * u * u * u * u * u + b;
 }
-float OutQuint(float t, float b, float c, float d) {
-  SCENARA_EASE_END_GUARD;
+float InQuint(float t, float b, float c, float d) { return Guarded<RawInQuint>(t, b, c, d); }
+float RawOutQuint(float t, float b, float c, float d) {
   float w = t / d - 1.0f;
   return c * (w * w * w * w * w + 1.0f) + b;
 }
+float OutQuint(float t, float b, float c, float d) { return Guarded<RawOutQuint>(t, b, c, d); }
 float InOutQuint(float t, float b, float c, float d) {
   SCENARA_EASE_END_GUARD;
   float v = t / (d / 2.0f);
@@ -213,23 +222,32 @@ float InOutBounce(float t, float b, float c, float d) {
 
 #undef SCENARA_EASE_END_GUARD
 
+// One loop per function, with the function inlined into it (the compiler vectorises the ones
+// without branches into library calls).
+template <EaseFunction F>
+void ManyOf(const float* __restrict t, const float* __restrict b, const float* __restrict c, const float* __restrict d,
+            float* out, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = F(t[i], b[i], c[i], d[i]);
+}
+
 struct Entry {
   std::string_view name;
   EaseFunction function;
+  EaseManyFunction many;
 };
 
 constexpr std::array<Entry, 31> kTable{{
-    {"linear", LinearEase},
-    {"easeInQuad", InQuad},       {"easeOutQuad", OutQuad},       {"easeInOutQuad", InOutQuad},
-    {"easeInCubic", InCubic},     {"easeOutCubic", OutCubic},     {"easeInOutCubic", InOutCubic},
-    {"easeInQuart", InQuart},     {"easeOutQuart", OutQuart},     {"easeInOutQuart", InOutQuart},
-    {"easeInQuint", InQuint},     {"easeOutQuint", OutQuint},     {"easeInOutQuint", InOutQuint},
-    {"easeInSine", InSine},       {"easeOutSine", OutSine},       {"easeInOutSine", InOutSine},
-    {"easeInExpo", InExpo},       {"easeOutExpo", OutExpo},       {"easeInOutExpo", InOutExpo},
-    {"easeInCirc", InCirc},       {"easeOutCirc", OutCirc},       {"easeInOutCirc", InOutCirc},
-    {"easeInElastic", InElastic}, {"easeOutElastic", OutElastic}, {"easeInOutElastic", InOutElastic},
-    {"easeInBack", InBack},       {"easeOutBack", OutBack},       {"easeInOutBack", InOutBack},
-    {"easeInBounce", InBounce},   {"easeOutBounce", OutBounce},   {"easeInOutBounce", InOutBounce},
+    {"linear", LinearEase, ManyOf<LinearEase>},
+    {"easeInQuad", InQuad, ManyOf<InQuad>},       {"easeOutQuad", OutQuad, ManyOf<OutQuad>},       {"easeInOutQuad", InOutQuad, ManyOf<InOutQuad>},
+    {"easeInCubic", InCubic, ManyOf<InCubic>},     {"easeOutCubic", OutCubic, ManyOf<OutCubic>},     {"easeInOutCubic", InOutCubic, ManyOf<InOutCubic>},
+    {"easeInQuart", InQuart, ManyOf<InQuart>},     {"easeOutQuart", OutQuart, ManyOf<OutQuart>},     {"easeInOutQuart", InOutQuart, ManyOf<InOutQuart>},
+    {"easeInQuint", InQuint, ManyOf<InQuint>},     {"easeOutQuint", OutQuint, ManyOf<OutQuint>},     {"easeInOutQuint", InOutQuint, ManyOf<InOutQuint>},
+    {"easeInSine", InSine, ManyOf<InSine>},       {"easeOutSine", OutSine, ManyOf<OutSine>},       {"easeInOutSine", InOutSine, ManyOf<InOutSine>},
+    {"easeInExpo", InExpo, ManyOf<InExpo>},       {"easeOutExpo", OutExpo, ManyOf<OutExpo>},       {"easeInOutExpo", InOutExpo, ManyOf<InOutExpo>},
+    {"easeInCirc", InCirc, ManyOf<InCirc>},       {"easeOutCirc", OutCirc, ManyOf<OutCirc>},       {"easeInOutCirc", InOutCirc, ManyOf<InOutCirc>},
+    {"easeInElastic", InElastic, ManyOf<InElastic>}, {"easeOutElastic", OutElastic, ManyOf<OutElastic>}, {"easeInOutElastic", InOutElastic, ManyOf<InOutElastic>},
+    {"easeInBack", InBack, ManyOf<InBack>},       {"easeOutBack", OutBack, ManyOf<OutBack>},       {"easeInOutBack", InOutBack, ManyOf<InOutBack>},
+    {"easeInBounce", InBounce, ManyOf<InBounce>},   {"easeOutBounce", OutBounce, ManyOf<OutBounce>},   {"easeInOutBounce", InOutBounce, ManyOf<InOutBounce>},
 }};
 
 constexpr std::array<std::string_view, 31> MakeNames() {
@@ -248,6 +266,12 @@ EaseFunction ParticleEasing::Lookup(std::string_view name) {
 }
 
 EaseFunction ParticleEasing::Linear() { return &LinearEase; }
+
+EaseManyFunction ParticleEasing::Many(EaseFunction function) {
+  for (const auto& e : kTable)
+    if (e.function == function) return e.many;
+  return ManyOf<LinearEase>;
+}
 
 std::span<const std::string_view> ParticleEasing::Names() { return kNames; }
 

@@ -1,5 +1,6 @@
 #include "media/particles/ParticleRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/core/Object.h"
@@ -22,7 +23,39 @@ const Runtime::Bounds kNeverCulled{{0.0f, 0.0f, 0.0f}, {5000.0f, 5000.0f, 5000.0
 float Channel(float v) {
   v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);  // NaN becomes 0 too
   if (!(v >= 0.0f)) v = 0.0f;
-  return std::nearbyint(v * 255.0f);
+  // Round to nearest, halves to even, for 0..255: adding and taking away 2^23 leaves no fraction
+  // bits (the same as nearbyint in the default rounding mode, without a library call).
+  const float x = v * 255.0f;
+  return (x + 8388608.0f) - 8388608.0f;
+}
+
+// sin and cos of n angles. Reduced by quarter turns (three-part pi / 2) to [-pi/4, pi/4] and
+// evaluated with short minimax polynomials: within about 1e-7 of the library's values, and with no
+// branch, so that the loop vectorises. Angles beyond 1e5 radians take the library's functions.
+void SinCos(const float* __restrict angle, float* __restrict sine, float* __restrict cosine, size_t n) {
+  bool large = false;
+  for (size_t j = 0; j < n; ++j) large |= !(std::fabs(angle[j]) <= 1.0e5f);
+  if (large) {
+    for (size_t j = 0; j < n; ++j) {
+      sine[j] = std::sin(angle[j]);
+      cosine[j] = std::cos(angle[j]);
+    }
+    return;
+  }
+  for (size_t j = 0; j < n; ++j) {
+    const float x = angle[j];
+    const float q = (x * 0.636619772f + 12582912.0f) - 12582912.0f;  // nearest whole quarter turn
+    const int quadrant = static_cast<int>(q);
+    const float r = ((x - q * 1.5703125f) - q * 4.837512969970703125e-4f) - q * 7.54978995489188216e-8f;
+    const float z = r * r;
+    const float sr = r + r * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
+    const float cr = 1.0f - 0.5f * z + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
+    const bool swap = (quadrant & 1) != 0;
+    const float s0 = swap ? cr : sr;
+    const float c0 = swap ? sr : cr;
+    sine[j] = (quadrant & 2) ? -s0 : s0;
+    cosine[j] = ((quadrant + 1) & 2) ? -c0 : c0;
+  }
 }
 
 const Runtime::PropertyId& SaturationId() {
@@ -119,19 +152,49 @@ void ShaderUniformRendrer::Init(std::shared_ptr<Runtime::BaseTexture> texture) {
 }
 
 void ShaderUniformRendrer::Fill(const ParticleStore& p, size_t i, size_t n, UniformBuffers& buffers) {
-  const ParticleSprite* sprite = p.Sprite(i);
-  const Runtime::Vector4& quad = sprite->GetQuad();
-  const FrameRect& frame = sprite->GetFrameRect(p.age[i]);
-  const float sx = p.scaleX[i], sy = p.scaleY[i], rot = p.rotation[i];
-  const float cs = std::cos(rot), sn = std::sin(rot);
-  const float ox = quad.z, oy = quad.w;
-  const float cx = p.x[i] + (cs * ox * sx - sn * oy * sy);
-  const float cy = p.y[i] + (cs * oy * sy + sn * ox * sx);
-  const float hw = quad.x * sx, hh = quad.y * sy;
-  if (frame.turned) buffers.a[n] = {hh, hw, cx, cy};
-  else buffers.a[n] = {hw, hh, cx, cy};
-  buffers.b[n] = frame.rect;
-  buffers.c[n] = {frame.turned ? rot + kHalfPi : rot, p.BlendValue(i), PackColor(p.r[i], p.g[i], p.b[i]), p.a[i]};
+  FillRange(p, i, 1, n, buffers);
+}
+
+void ShaderUniformRendrer::FillRange(const ParticleStore& p, size_t first, size_t count, size_t n,
+                                     UniformBuffers& buffers) {
+  float cs[kCapacity], sn[kCapacity];
+  const size_t end = first + count;
+  size_t i = first;
+  while (i < end) {
+    const uint32_t current = p.cls[i];
+    size_t runEnd = i + 1;
+    while (runEnd < end && p.cls[runEnd] == current) ++runEnd;
+    const ParticleSprite* sprite = p.Sprite(i);
+    const Runtime::Vector4 quad = sprite->GetQuad();
+    const float ox = quad.z, oy = quad.w, blend = p.BlendValue(i);
+    // A sprite centred on its particle needs no turn of its offset.
+    const bool centred = ox == 0.0f && oy == 0.0f;
+    for (size_t block = i; block < runEnd; block += kCapacity) {
+      const size_t m = std::min<size_t>(kCapacity, runEnd - block);
+      const float* const rotation = p.rotation.data() + block;
+      if (!centred) SinCos(rotation, sn, cs, m);
+      const float* const sx = p.scaleX.data() + block;
+      const float* const sy = p.scaleY.data() + block;
+      const float* const px = p.x.data() + block;
+      const float* const py = p.y.data() + block;
+      for (size_t j = 0; j < m; ++j, ++n) {
+        const FrameRect& frame = sprite->GetFrameRect(p.age[block + j]);
+        float cx = px[j], cy = py[j];
+        if (!centred) {
+          cx += cs[j] * ox * sx[j] - sn[j] * oy * sy[j];
+          cy += cs[j] * oy * sy[j] + sn[j] * ox * sx[j];
+        }
+        const float hw = quad.x * sx[j], hh = quad.y * sy[j];
+        if (frame.turned) buffers.a[n] = {hh, hw, cx, cy};
+        else buffers.a[n] = {hw, hh, cx, cy};
+        buffers.b[n] = frame.rect;
+        const float rot = rotation[j];
+        const size_t k = block + j;
+        buffers.c[n] = {frame.turned ? rot + kHalfPi : rot, blend, PackColor(p.r[k], p.g[k], p.b[k]), p.a[k]};
+      }
+    }
+    i = runEnd;
+  }
 }
 
 void ShaderUniformRendrer::DrawBatch(const std::shared_ptr<Mesh>& mesh, float z) {
@@ -143,11 +206,13 @@ void ShaderUniformRendrer::UpdateParticles(const ParticleStore& particles) {
   if (!material_) return;
   float z = 0.0f;
   if (const Runtime::Transform* t = GetTransform()) z = t->Position().z;
-  size_t n = 0;
   const size_t count = particles.Size();
-  for (size_t i = 0; i < count; ++i) {
-    Fill(particles, i, n, buffers_);
-    if (++n == static_cast<size_t>(capacity_)) {
+  const size_t capacity = static_cast<size_t>(capacity_);
+  size_t n = 0;
+  for (size_t first = 0; first < count; first += capacity) {
+    n = std::min(capacity, count - first);
+    FillRange(particles, first, n, 0, buffers_);
+    if (n == capacity) {
       DrawBatch(fullMesh_, z);
       z -= kBatchDepthStep;
       n = 0;

@@ -90,6 +90,9 @@ class ShaderUniformRendrer final : public ParticleRenderer {
 
   // Fills A, B, C at index n for particle i (the per-particle work of a frame).
   static void Fill(const ParticleStore& particles, size_t i, size_t n, UniformBuffers& buffers);
+  // Fill of particles [first, first + count) at indices n, n + 1, ... (count <= capacity - n):
+  // the same values as Fill, with the sprite looked up once per run of one class.
+  static void FillRange(const ParticleStore& particles, size_t first, size_t count, size_t n, UniformBuffers& buffers);
 
  private:
   void DrawBatch(const std::shared_ptr<Runtime::Mesh>& mesh, float z);

@@ -1,6 +1,8 @@
 // Bundle and atlas documents, the ease table and the sprite geometry of atlas frames.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 #include <string>
 
@@ -173,6 +175,28 @@ TEST(ParticleEasingTest, EveryNameMatchesItsCurve) {
     EXPECT_EQ(f(0.5f, 2, 3, -1), 5.0f) << c.name;
     EXPECT_EQ(f(0, 2, 3, NAN), 5.0f) << c.name;
     if (std::string(c.name) != "linear") EXPECT_NE(f, ParticleEasing::Linear()) << c.name;
+  }
+}
+
+TEST(ParticleEasingTest, ArrayFormsGiveTheSameValuesAsSingleCalls) {
+  // Times across the duration and beyond it, durations that are positive, zero, negative and NaN.
+  std::vector<float> t, b, c, d;
+  for (float dur : {2.0f, 0.5f, 0.0f, -1.0f, NAN})
+    for (float time : {0.0f, 0.1f, 0.25f, 0.5f, 0.9f, 1.0f, 1.4f, 2.0f, 2.5f}) {
+      t.push_back(time);
+      b.push_back(2.0f);
+      c.push_back(-3.0f);
+      d.push_back(dur);
+    }
+  std::vector<float> out(t.size());
+  for (std::string_view name : ParticleEasing::Names()) {
+    EaseFunction f = ParticleEasing::Lookup(name);
+    ParticleEasing::Many(f)(t.data(), b.data(), c.data(), d.data(), out.data(), t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+      const float single = f(t[i], b[i], c[i], d[i]);
+      if (std::isnan(single)) EXPECT_TRUE(std::isnan(out[i])) << name << " " << i;
+      else EXPECT_EQ(out[i], single) << name << " at t " << t[i] << " d " << d[i];
+    }
   }
 }
 

@@ -404,6 +404,64 @@ TEST(EffectPlayerTest, SelfStartingChainsStopAtTheDepthLimit) {
 
 // A ballistic burst with gravity and bounce, free of random ranges, ends in the same state at 30
 // and 60 frames per second (within the error of the per-frame Euler step).
+// The update of whole runs (particles of emitters without spawns or children) against the update
+// of one particle at a time: every column the same, for each kind of motion, tint, alpha and scale.
+TEST(ParticleTest, RunUpdateMatchesSingleUpdates) {
+  const char* settings[] = {
+      R"("useMotion": true, "moveSpeedMin": 3, "moveSpeedMax": 6, "bounceFacMin": 0.3, "bounceFacMax": 0.7,
+         "frictionMin": 0.1, "frictionMax": 0.3, "useRotation": true, "rotationSpeedMin": -0.2, "rotationSpeedMax": 0.2)",
+      R"("useMotion": true, "moveSpeedMin": 3, "moveSpeedMax": 6, "align": true, "stopOnBounce": true)",
+      R"("useMotion": true, "distanceMin": 20, "distanceMax": 80, "distanceEase": "easeOutBack",
+         "useTint": true, "tintStart": 16711680, "tintEnd": 255, "tintEase": "easeInOutSine")",
+      R"("useAlpha": true, "alphaStartMin": 0.5, "alphaStartMax": 1, "alphaEndMin": 0, "alphaEndMax": 0.2,
+         "alphaEase": "easeOutQuad", "fadeIn": true, "fadeInDurationFac": 0.3, "fadeInEase": "easeOutCubic")",
+      R"("useAlpha": true, "alphaStartMin": 0.5, "alphaStartMax": 1, "alphaEndMin": 0, "alphaEndMax": 0.2,
+         "useScale": true, "uniformScale": true, "scaleStartMin": 0.5, "scaleStartMax": 1.5, "scaleEndMin": 0,
+         "scaleEndMax": 0.2, "scaleEase": "easeInQuint")",
+      R"("useScale": true, "scaleIn": true, "scaleInDurationFac": 0.25, "scaleXStartMin": 1, "scaleXStartMax": 2,
+         "scaleXEndMin": 0, "scaleXEndMax": 1, "scaleYStartMin": 0.5, "scaleYStartMax": 1, "scaleYEndMin": 2,
+         "scaleYEndMax": 3, "scaleXEase": "easeOutBounce", "scaleYEase": "easeInExpo")",
+  };
+  for (const char* extra : settings) {
+    const std::string emitters =
+        "[" +
+        EmitterJson(1, "main",
+                    R"("duration": 0, "spawnCountMin": 300, "spawnCountMax": 301, "useGravity": true, "gravity": 0.4,
+                       "useFloor": true, "floorY": 40, "rotation": -1.3,
+                       "core": {"type": "circle", "params": {"radius": 5, "angle": 1.5, "radial": true}})",
+                    extra, 1.2f) +
+        "]";
+    // The same particles twice: one store stepped by UpdateAll, the other particle by particle.
+    Fixture whole(emitters), single(emitters);
+    auto a = whole.Play(), b = single.Play();
+    a->Update(1.0f / 60);
+    b->Update(1.0f / 60);
+    ParticleStore& sb = const_cast<ParticleStore&>(b->Particles());
+    struct NoSpawns : SpawnHost {
+      Runtime::Random rng{1};
+      EffectPtr SpawnEffect(const Spawn&) override { return nullptr; }
+      Runtime::Random& Rng() override { return rng; }
+    } host;
+    size_t compared = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+      const float dt = frame % 3 == 0 ? 1.0f / 30 : 1.0f / 60;
+      a->Update(dt);
+      for (size_t i = 0; i < sb.Size(); ++i)
+        if (!sb.dead[i]) sb.Update(i, dt, host);
+      sb.RemoveDead();
+      const ParticleStore& sa = a->Particles();
+      ASSERT_EQ(sa.Size(), sb.Size()) << extra << " frame " << frame;
+      compared += sa.Size();
+      for (const auto column : {&ParticleStore::x, &ParticleStore::y, &ParticleStore::vx, &ParticleStore::vy,
+                                &ParticleStore::rotation, &ParticleStore::r, &ParticleStore::g, &ParticleStore::b,
+                                &ParticleStore::a, &ParticleStore::scaleX, &ParticleStore::scaleY, &ParticleStore::age}) {
+        for (size_t i = 0; i < sa.Size(); ++i) ASSERT_EQ((sa.*column)[i], (sb.*column)[i]) << extra << " frame " << frame;
+      }
+    }
+    EXPECT_GT(compared, 300u * 20) << extra;
+  }
+}
+
 TEST(EffectPlayerTest, FrameRateIndependence) {
   const std::string emitters =
       "[" +

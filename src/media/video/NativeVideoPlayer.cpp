@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "content/ContentDigest.h"
+#include "media/video/NativeVideoPlayer_Android.h"
 #include "media/video/NativeVideoPlayer_Engine.h"
+#include "media/video/NativeVideoPlayer_VLC.h"
 #include "media/video/NullVideoPlayer.h"
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
@@ -61,11 +63,20 @@ bool NativeVideoPlayer::StaticInit() {
   Statics& s = S();
   if (s.choiceMade) return s.available;
   s.choiceMade = true;
-  // This build has neither the phone decoder nor a separate libvlc implementation: the runtime's
-  // own video player (itself over libvlc) serves every load.
-  Runtime::Log::Info("NativeVideoPlayer: using Engine implementation");
-  s.engineChosen = true;
-  s.factory = [] { return std::make_unique<NativeVideoPlayer_Engine>(); };
+  // The phone implementation needs its platform bridge and the libvlc one answers false: on a
+  // desktop the engine player (itself on libvlc) serves.
+  if (NativeVideoPlayer_Android::IsAvailable()) {
+    Runtime::Log::Info("NativeVideoPlayer: using Android implementation");
+    s.factory = [] { return std::make_unique<NativeVideoPlayer_Android>(); };
+  } else if (NativeVideoPlayer_VLC::IsAvailable()) {
+    Runtime::Log::Info("NativeVideoPlayer: using VLC implementation");
+    s.factory = [] { return std::make_unique<NativeVideoPlayer_VLC>(); };
+  }
+  if (!s.factory) {
+    Runtime::Log::Info("NativeVideoPlayer: using Engine implementation");
+    s.engineChosen = true;
+    s.factory = [] { return std::make_unique<NativeVideoPlayer_Engine>(); };
+  }
   s.available = static_cast<bool>(s.factory);
   return s.available;
 }

@@ -1,0 +1,246 @@
+#include "media/video/NativeVideoPlayer_VLC.h"
+
+#include <vlc/vlc.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/core/Log.h"
+#include "runtime/gfx/Texture.h"
+
+namespace Scenara::Player {
+
+namespace {
+
+bool LibraryVisibleSize(libvlc_media_player_t* player, unsigned* width, unsigned* height) {
+  libvlc_media_t* media = libvlc_media_player_get_media(player);
+  if (!media) return false;
+  libvlc_media_track_t** tracks = nullptr;
+  const unsigned count = libvlc_media_tracks_get(media, &tracks);
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    const libvlc_media_track_t* t = tracks[i];
+    if (t && t->i_type == libvlc_track_video && t->video && t->video->i_width > 0 && t->video->i_height > 0) {
+      *width = t->video->i_width;
+      *height = t->video->i_height;
+      found = true;
+    }
+  }
+  if (tracks) libvlc_media_tracks_release(tracks, count);
+  libvlc_media_release(media);
+  return found;
+}
+
+std::atomic<int> g_availability{-1};
+
+void LogLine(void* /*data*/, int level, const libvlc_log_t* /*context*/, const char* format, va_list args) {
+  char line[512];
+  std::vsnprintf(line, sizeof line, format, args);
+  // libvlc reports every failed attempt of its converter chains as an error: kept out of sight.
+  Runtime::Log::Debug(std::string(level >= LIBVLC_ERROR ? "libvlc error: " : "libvlc: ") + line);
+}
+
+void LibraryRouteLog(libvlc_instance_t* instance) { libvlc_log_set(instance, &LogLine, nullptr); }
+
+}  // namespace
+
+const VlcFunctions& VlcFunctions::Library() {
+  static const VlcFunctions functions{
+      &libvlc_new,
+      &libvlc_release,
+      &libvlc_media_new_path,
+      &libvlc_media_release,
+      &libvlc_media_player_new_from_media,
+      &libvlc_media_player_release,
+      &libvlc_video_set_callbacks,
+      &libvlc_video_set_format_callbacks,
+      &libvlc_audio_set_volume,
+      &libvlc_media_player_play,
+      &libvlc_media_player_pause,
+      &libvlc_media_player_stop,
+      &LibraryVisibleSize,
+      &LibraryRouteLog,
+  };
+  return functions;
+}
+
+NativeVideoPlayer_VLC::~NativeVideoPlayer_VLC() { Release(); }
+
+bool NativeVideoPlayer_VLC::IsAvailable() {
+  g_availability = 0;
+  return g_availability > 0;
+}
+
+std::vector<std::string> NativeVideoPlayer_VLC::Options(bool loop) {
+  std::vector<std::string> options = {"--no-xlib", "--no-video-title-show", "--video-filter=transform{type=vflip}"};
+  if (loop) options.emplace_back("--input-repeat=65545");
+  return options;
+}
+
+int NativeVideoPlayer_VLC::LibVlcVolume(float volume) {
+  if (!std::isfinite(volume)) return 0;
+  const float scaled = volume * 100.0f;
+  if (scaled >= 1000.0f) return 1000;
+  if (scaled <= -1000.0f) return -1000;
+  return static_cast<int>(scaled);  // truncated toward zero
+}
+
+bool NativeVideoPlayer_VLC::LoadLocal(const std::string& path, bool loop) {
+  Release();
+  const std::vector<std::string> options = Options(loop);
+  std::vector<const char*> argv;
+  for (const auto& o : options) argv.push_back(o.c_str());
+  instance_ = vlc_.newInstance(static_cast<int>(argv.size()), argv.data());
+  if (!instance_) {
+    Runtime::Log::Warning("NativeVideoPlayer_VLC: libvlc could not start");
+    return false;
+  }
+  if (vlc_.routeLog) vlc_.routeLog(instance_);
+  libvlc_media_t* media = vlc_.mediaNewPath(instance_, path.c_str());
+  if (!media) {
+    vlc_.releaseInstance(instance_);
+    instance_ = nullptr;
+    return false;
+  }
+  player_ = vlc_.playerNewFromMedia(media);
+  vlc_.mediaRelease(media);
+  if (!player_) {
+    vlc_.releaseInstance(instance_);
+    instance_ = nullptr;
+    return false;
+  }
+  vlc_.setCallbacks(player_, &LockFrame, &UnlockFrame, &DisplayFrame, this);
+  vlc_.setFormatCallbacks(player_, &SetupFormat, &CleanupFormat);
+  SetVolume(volume_);
+  // Playing at once brings the frame size and the first frame; the first copy pauses again.
+  vlc_.play(player_);
+  return true;
+}
+
+void NativeVideoPlayer_VLC::SetVolume(float volume) {
+  volume_ = volume;
+  if (player_) vlc_.setVolume(player_, LibVlcVolume(volume));
+}
+
+void NativeVideoPlayer_VLC::Play() {
+  if (player_ && texture_) vlc_.play(player_);
+}
+
+void NativeVideoPlayer_VLC::Pause() {
+  if (player_ && texture_) vlc_.pause(player_);
+}
+
+void NativeVideoPlayer_VLC::Stop() {
+  if (player_ && texture_) vlc_.stop(player_);
+}
+
+void NativeVideoPlayer_VLC::Update() {
+  if (!frameReady_) return;
+  frameLock_.acquire();
+  frameReady_ = false;
+  const unsigned width = width_, height = height_;
+  const size_t bytes = static_cast<size_t>(width) * height * 3;
+  if (width == 0 || height == 0 || frame_.size() != bytes) {
+    frameLock_.release();
+    return;
+  }
+  const bool first = !texture_;
+  try {
+    if (first) {
+      texture_ = Runtime::Texture::Create(static_cast<int>(width), static_cast<int>(height),
+                                          Runtime::TextureFormat::RGB24);
+    } else if (texture_->Width() != static_cast<int>(width) || texture_->Height() != static_cast<int>(height)) {
+      // A new size: the same texture object, resized (holders keep their reference).
+      texture_->Reinitialize(static_cast<int>(width), static_cast<int>(height), Runtime::TextureFormat::RGB24, false);
+    }
+  } catch (const std::exception& e) {
+    frameLock_.release();
+    Runtime::Log::Warning(std::string("NativeVideoPlayer_VLC: cannot make the frame texture: ") + e.what());
+    return;
+  }
+  // The flipped picture arrives bottom row first, the row order of texture data.
+  std::span<uint8_t> out = texture_->MutableRawTextureData();
+  if (out.size() >= bytes) std::memcpy(out.data(), frame_.data(), bytes);
+  frameLock_.release();
+  texture_->Apply(false, false);
+  ++framesCopied_;
+  if (first && player_) vlc_.pause(player_);
+}
+
+void NativeVideoPlayer_VLC::Release() {
+  if (player_) {
+    // Stopping joins libvlc's threads: no callback runs after this.
+    vlc_.stop(player_);
+    vlc_.playerRelease(player_);
+    player_ = nullptr;
+  }
+  if (instance_) {
+    vlc_.releaseInstance(instance_);
+    instance_ = nullptr;
+  }
+  frameLock_.acquire();
+  frameReady_ = false;
+  width_ = height_ = 0;
+  std::vector<uint8_t>().swap(frame_);
+  frameLock_.release();
+  if (texture_) texture_->Destroy();
+  texture_.reset();
+}
+
+// ---- libvlc threads ----
+
+unsigned NativeVideoPlayer_VLC::SetupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height,
+                                            unsigned* pitches, unsigned* lines) {
+  auto* self = static_cast<NativeVideoPlayer_VLC*>(*opaque);
+  unsigned w = *width, h = *height;
+  unsigned visibleW = 0, visibleH = 0;
+  if (self->vlc_.visibleSize && self->player_ && self->vlc_.visibleSize(self->player_, &visibleW, &visibleH) &&
+      visibleW <= w && visibleH <= h) {
+    w = visibleW;  // libvlc crops the padding away
+    h = visibleH;
+  }
+  if (w == 0 || h == 0 || w > kMaxFrameSide || h > kMaxFrameSide) return 0;  // no frames for this format
+  self->frameLock_.acquire();
+  bool ok = true;
+  try {
+    // The old buffer goes; the new one has exactly this format's size.
+    std::vector<uint8_t>().swap(self->frame_);
+    self->frame_.assign(static_cast<size_t>(w) * h * 3, 0);
+    self->width_ = w;
+    self->height_ = h;
+  } catch (...) {
+    std::vector<uint8_t>().swap(self->frame_);
+    self->width_ = self->height_ = 0;
+    ok = false;
+  }
+  self->frameReady_ = false;
+  self->frameLock_.release();
+  if (!ok) return 0;
+  std::memcpy(chroma, "RV24", 4);
+  *width = w;
+  *height = h;
+  pitches[0] = w * 3;
+  lines[0] = h;
+  return 1;
+}
+
+void NativeVideoPlayer_VLC::CleanupFormat(void* /*opaque*/) {}
+
+void* NativeVideoPlayer_VLC::LockFrame(void* opaque, void** planes) {
+  auto* self = static_cast<NativeVideoPlayer_VLC*>(opaque);
+  self->frameLock_.acquire();
+  planes[0] = self->frame_.data();
+  return nullptr;
+}
+
+void NativeVideoPlayer_VLC::UnlockFrame(void* opaque, void* /*picture*/, void* const* /*planes*/) {
+  auto* self = static_cast<NativeVideoPlayer_VLC*>(opaque);
+  self->frameReady_ = true;
+  self->frameLock_.release();
+}
+
+void NativeVideoPlayer_VLC::DisplayFrame(void* /*opaque*/, void* /*picture*/) {}
+
+}  // namespace Scenara::Player

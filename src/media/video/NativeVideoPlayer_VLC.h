@@ -1,0 +1,116 @@
+#pragma once
+// Plays a local video file with libvlc: one libvlc instance and media player per load (looping is
+// an option of the instance), packed 24-bit RGB frames written by libvlc's decoder threads into one
+// buffer under the frame lock, and copied into an RGB24 texture by the main thread's Update. The
+// first frame makes the texture and pauses the player; the front end then decides when to play.
+//
+// The callbacks' opaque pointer is the player, so two players never share a buffer. A new frame
+// size (a format set up again) frees the old buffer and allocates the new one, and the next copy
+// resizes the texture in place (same object, same handle). URLs and bytes are refused.
+//
+// IsAvailable answers false: the front end's own choice never takes this implementation (the
+// engine player, itself on libvlc, serves instead); it is made on purpose through
+// NativeVideoPlayer::SetImplementationFactory. Main thread only, except the libvlc callbacks.
+#include <atomic>
+#include <cstdint>
+#include <semaphore>
+#include <string>
+#include <vector>
+
+#include "media/video/IVideoPlayerImpl.h"
+
+struct libvlc_instance_t;
+struct libvlc_media_t;
+struct libvlc_media_player_t;
+struct libvlc_media_track_t;
+
+namespace Scenara::Player {
+
+// The libvlc functions the implementation calls. Defaults to the linked library; tests replace it.
+struct VlcFunctions {
+  using LockCb = void* (*)(void*, void**);
+  using UnlockCb = void (*)(void*, void*, void* const*);
+  using DisplayCb = void (*)(void*, void*);
+  using FormatCb = unsigned (*)(void**, char*, unsigned*, unsigned*, unsigned*, unsigned*);
+  using CleanupCb = void (*)(void*);
+
+  libvlc_instance_t* (*newInstance)(int argc, const char* const* argv);
+  void (*releaseInstance)(libvlc_instance_t*);
+  libvlc_media_t* (*mediaNewPath)(libvlc_instance_t*, const char* path);
+  void (*mediaRelease)(libvlc_media_t*);
+  libvlc_media_player_t* (*playerNewFromMedia)(libvlc_media_t*);
+  void (*playerRelease)(libvlc_media_player_t*);
+  void (*setCallbacks)(libvlc_media_player_t*, LockCb, UnlockCb, DisplayCb, void* opaque);
+  void (*setFormatCallbacks)(libvlc_media_player_t*, FormatCb, CleanupCb);
+  int (*setVolume)(libvlc_media_player_t*, int volume);
+  int (*play)(libvlc_media_player_t*);
+  void (*pause)(libvlc_media_player_t*);
+  void (*stop)(libvlc_media_player_t*);
+  // The visible picture size of the first video track (libvlc's format setup is given the
+  // decoder's padded size). May be null: the padded size is used then.
+  bool (*visibleSize)(libvlc_media_player_t*, unsigned* width, unsigned* height);
+  // Routes the instance's own log to ours (debug level, errors as warnings). May be null.
+  void (*routeLog)(libvlc_instance_t*);
+
+  static const VlcFunctions& Library();
+};
+
+class NativeVideoPlayer_VLC : public IVideoPlayerImpl {
+ public:
+  // Largest frame side accepted from a stream; larger formats are refused (no frames then).
+  static constexpr unsigned kMaxFrameSide = 8192;
+
+  NativeVideoPlayer_VLC() : NativeVideoPlayer_VLC(VlcFunctions::Library()) {}
+  explicit NativeVideoPlayer_VLC(const VlcFunctions& vlc) : vlc_(vlc) {}
+  ~NativeVideoPlayer_VLC() override;
+  NativeVideoPlayer_VLC(const NativeVideoPlayer_VLC&) = delete;
+  NativeVideoPlayer_VLC& operator=(const NativeVideoPlayer_VLC&) = delete;
+
+  static bool IsAvailable();
+  // The instance options of a load: three, and the repeat count as a fourth when looping.
+  static std::vector<std::string> Options(bool loop);
+  // The volume given to libvlc for a linear volume: v x 100, truncated toward zero.
+  static int LibVlcVolume(float volume);
+
+  std::shared_ptr<Runtime::Texture> GetTexture() override { return texture_; }
+  bool LoadLocal(const std::string& path, bool loop) override;
+  bool LoadUrl(const std::string&, bool) override { return false; }
+  bool LoadData(std::span<const uint8_t>, bool) override { return false; }
+  bool IsReady() override { return texture_ != nullptr; }
+  void SetVolume(float volume) override;
+  void Play() override;
+  void Pause() override;
+  void Stop() override;
+  void Update() override;
+  void Release() override;
+  std::string TypeName() const override { return "NativeVideoPlayer_VLC"; }
+
+  // Frames copied into the texture so far (for inspection).
+  uint64_t FramesCopied() const { return framesCopied_; }
+
+  // libvlc callbacks (decoder threads); opaque is the player.
+  static unsigned SetupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
+                              unsigned* lines);
+  static void CleanupFormat(void* opaque);
+  static void* LockFrame(void* opaque, void** planes);
+  static void UnlockFrame(void* opaque, void* picture, void* const* planes);
+  static void DisplayFrame(void* opaque, void* picture);
+
+ private:
+  const VlcFunctions& vlc_;
+  libvlc_instance_t* instance_ = nullptr;
+  libvlc_media_player_t* player_ = nullptr;
+  std::shared_ptr<Runtime::Texture> texture_;
+  float volume_ = 1.0f;
+  uint64_t framesCopied_ = 0;
+
+  // Guarded by frameLock_: libvlc takes it in LockFrame and gives it back in UnlockFrame, which
+  // may run on another thread (hence a semaphore, not a mutex).
+  std::binary_semaphore frameLock_{1};
+  std::vector<uint8_t> frame_;
+  unsigned width_ = 0;
+  unsigned height_ = 0;
+  std::atomic<bool> frameReady_{false};
+};
+
+}  // namespace Scenara::Player

@@ -82,6 +82,7 @@ const VlcFunctions& FakeFunctions() {
       [](libvlc_media_player_t*) { g_vlc->calls.push_back("stop"); },
       nullptr,
       nullptr,
+      nullptr,
   };
   return f;
 }

@@ -44,6 +44,14 @@ void LogLine(void* /*data*/, int level, const libvlc_log_t* /*context*/, const c
 
 void LibraryRouteLog(libvlc_instance_t* instance) { libvlc_log_set(instance, &LogLine, nullptr); }
 
+void LibraryKeepPluginsLoaded() {
+  static libvlc_instance_t* const keeper = [] {
+    const char* const args[] = {"--quiet"};
+    return libvlc_new(1, args);  // never released
+  }();
+  (void)keeper;
+}
+
 }  // namespace
 
 const VlcFunctions& VlcFunctions::Library() {
@@ -62,6 +70,7 @@ const VlcFunctions& VlcFunctions::Library() {
       &libvlc_media_player_stop,
       &LibraryVisibleSize,
       &LibraryRouteLog,
+      &LibraryKeepPluginsLoaded,
   };
   return functions;
 }
@@ -92,6 +101,7 @@ bool NativeVideoPlayer_VLC::LoadLocal(const std::string& path, bool loop) {
   const std::vector<std::string> options = Options(loop);
   std::vector<const char*> argv;
   for (const auto& o : options) argv.push_back(o.c_str());
+  if (vlc_.keepPluginsLoaded) vlc_.keepPluginsLoaded();
   instance_ = vlc_.newInstance(static_cast<int>(argv.size()), argv.data());
   if (!instance_) {
     Runtime::Log::Warning("NativeVideoPlayer_VLC: libvlc could not start");

@@ -49,8 +49,11 @@ struct VlcFunctions {
   // The visible picture size of the first video track (libvlc's format setup is given the
   // decoder's padded size). May be null: the padded size is used then.
   bool (*visibleSize)(libvlc_media_player_t*, unsigned* width, unsigned* height);
-  // Routes the instance's own log to ours (debug level, errors as warnings). May be null.
+  // Routes the instance's own log to ours (debug level). May be null.
   void (*routeLog)(libvlc_instance_t*);
+  // Called before each load: keeps libvlc's plugins loaded for the rest of the process (an idle
+  // instance of its own), so that releasing a player's instance never unloads them. May be null.
+  void (*keepPluginsLoaded)();
 
   static const VlcFunctions& Library();
 };

@@ -12,6 +12,7 @@
 #include "runtime/core/World.h"
 #include "runtime/gfx/Camera.h"
 #include "runtime/gfx/GraphicsDevice.h"
+#include "scene2d/Scene2D.h"
 #include "scene2d/transitions/RenderTextureUtil.h"
 
 namespace Scenara::Player {
@@ -65,6 +66,13 @@ std::shared_ptr<SceneTransitions> SceneTransitions::Create(Runtime::Object* pare
   auto blend = makeOverlay("Blend", "SceneTransition/Blend");
   auto shader = makeOverlay("Shader", nullptr);
   root->SetLayerRecursively(overlayLayer);
+
+  // The scene's own cameras must not draw the overlays (drawn twice, and captured with the
+  // scene): they leave the overlays' layer to the overlay camera.
+  if (auto* scene2D = dynamic_cast<Scene2D*>(scene.get()); scene2D && overlayLayer >= 0 && overlayLayer < 32) {
+    for (auto* sceneCamera : {scene2D->_mainCamera.get(), scene2D->_sceneRenderCamera.get()})
+      if (sceneCamera) sceneCamera->SetCullingMask(sceneCamera->CullingMask() & ~(1 << overlayLayer));
+  }
 
   // Fields first, then the component (it signs in to the engine when it is enabled).
   auto module = std::make_shared<SceneTransitions>();

@@ -56,7 +56,8 @@ class SceneTransitions : public ModuleComponent<SceneTransitions, 0> {
   // Builds the module's objects under parent (or as a root): an overlay camera that sees only
   // overlayLayer and draws over what is on screen, and the root with the four overlays using
   // the shipped shaders "SceneTransition/Fade", "SceneTransition/Mask", "SceneTransition/Blend"
-  // (the shader overlay starts without a shader). The module then signs in to the engine.
+  // (the shader overlay starts without a shader). When the scene is a Scene2D, its main and
+  // capture cameras stop seeing overlayLayer. The module then signs in to the engine.
   static std::shared_ptr<SceneTransitions> Create(Runtime::Object* parent,
                                                   const std::shared_ptr<IRenderTextureUser>& scene,
                                                   int overlayLayer = kOverlayLayer,

@@ -233,6 +233,12 @@ std::shared_ptr<Scene2D> Scene2D::CreateInWorld(Runtime::Object* parent) {
   module->_mainCamera->SetIsMain(true);
   module->_sceneRenderCamera = makeCamera("SceneRenderCamera", false);
   module->_imposterRenderCamera = makeCamera("ImposterRenderCamera", false);
+  // The scene cameras see every render layer but the imposter's and the transitions' overlays.
+  const int sceneMask = ~((1 << kImposterRenderLayer) | (1 << kOverlayRenderLayer));
+  module->_mainCamera->SetCullingMask(sceneMask);
+  module->_sceneRenderCamera->SetCullingMask(sceneMask);
+  module->_imposterRenderCamera->GetObject()->SetLayer(kImposterRenderLayer);
+  module->_imposterRenderCamera->SetCullingMask(1 << kImposterRenderLayer);
   return module;
 }
 

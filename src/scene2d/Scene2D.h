@@ -182,6 +182,11 @@ class Scene2D : public ModuleComponent<Scene2D>,
   // Extra resources a command needs beyond its objects' nodes (particle bundles, videos).
   using CommandResourceHook = std::function<void(const Command& command, IResourceCollector& collector)>;
 
+  // Render layers the scene cameras leave out: what the imposter camera captures, and the
+  // full-screen transition overlays.
+  static constexpr int kImposterRenderLayer = 29;
+  static constexpr int kOverlayRenderLayer = 30;
+
   Scene2D();
   ~Scene2D() override;
 

@@ -2,6 +2,7 @@
 // Small node kinds for the scene tests: a leaf that records the calls it gets and can be hit
 // inside a box, a variants-like factory that expands to values[variables[name]], and a factory
 // whose Create throws.
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -16,8 +17,11 @@
 namespace Scenara::Player::Testing {
 
 // A leaf description: draws in `layer`, hit inside (x0, y0)..(x1, y1) in world units.
+// Stored as "Tests.Scene2D.LeafDescription" (layer, x0, y0, x1, y1).
 class LeafDescription : public NodeDescription {
+  SCENARA_RECORD(LeafDescription)
  public:
+  LeafDescription() = default;
   LeafDescription(std::string nodeId, std::string nodeLayer) : layer(std::move(nodeLayer)) { id = std::move(nodeId); }
   std::string layer;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -67,7 +71,11 @@ class LeafFactory : public INodeFactory {
   std::optional<NodeDescriptionList> ExpandChildren(const NodeDescription&, const NodeVariables&) override {
     return std::nullopt;
   }
-  void CollectResources(IResourceCollector&, const NodeDescription&) override { ++collected; }
+  void CollectResources(IResourceCollector& collector, const NodeDescription& d) override {
+    ++collected;
+    if (collect) collect(collector, d);
+  }
+  std::function<void(IResourceCollector&, const NodeDescription&)> collect;
   std::shared_ptr<Node> Create(INodeBuildContext&, const NodeDescription& d, TransformNodeInstance* parent) override {
     auto& leaf = dynamic_cast<const LeafDescription&>(d);
     if (leaf.throwOnCreate) throw std::runtime_error("cannot build");

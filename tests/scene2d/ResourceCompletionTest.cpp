@@ -1,0 +1,71 @@
+// Every resource kind a scene can load reports completion exactly once when its load fails, so
+// that whatever waits on a resource set (a state preparation, a live description update that
+// paused the story) always goes on. A kind that joins the scene adds its line to the table.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "content/ResourceProvider.h"
+#include "content/ResourceSet.h"
+#include "content/assets/AudioClipResource.h"
+#include "content/assets/TextureResource.h"
+#include "runtime/core/World.h"
+
+namespace Scenara::Player {
+namespace {
+
+// Serves fixed bytes by name; an unknown name loads nothing.
+class BytesProvider : public ResourceProvider {
+ public:
+  std::map<std::string, std::vector<uint8_t>> files;
+
+ protected:
+  void LoadDataImplementation(const std::string& name, DataLoadedCallback onLoaded) override {
+    auto it = files.find(name);
+    if (it == files.end()) {
+      onLoaded(std::nullopt);
+      return;
+    }
+    onLoaded(it->second);
+  }
+};
+
+struct Kind {
+  const char* name;
+  std::function<void(IResourceCollector&, const std::string&)> add;
+};
+
+class ResourceCompletion : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(ResourceCompletion, EveryFailedLoadCompletesOnce) {
+  Runtime::World world;
+  auto provider = std::make_shared<BytesProvider>();
+  provider->files["short"] = {1, 2, 3};
+  provider->files["garbage"] = std::vector<uint8_t>(64, 0x5a);
+  provider->files["empty"] = {};
+  auto previous = ResourceProvider::provider;
+  for (bool withProvider : {true, false}) {
+    ResourceProvider::provider = withProvider ? provider : nullptr;
+    for (const char* path : {"missing", "short", "garbage", "empty"}) {
+      ResourceSet set;
+      GetParam().add(set, path);
+      int completed = 0;
+      set.Load([&] { ++completed; });
+      for (int i = 0; i < 50 && completed == 0; ++i) world.Step(0.02);  // asynchronous kinds
+      EXPECT_EQ(completed, 1) << GetParam().name << " " << path << (withProvider ? "" : " without provider");
+    }
+  }
+  ResourceProvider::provider = previous;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ResourceCompletion,
+    ::testing::Values(Kind{"Texture", [](IResourceCollector& c, const std::string& p) { c.Add<TextureResource>(p); }},
+                      Kind{"AudioClip", [](IResourceCollector& c, const std::string& p) { c.Add<AudioClipResource>(p); }},
+                      Kind{"StreamedAudioClip",
+                           [](IResourceCollector& c, const std::string& p) { c.Add<StreamedAudioClipResource>(p); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Scenara::Player

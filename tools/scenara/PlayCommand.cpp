@@ -1,5 +1,8 @@
-// scenara play: plays one chapter headless and prints a transcript of what the reader would see
-// and hear, as JSON lines.
+// scenara play: plays one chapter and prints a transcript of what the reader would see and hear,
+// as JSON lines. With scene data it also shows the 2D scene: in a window (real taps and clicks),
+// or as PNG frames written while playing headless.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +13,20 @@
 #include <nlohmann/json.hpp>
 
 #include "content/DirectoryResourceProvider.h"
+#include "runtime/core/Error.h"
+#include "runtime/core/Input.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/SdlHost.h"
+#include "runtime/core/World.h"
+#include "runtime/gfx/GraphicsDevice.h"
+#include "runtime/gfx/SceneRenderer.h"
 #include "player/headless/ChapterFile.h"
 #include "player/headless/HeadlessPlayer.h"
 #include "player/headless/PlayScript.h"
+#include "scene2d/NodeKinds.h"
+#include "scene2d/Scene2D.h"
+#include "scene2d/SceneDataFile.h"
+#include "scene2d/transitions/SceneTransitions.h"
 #include "scenara/Cli.h"
 
 namespace {
@@ -23,8 +36,9 @@ using namespace Scenara::Player;
 constexpr const char* kUsage =
     "usage: scenara play CHAPTER [--script FILE] [--seed N] [--fps N] [--reveal CPS]\n"
     "                    [--assets DIR] [--auto-speed F] [--max-ms MS] [--backlog]\n"
+    "                    [--scene FILE] [--window | --screenshot DIR [--every MS]] [--size WxH]\n"
     "\n"
-    "Plays one chapter without a screen and prints a transcript as JSON lines: one per call on the\n"
+    "Plays one chapter and prints a transcript as JSON lines: one per call on the\n"
     "content view and the story host, per audio channel change and per script step, each with the\n"
     "play time in ms (frames x 1000 / fps), e.g.\n"
     "  {\"ms\":1200,\"call\":\"SetText\",\"speaker\":\"Ann\",\"text\":\"Hello\"}\n"
@@ -50,7 +64,17 @@ constexpr const char* kUsage =
     "--max-ms MS     stop after this much play time (default 1800000)\n"
     "--backlog       after the transcript, print the backlog the reader can scroll back through,\n"
     "                one JSON line per entry in order, e.g.\n"
-    "  {\"backlog\":1,\"speaker\":\"Ann\",\"text\":\"Hello\"}\n";
+    "  {\"backlog\":1,\"speaker\":\"Ann\",\"text\":\"Hello\"}\n"
+    "--scene FILE    the story's scene data (reference size, layers, node descriptions; a container\n"
+    "                or its JSON form): the chapter's scene commands then build and move its objects\n"
+    "--window        show the scene in a window and play with real clicks (a click on a clickable\n"
+    "                object follows it; elsewhere it taps the story); the script is optional and\n"
+    "                play goes on until the chapter ends or the window is closed\n"
+    "--screenshot DIR  play headless and write the scene as DIR/frame-MMMMMMM.png (MMMMMMM: the\n"
+    "                play time in ms) at the start and then every --every MS (default 500)\n"
+    "--size WxH      screen size in pixels (default: the scene's size, else 1080x1920)\n"
+    "  script step for scenes:  tapat X Y [MS]  tap the screen pixel (X, Y), origin bottom left\n"
+    "Without --window and --screenshot nothing is drawn: the transcript is all.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "scenara play: %s\n", message.c_str());
@@ -85,6 +109,11 @@ int RunPlay(const std::vector<std::string>& args) {
   HeadlessPlayOptions options;
   long seed = 0;
   bool printBacklog = false;
+  std::string scenePath;
+  std::string screenshotDir;
+  bool window = false;
+  long everyMs = 500;
+  long width = 0, height = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* name) -> const std::string* {
@@ -131,6 +160,26 @@ int RunPlay(const std::vector<std::string>& args) {
       }
     } else if (a == "--backlog") {
       printBacklog = true;
+    } else if (a == "--scene") {
+      auto v = value("--scene");
+      if (!v) return 2;
+      scenePath = *v;
+    } else if (a == "--window") {
+      window = true;
+    } else if (a == "--screenshot") {
+      auto v = value("--screenshot");
+      if (!v || v->empty()) return Fail("--screenshot needs a folder"), 2;
+      screenshotDir = *v;
+    } else if (a == "--every") {
+      auto v = value("--every");
+      if (!v || !ParseInt(*v, 1, 24L * 3600 * 1000, everyMs)) return Fail("--every takes a time in ms"), 2;
+    } else if (a == "--size") {
+      auto v = value("--size");
+      if (!v) return 2;
+      auto x = v->find('x');
+      if (x == std::string::npos || !ParseInt(v->substr(0, x), 1, 8192, width) ||
+          !ParseInt(v->substr(x + 1), 1, 8192, height))
+        return Fail("--size needs WIDTHxHEIGHT, each 1 to 8192"), 2;
     } else if (!a.empty() && a[0] == '-') {
       std::fputs(kUsage, stderr);
       return Fail("unknown option " + a), 2;
@@ -160,11 +209,115 @@ int RunPlay(const std::vector<std::string>& args) {
       return Fail(scriptPath + ": " + e.what());
     }
   }
+  if (window && !screenshotDir.empty()) return Fail("--window and --screenshot do not go together"), 2;
   if (assets.empty()) assets = std::filesystem::path(chapterPath).parent_path().string();
   if (assets.empty()) assets = ".";
   options.provider = std::make_shared<DirectoryResourceProvider>(assets);
   options.seed = static_cast<unsigned>(seed);
+
+  // The scene: its data, then a module in the player's world (with the transitions over it).
+  std::shared_ptr<Drama::Scene2DData> sceneData;
+  if (!scenePath.empty()) {
+    RegisterNodeKinds();
+    std::string bytes;
+    if (!ReadFile(scenePath, bytes)) return Fail("cannot read " + scenePath);
+    std::string error;
+    sceneData = ReadSceneDataFile(bytes, error);
+    if (!sceneData) return Fail(scenePath + ": " + error);
+  }
+  if (width == 0 && sceneData && sceneData->width > 0 && sceneData->height > 0) {
+    // The scene's own size, at most 1920 pixels on its long side.
+    const double fit = std::min(1.0, 1920.0 / std::max(sceneData->width, sceneData->height));
+    width = std::max(1L, std::lround(sceneData->width * fit));
+    height = std::max(1L, std::lround(sceneData->height * fit));
+  }
+  if (width > 0) {
+    options.screenWidth = static_cast<int>(width);
+    options.screenHeight = static_cast<int>(height);
+  }
+  if (!screenshotDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(screenshotDir, ec);
+    if (ec) return Fail("cannot create '" + screenshotDir + "': " + ec.message());
+  }
+  const bool drawn = window || !screenshotDir.empty();
+  std::unique_ptr<Scenara::Runtime::SdlHost> host;
+  if (window) {
+    try {
+      Scenara::Runtime::SdlHostOptions hostOptions;
+      hostOptions.title = "Scenara - " + std::filesystem::path(chapterPath).filename().string();
+      hostOptions.width = options.screenWidth;
+      hostOptions.height = options.screenHeight;
+      hostOptions.resizable = false;
+      host = std::make_unique<Scenara::Runtime::SdlHost>(hostOptions);
+    } catch (const Scenara::Runtime::Error& e) {
+      return Fail(std::string("cannot open a window: ") + e.what() + " (try --screenshot DIR)");
+    }
+    options.endWhenIdle = false;
+  }
+  Scenara::Runtime::SceneRenderer renderer;
+  std::shared_ptr<Scene2D> scene;
+  std::shared_ptr<SceneTransitions> transitions;
+  Scenara::Runtime::InputCollector collector;
+  int64_t windowFrame = 0;
+  int nextShotMs = 0;
+  int written = 0;
+  bool writeFailed = false;
+  options.onWorldReady = [&](Scenara::Runtime::World&) {
+    if (drawn) {
+      Scenara::Runtime::HostSurface surface;
+      if (host) {
+        surface = host->Surface();
+      } else {
+        surface.width = options.screenWidth;
+        surface.height = options.screenHeight;
+      }
+      renderer.Attach(surface);
+    }
+    if (!sceneData) return;
+    scene = Scene2D::CreateInWorld();
+    transitions = SceneTransitions::Create(nullptr, scene);
+    ApplySceneData(*sceneData);
+  };
+  if (host) {
+    options.frameInput = [&](Scenara::Runtime::InputSnapshot& snap) {
+      collector.SetScreenSize(options.screenWidth, options.screenHeight);
+      collector.BeginFrame();
+      auto events = host->PollEvents(++windowFrame, collector);
+      if (events.quitRequested) return false;
+      const auto& real = collector.Snapshot();
+      snap.pointerPressed = snap.pointerPressed || real.pointerPressed;
+      snap.pointerReleased = real.pointerReleased;
+      snap.pointerHeld = real.pointerHeld;
+      if (real.pointerPressed || real.pointerHeld || real.pointerReleased) snap.pointerPosition = real.pointerPosition;
+      snap.keysDown.insert(snap.keysDown.end(), real.keysDown.begin(), real.keysDown.end());
+      snap.touches = real.touches;
+      snap.events = real.events;
+      return true;
+    };
+  }
+  if (drawn) {
+    options.afterFrame = [&](int ms) {
+      if (auto* world = Scenara::Runtime::World::Current()) renderer.Render(*world);
+      if (host) {
+        renderer.Present();
+        host->WaitForNextFrame(1.0 / options.fps);
+        return true;
+      }
+      auto* device = renderer.Device();
+      if (device == nullptr || writeFailed || ms < nextShotMs) return true;
+      char name[40];
+      std::snprintf(name, sizeof name, "frame-%07d.png", ms);
+      if (device->SaveScreenshot((std::filesystem::path(screenshotDir) / name).string()))
+        ++written;
+      else
+        writeFailed = true;
+      while (nextShotMs <= ms) nextShotMs += static_cast<int>(everyMs);
+      return true;
+    };
+  }
   HeadlessPlayer player(options);
+  if (drawn && !renderer.Device()) return Fail("no graphics device: " + renderer.FailureReason());
   Scenara::Runtime::Random::SeedShared(static_cast<uint64_t>(seed));  // the player's world
   player.GetTranscript().SetListener([](const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -180,6 +333,8 @@ int RunPlay(const std::vector<std::string>& args) {
     }
   }
   std::fflush(stdout);
+  if (writeFailed) return Fail("could not write the screenshots to '" + screenshotDir + "'");
+  if (!screenshotDir.empty()) std::fprintf(stderr, "scenara play: wrote %d PNG(s) to %s\n", written, screenshotDir.c_str());
   if (result.reason == "Stuck") {
     std::fprintf(stderr, "scenara play: %s\n", result.message.c_str());
     return 1;

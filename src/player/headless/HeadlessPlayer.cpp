@@ -78,6 +78,7 @@ HeadlessPlayer::HeadlessPlayer(HeadlessPlayOptions options)
   m.backlog = std::make_shared<BacklogModule>();
   Engine::RegisterModule<BacklogModule>(m.backlog, true, 0);
   m.world.AddUpdateHook([] { Engine::Frame(Runtime::Time::DeltaTime()); });
+  if (options_.onWorldReady) options_.onWorldReady(m.world);
 }
 
 HeadlessPlayer::~HeadlessPlayer() {
@@ -133,6 +134,7 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
     // Script steps due before this frame.
     bool press = false;
     bool pressOutside = false;
+    std::optional<Runtime::Vector2> pressAt;
     std::vector<Runtime::Key> keys;
     bool frameInputTaken = false;
     bool stuck = false;
@@ -158,6 +160,7 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
       using K = PlayStep::Kind;
       switch (s.kind) {
         case K::Tap:
+        case K::TapAt:
         case K::TapOutside:
         case K::Space: {
           const bool due = s.atMs ? nowMs_ >= *s.atMs : idle();
@@ -165,10 +168,14 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
             if (!s.atMs) waited("the story to settle");
             break;
           }
-          if (s.kind == K::Tap) press = true;
+          if (s.kind == K::Tap || s.kind == K::TapAt) press = true;
+          if (s.kind == K::TapAt) pressAt = Runtime::Vector2{s.x, s.y};
           if (s.kind == K::TapOutside) pressOutside = true;
           if (s.kind == K::Space) keys.push_back(Runtime::Key::Space);
-          input(s.kind == K::Tap ? "tap" : s.kind == K::Space ? "space" : "tapout");
+          if (s.kind == K::TapAt)
+            input("tap", {{"x", s.x}, {"y", s.y}});
+          else
+            input(s.kind == K::Tap ? "tap" : s.kind == K::Space ? "space" : "tapout");
           frameInputTaken = true;
           done = true;
           break;
@@ -274,8 +281,12 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
     const Runtime::Vector2 inside{options_.screenWidth * 0.5f, options_.screenHeight * 0.5f};
     const Runtime::Vector2 outside{-10.0f, -10.0f};
     snap.pointerPressed = press || pressOutside;
-    snap.pointerPosition = pressOutside ? outside : inside;
+    snap.pointerPosition = pressOutside ? outside : pressAt ? *pressAt : inside;
     snap.keysDown = keys;
+    if (options_.frameInput && !options_.frameInput(snap)) {
+      result.reason = "Closed";
+      break;
+    }
     m.world.SetInput(snap);
     m.pointer.pressed = snap.pointerPressed;
     m.pointer.x = snap.pointerPosition.x;
@@ -293,7 +304,11 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
       break;
     }
     nowMs_ = static_cast<int>(static_cast<long long>(frame) * 1000 / options_.fps);
-    if (stepIndex >= script.steps.size() && idle()) {
+    if (options_.afterFrame && !options_.afterFrame(nowMs_)) {
+      result.reason = "Closed";
+      break;
+    }
+    if (options_.endWhenIdle && stepIndex >= script.steps.size() && idle()) {
       result.reason = "Idle";
       break;
     }

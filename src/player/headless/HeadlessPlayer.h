@@ -6,6 +6,7 @@
 // Play ends at a chapter end, an episode end or a chapter jump, when the script is spent and
 // nothing moves, when a script step waits too long, or at the time limit.
 // One player per play; main thread.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@ namespace Scenara::Player {
 
 class Chapter;
 class ResourceProvider;
+}  // namespace Scenara::Player
+
+namespace Scenara::Runtime {
+class World;
+struct InputSnapshot;
+}  // namespace Scenara::Runtime
+
+namespace Scenara::Player {
 
 struct HeadlessPlayOptions {
   int fps = 30;
@@ -32,10 +41,22 @@ struct HeadlessPlayOptions {
   PlayerSettings settings;
   // Where the chapter's resources (audio clips) come from; none keeps the current provider.
   std::shared_ptr<ResourceProvider> provider;
+
+  // Hooks for a play that is drawn (a window, screenshots); all optional.
+  // Once, in the player's world after its modules exist and before play starts (add the scene).
+  std::function<void(Runtime::World&)> onWorldReady;
+  // Amends each frame's input before the frame runs (a window's pointer and keys); false ends
+  // play with the reason "Closed".
+  std::function<bool(Runtime::InputSnapshot&)> frameInput;
+  // After each frame, with the play time in ms; false ends play with the reason "Closed".
+  std::function<bool(int ms)> afterFrame;
+  // Play ends once the script is spent and nothing moves; off, it goes on until an end, the time
+  // limit or a hook ends it.
+  bool endWhenIdle = true;
 };
 
 struct HeadlessPlayResult {
-  // "ChapterEnd", "EpisodeEnd", "JumpToChapter", "Idle", "Stuck" or "TimeLimit".
+  // "ChapterEnd", "EpisodeEnd", "JumpToChapter", "Idle", "Stuck", "TimeLimit" or "Closed".
   std::string reason;
   int ms = 0;
   int frames = 0;

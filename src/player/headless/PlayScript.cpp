@@ -71,6 +71,12 @@ PlayScript PlayScript::Parse(std::string_view text) {
     };
     if (op == "tap") {
       timed(PlayStep::Kind::Tap);
+    } else if (op == "tapat") {
+      if (w.size() < 3 || w.size() > 4) Fail(lineNo, "usage: tapat X Y [MS]");
+      step.kind = PlayStep::Kind::TapAt;
+      step.x = static_cast<float>(ParseInt(w[1], lineNo, 0, 100000));
+      step.y = static_cast<float>(ParseInt(w[2], lineNo, 0, 100000));
+      if (w.size() == 4) step.atMs = ParseInt(w[3], lineNo, 0, kMaxMs);
     } else if (op == "tapout") {
       timed(PlayStep::Kind::TapOutside);
     } else if (op == "space") {

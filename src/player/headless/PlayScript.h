@@ -1,6 +1,7 @@
 #pragma once
 // The script of a headless play: one step per line, '#' starts a comment, blank lines are skipped.
 //   tap [MS]        tap the screen (at play time MS, else once nothing moves)
+//   tapat X Y [MS]  tap the screen pixel (X, Y), origin bottom left (a scene object, say)
 //   tapout [MS]     tap outside the screen (not routed to the story)
 //   space [MS]      press the Space key
 //   choose N        take the choice at 0-based index N of the offered list
@@ -26,6 +27,7 @@ namespace Scenara::Player {
 struct PlayStep {
   enum class Kind {
     Tap,
+    TapAt,
     TapOutside,
     Space,
     Choose,
@@ -48,6 +50,7 @@ struct PlayStep {
   int number = 0;         // choose index, wait ms
   bool flag = false;      // auto/typing on, choose paused
   float value = 0;        // speed
+  float x = 0, y = 0;     // tapat: screen pixel, origin bottom left
   std::string name;       // set
   std::string text;       // set value
   int line = 0;           // 1-based source line, for messages

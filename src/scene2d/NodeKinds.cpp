@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "scene2d/Node.h"
+#include "scene2d/nodes/ParticlesNode.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
+#include "scene2d/nodes/VideoNode.h"
 
 namespace Scenara::Player {
 
@@ -39,6 +41,8 @@ void RegisterNodeKinds() {
   using namespace Scene2DNodes;
   // One line per node kind.
   Kind<TransformNode>();
+  Kind<VideoNode>();
+  Kind<ParticlesNode>();
 }
 
 void UnregisterNodeKinds() {

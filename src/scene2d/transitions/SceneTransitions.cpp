@@ -38,6 +38,10 @@ namespace {
 
 const Runtime::PropertyId kProgressId{"progress"};
 
+// A negative or NaN duration counts as 0: the end then never runs before the start (which would
+// leave the frozen picture over the screen until the next state).
+float Duration(const ST::TransitionCommand& command) { return command.time > 0 ? command.time : 0.0f; }
+
 }  // namespace
 
 std::shared_ptr<SceneTransitions> SceneTransitions::Create(Runtime::Object* parent,
@@ -188,6 +192,12 @@ void SceneTransitions::OnTimelineStart(TimelineAnimator&, const CommandList&, IN
   for (const auto& texture : textures) RenderTextureUtil::Release(texture);
 }
 
+void SceneTransitions::OnDestroy() {
+  auto textures = std::move(renderTextures);
+  renderTextures.clear();
+  for (const auto& texture : textures) RenderTextureUtil::Release(texture);
+}
+
 // ---- scheduling -------------------------------------------------------------------------------------
 
 void SceneTransitions::ScheduleOverlay(TimelineAnimator& timeline, const ST::TransitionCommand& command, Kind kind,
@@ -201,10 +211,11 @@ void SceneTransitions::ScheduleOverlay(TimelineAnimator& timeline, const ST::Tra
   timeline.AddEvent(std::nullopt, command.startTime, [self, run](float) {
     if (auto module = self.lock()) module->StartOverlay(*run);
   });
-  timeline.AddLerp(command.id, command.startTime, command.time, command.easing, [self, run](float t) {
+  const float time = Duration(command);
+  timeline.AddLerp(command.id, command.startTime, time, command.easing, [self, run](float t) {
     if (auto module = self.lock()) module->StepOverlay(*run, t);
   });
-  timeline.AddEvent(std::nullopt, command.startTime + command.time, [self, run](float) {
+  timeline.AddEvent(std::nullopt, command.startTime + time, [self, run](float) {
     if (auto module = self.lock()) module->EndOverlay(*run);
   });
 }
@@ -217,10 +228,11 @@ void SceneTransitions::ScheduleLibrary(TimelineAnimator& timeline, const ST::Tra
   timeline.AddEvent(std::nullopt, command.startTime, [self, run](float) {
     if (auto module = self.lock()) module->StartLibrary(*run);
   });
-  timeline.AddLerp(command.id, command.startTime, command.time, command.easing, [self, run](float t) {
+  const float time = Duration(command);
+  timeline.AddLerp(command.id, command.startTime, time, command.easing, [self, run](float t) {
     if (auto module = self.lock()) module->StepLibrary(*run, t);
   });
-  timeline.AddEvent(std::nullopt, command.startTime + command.time, [self, run](float) {
+  timeline.AddEvent(std::nullopt, command.startTime + time, [self, run](float) {
     if (auto module = self.lock()) module->EndLibrary(*run);
   });
 }

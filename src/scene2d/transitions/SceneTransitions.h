@@ -100,6 +100,10 @@ class SceneTransitions : public ModuleComponent<SceneTransitions, 0> {
   // How library shaders are found (Runtime::FindShader unless replaced, e.g. by a test).
   std::function<std::shared_ptr<Runtime::Shader>(const std::string&)> findShader;
 
+ protected:
+  // Captures still listed go back to the pool with the module.
+  void OnDestroy() override;
+
  private:
   struct Run;
   enum class Kind { Fade, Mask, Blend };

@@ -318,5 +318,30 @@ TEST(SceneTransitionsTest, SceneGoneCapturesNothingButTransitionStillRuns) {
   EXPECT_EQ(RenderTexture::PoolInUseCount(), 0u);
 }
 
+TEST(SceneTransitionsTest, ZeroNegativeOrNaNTimeEndsAtItsStart) {
+  for (float time : {0.0f, -1.0f, NAN}) {
+    SCOPED_TRACE(time);
+    Fixture f;
+    ASSERT_TRUE(f.Apply(MakeTransition<ST::Fade>("fade", 0.5f, time)));
+    f.PlayTo(0.4f);
+    EXPECT_TRUE(f.scene->rendered.empty());
+    f.PlayTo(0.6f);
+    EXPECT_EQ(f.scene->rendered.size(), 1u);  // it started ...
+    EXPECT_FALSE(f.module->_fadeTransition->IsShown());  // ... and ended at once
+    EXPECT_FLOAT_EQ(f.Progress(*f.module->_fadeTransition), 1.0f);
+    EXPECT_TRUE(f.module->renderTextures.empty());
+  }
+}
+
+TEST(SceneTransitionsTest, DestroyedModuleGivesItsCapturesBack) {
+  Fixture f;
+  ASSERT_TRUE(f.Apply(MakeTransition<ST::Blend>("blend", 0, 1)));
+  f.PlayTo(0.5f);
+  EXPECT_EQ(RenderTexture::PoolInUseCount(), 1u);
+  f.module->GetObject()->DestroyImmediate();
+  EXPECT_EQ(RenderTexture::PoolInUseCount(), 0u);
+  f.PlayTo(1.0f);  // its entries find no module
+}
+
 }  // namespace
 }  // namespace Scenara::Player::Testing

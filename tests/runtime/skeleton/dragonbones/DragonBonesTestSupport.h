@@ -1,0 +1,55 @@
+#pragma once
+// Fixture loading for the DragonBones runtime tests.
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/gfx/Material.h"
+#include "runtime/gfx/Texture.h"
+#include "runtime/skeleton/dragonbones/Factory.h"
+
+namespace Scenara::Runtime::DragonBones::Testing {
+
+inline std::string FixturePath(const std::string& name) {
+  return std::string(SCENARA_FIXTURES_DIR) + "/dragonbones/" + name;
+}
+
+inline nlohmann::json ReadJson(const std::string& name) {
+  std::ifstream in(FixturePath(name));
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str());
+}
+
+// The picture of dragon_tex.png, drawn in memory: the "body" region (0, 0, 32, 32) is an
+// opaque disc with clear corners, the rest of the used regions opaque.
+inline std::shared_ptr<Texture> DragonTexture() {
+  auto texture = Texture::Create(64, 64, TextureFormat::RGBA32);
+  for (int row = 0; row < 64; ++row)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t a = 255;
+      if (row < 32 && x < 32) a = (x - 15.5f) * (x - 15.5f) + (row - 15.5f) * (row - 15.5f) <= 256 ? 255 : 0;
+      else if (row >= 16 && row < 32) a = 0;
+      else if (row >= 48 && x < 32) a = 0;
+      texture->SetPixel(x, 63 - row, Color32{200, 100, 50, a});
+    }
+  texture->Apply();
+  return texture;
+}
+
+// A factory holding the dragon fixture under "dragon", its atlas drawing with `texture`.
+inline std::unique_ptr<Factory> DragonFactory(std::shared_ptr<Texture> texture = nullptr) {
+  auto factory = std::make_unique<Factory>();
+  factory->ParseDragonBonesData(ReadJson("dragon_ske.json"), "dragon");
+  auto atlas = factory->ParseTextureAtlasData(ReadJson("dragon_tex.json"), "dragon");
+  if (atlas && texture) {
+    atlas->material = Material::Create(nullptr);
+    atlas->material->SetMainTexture(texture);
+  }
+  return factory;
+}
+
+}  // namespace Scenara::Runtime::DragonBones::Testing

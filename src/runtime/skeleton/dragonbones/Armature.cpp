@@ -75,11 +75,18 @@ bool PointInTriangle(float px, float py, const float* a, const float* b, const f
 
 }  // namespace
 
+const Transform& Bone::Global() const {
+  if (!globalValid_) {
+    global_ = Transform::FromMatrix(globalMatrix_);
+    globalValid_ = true;
+  }
+  return global_;
+}
+
 void Bone::UpdateGlobalTransform() {
   Transform local = Combine(pose_, offset_, offsetMode_);
+  globalValid_ = false;
   if (!parent_) {
-    global_ = local;
-    global_.rotation = NormalizeRadian(global_.rotation);
     globalMatrix_ = local.ToMatrix();
     return;
   }
@@ -87,13 +94,12 @@ void Bone::UpdateGlobalTransform() {
   const Matrix& pm = parent_->globalMatrix_;
   if (d.inheritTranslation && d.inheritRotation && d.inheritScale) {
     globalMatrix_ = pm * local.ToMatrix();
-    global_ = Transform::FromMatrix(globalMatrix_);
     return;
   }
   // Partial inheritance, component by component: rotation and skew add the parent's when
   // inherited, scales multiply the parent's when inherited, and a position that does not inherit
   // is an offset from the parent's position in armature axes.
-  const Transform& pg = parent_->global_;
+  const Transform& pg = parent_->Global();
   Matrix linear;
   if (d.inheritRotation && d.inheritScale) {
     Matrix l = local.ToMatrix();
@@ -119,7 +125,6 @@ void Bone::UpdateGlobalTransform() {
     linear.ty = pg.y + local.y;
   }
   globalMatrix_ = linear;
-  global_ = Transform::FromMatrix(globalMatrix_);
 }
 
 void Slot::SetDisplayIndex(int index) { displayIndex_ = index < -1 ? -1 : index; }
@@ -340,8 +345,12 @@ void Armature::BuildSlotGeometry(Slot& slot) {
   const DisplayData* display = slot.CurrentDisplay();
   const TextureAtlasData* atlas = nullptr;
   const TextureData* texture = nullptr;
-  if (display && (display->type == DisplayType::Image || display->type == DisplayType::Mesh))
+  if (display && display == slot.builtFor_) {
+    texture = slot.builtTexture_;
+    atlas = slot.atlas_;
+  } else if (display && (display->type == DisplayType::Image || display->type == DisplayType::Mesh)) {
     texture = FindTexture(display->path, &atlas);
+  }
   if (!texture) {
     if (!slot.vertices_.empty() || slot.builtFor_) ++slot.topologyVersion_;
     slot.vertices_.clear();

@@ -26,7 +26,7 @@ class Bone {
   const BoneData& Data() const { return *data_; }
   Bone* Parent() const { return parent_; }
   // Global transform in armature space, as of the last pose update.
-  const Transform& Global() const { return global_; }
+  const Transform& Global() const;
   const Matrix& GlobalMatrix() const { return globalMatrix_; }
   // The pose the animation gave this frame (setup pose plus timelines), before the offset.
   const Transform& AnimationPose() const { return pose_; }
@@ -46,7 +46,8 @@ class Bone {
   Transform pose_;
   Transform offset_;
   OffsetMode offsetMode_ = OffsetMode::None;
-  Transform global_;
+  mutable Transform global_;  // decomposed from globalMatrix_ when asked for
+  mutable bool globalValid_ = false;
   Matrix globalMatrix_;
 };
 

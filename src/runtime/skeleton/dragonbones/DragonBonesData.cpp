@@ -518,31 +518,54 @@ Transform Transform::FromMatrix(const Matrix& m) {
 
 float Frame::Ease(float progress) const {
   if (!curve.empty()) {
-    // Cubic segments (0,0) c1 c2 p1, p1 c1 c2 p2, ..., ending at (1, 1); x is monotone in
-    // authored curves, so y at a given x is found by bisection on the segment's parameter.
-    std::vector<float> pts;
-    pts.reserve(curve.size() + 4);
-    pts.push_back(0), pts.push_back(0);
-    pts.insert(pts.end(), curve.begin(), curve.end());
-    pts.push_back(1), pts.push_back(1);
-    const size_t segments = (pts.size() / 2 - 1) / 3;
-    for (size_t s = 0; s < segments; ++s) {
-      const float* p = &pts[s * 6];
-      float x0 = p[0], x3 = p[6];
-      if (progress > x3 && s + 1 < segments) continue;
+    // Cubic segments from (0, 0) through the listed control points to (1, 1): c1 c2 for the
+    // first, then point c1 c2 per further one. x is monotone in authored curves, so y at a given
+    // x is found by Newton steps on the segment's parameter, with bisection as the fallback.
+    const size_t segments = (curve.size() + 2) / 6;
+    auto at = [&](size_t i) -> std::pair<float, float> {  // point i of the whole control polygon
+      if (i == 0) return {0.0f, 0.0f};
+      if (i == segments * 3) return {1.0f, 1.0f};
+      return {curve[(i - 1) * 2], curve[(i - 1) * 2 + 1]};
+    };
+    for (size_t seg = 0; seg < segments; ++seg) {
+      auto [x0, y0] = at(seg * 3);
+      auto [x1, y1] = at(seg * 3 + 1);
+      auto [x2, y2] = at(seg * 3 + 2);
+      auto [x3, y3] = at(seg * 3 + 3);
+      if (progress > x3 && seg + 1 < segments) continue;
+      if (progress <= x0) return y0;
+      if (progress >= x3) return y3;
       auto bez = [](float a, float b, float c, float d, float t) {
         float u = 1 - t;
         return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
       };
-      float lo = 0, hi = 1;
-      if (progress <= x0) return p[1];
-      for (int i = 0; i < 40; ++i) {
-        float mid = (lo + hi) * 0.5f;
-        if (bez(p[0], p[2], p[4], p[6], mid) < progress) lo = mid;
-        else hi = mid;
+      auto slope = [](float a, float b, float c, float d, float t) {
+        float u = 1 - t;
+        return 3 * u * u * (b - a) + 6 * u * t * (c - b) + 3 * t * t * (d - c);
+      };
+      float t = (progress - x0) / (x3 - x0);
+      bool converged = false;
+      for (int i = 0; i < 8; ++i) {
+        float err = bez(x0, x1, x2, x3, t) - progress;
+        if (std::fabs(err) < 1e-6f) {
+          converged = true;
+          break;
+        }
+        float d = slope(x0, x1, x2, x3, t);
+        if (std::fabs(d) < 1e-6f) break;
+        t -= err / d;
+        if (t < 0 || t > 1) break;
       }
-      float t = (lo + hi) * 0.5f;
-      return bez(p[1], p[3], p[5], p[7], t);
+      if (!converged) {
+        float lo = 0, hi = 1;
+        for (int i = 0; i < 30; ++i) {
+          float mid = (lo + hi) * 0.5f;
+          if (bez(x0, x1, x2, x3, mid) < progress) lo = mid;
+          else hi = mid;
+        }
+        t = (lo + hi) * 0.5f;
+      }
+      return bez(y0, y1, y2, y3, t);
     }
     return progress;
   }

@@ -25,16 +25,23 @@ inline nlohmann::json ReadJson(const std::string& name) {
 }
 
 // The picture of dragon_tex.png, drawn in memory: the "body" region (0, 0, 32, 32) is an
-// opaque disc with clear corners, the rest of the used regions opaque.
+// opaque disc with clear corners, the other regions opaque, each in its own colour.
 inline std::shared_ptr<Texture> DragonTexture() {
   auto texture = Texture::Create(64, 64, TextureFormat::RGBA32);
   for (int row = 0; row < 64; ++row)
     for (int x = 0; x < 64; ++x) {
-      uint8_t a = 255;
-      if (row < 32 && x < 32) a = (x - 15.5f) * (x - 15.5f) + (row - 15.5f) * (row - 15.5f) <= 256 ? 255 : 0;
-      else if (row >= 16 && row < 32) a = 0;
-      else if (row >= 48 && x < 32) a = 0;
-      texture->SetPixel(x, 63 - row, Color32{200, 100, 50, a});
+      Color32 c{0, 0, 0, 0};
+      if (row < 32 && x < 32) {
+        bool inDisc = (x - 15.5f) * (x - 15.5f) + (row - 15.5f) * (row - 15.5f) <= 256;
+        c = Color32{230, 140, 40, static_cast<uint8_t>(inDisc ? 255 : 0)};  // body
+      } else if (row < 16) {
+        c = x < 48 ? Color32{60, 160, 230, 255} : Color32{230, 60, 160, 255};  // head_a, head_b
+      } else if (row >= 32 && row < 48 && x < 32) {
+        c = Color32{80, 200, 80, 255};  // arm
+      } else if (row >= 32 && x >= 32) {
+        c = Color32{150, 90, 200, 255};  // torso
+      }
+      texture->SetPixel(x, 63 - row, c);
     }
   texture->Apply();
   return texture;

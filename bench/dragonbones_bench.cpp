@@ -5,7 +5,8 @@
 //
 // The same file and animation under the JavaScript DragonBones runtime (node):
 //   cd tests/oracle/dragonbones && npm install && node bench.mjs
-// prints its time per bone per frame for the same work (advanceTime, then the mesh vertices).
+// prints its time per bone per frame for the same work (advanceTime, then the mesh vertices):
+// about 675 ns on the development machine, against about 145 ns (CPU) here.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

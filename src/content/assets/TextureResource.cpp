@@ -60,8 +60,9 @@ std::shared_ptr<Runtime::Texture> TextureResource::Decode(std::span<const uint8_
   if (!image) return nullptr;
   std::shared_ptr<Runtime::Texture> texture;
   try {
-    // Kept readable until the size limiter has had its say (resampling reads the pixels).
-    texture = CreateTexture(*image, sizeLimiter != nullptr);
+    // Resource textures keep their CPU copy: resampling reads the pixels, and the scene's pixel
+    // hit tests read the alpha under a tap from it (block formats included).
+    texture = CreateTexture(*image, true);
     image.reset();
     if (sizeLimiter) {
       int width = texture->Width(), height = texture->Height();
@@ -69,7 +70,6 @@ std::shared_ptr<Runtime::Texture> TextureResource::Decode(std::span<const uint8_
       width = std::max(width, 1);
       height = std::max(height, 1);
       if (width < texture->Width() || height < texture->Height()) texture = Downscale(texture, width, height);
-      texture->Apply(false, true);
     }
   } catch (const std::exception& e) {
     Runtime::Log::Warning("TextureResource: " + name + ": " + e.what());

@@ -4,6 +4,9 @@
 // PNG/JPEG); see content/decoders/TextureImageDecoder.h. A resource set loads it with the other
 // resources of a story state; other code calls the static Load directly.
 //
+// Textures made by Load and Decode stay readable: their CPU copy (the decoded pixels, or the blocks
+// of a compressed format) is kept after upload, so that pixel hit tests can read texel alpha.
+//
 // Ownership: Value holds the texture until Unload, which destroys it (built-in textures excepted)
 // and clears Value. Thread: main thread. Failures give none (the decoders log why); nothing throws.
 #include <functional>

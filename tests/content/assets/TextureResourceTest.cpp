@@ -65,7 +65,9 @@ TEST_F(TextureResourceTest, EveryFormatBecomesAnEngineTextureNamedAfterItsResour
     EXPECT_EQ(texture->Width(), c.width);
     EXPECT_EQ(texture->Height(), c.height);
     EXPECT_EQ(texture->Name(), name);
-    EXPECT_FALSE(texture->IsReadable());
+    // The CPU copy stays for pixel hit tests, compressed formats too.
+    EXPECT_TRUE(texture->IsReadable());
+    EXPECT_EQ(texture->RawTextureData().size(), texture->DataSize());
   }
   // DXT1 with its full chain keeps the chain; the 2-level RGBA KTX gets the rest generated.
   EXPECT_EQ(LoadNow("img/dds_dxt1_mips.dds")->MipCount(), 4);
@@ -123,7 +125,7 @@ TEST_F(TextureResourceTest, SizeLimiterShrinksThroughDownscale) {
   EXPECT_EQ(texture->Width(), 4);
   EXPECT_EQ(texture->Height(), 1);
   EXPECT_EQ(texture->Name(), "big.png");
-  EXPECT_FALSE(texture->IsReadable());
+  EXPECT_TRUE(texture->IsReadable());
 
   // Block formats: DXT is resampled like pixels; the formats kept as opaque bytes pass through at
   // their size, never blanked.

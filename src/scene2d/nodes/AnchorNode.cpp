@@ -1,0 +1,59 @@
+#include "scene2d/nodes/AnchorNode.h"
+
+#include <cmath>
+
+#include "player/serialization/RecordType.h"
+
+namespace Scenara::Player {
+namespace Scene2DNodes {
+
+const RecordType& AnchorNode::Description::StaticType() {
+  static const RecordType& type =
+      RecordDefinition<Description, NodeDescription>("Scenara.Player.Scene2DNodes.AnchorNode+Description")
+          .Member("layer", &Description::layer)
+          .Member("x", &Description::x)
+          .Member("y", &Description::y)
+          .Member("scale", &Description::scale)
+          .Register();
+  return type;
+}
+
+std::optional<NodeDescriptionList> AnchorNode::ExpandChildren(const NodeDescription&, const NodeVariables&) {
+  return std::nullopt;
+}
+
+void AnchorNode::CollectResources(IResourceCollector&, const NodeDescription&) {}
+
+std::shared_ptr<Node> AnchorNode::Create(INodeBuildContext&, const NodeDescription& description,
+                                         TransformNodeInstance* parent) {
+  auto* d = dynamic_cast<const Description*>(&description);
+  if (d == nullptr) return nullptr;
+  auto node = MakeNode<AnchorNodeInstance>(parent, d->id, parent, d->layer.value_or(""));
+  if (node->GetOrAdd(node->GetLayer()) == nullptr) return nullptr;
+  node->SetPositionX(d->x);
+  node->SetPositionY(d->y);
+  node->SetScale(d->scale);
+  return node;
+}
+
+}  // namespace Scene2DNodes
+
+AnchorNodeInstance::AnchorNodeInstance(const std::optional<std::string>& id, TransformNodeInstance* parentNode,
+                                       std::string layerName)
+    : TransformNodeInstance(id, parentNode), layer(std::move(layerName)) {}
+
+float AnchorNodeInstance::GetWorldScale() {
+  const Runtime::Transform* t = GetTransform(layer);
+  return t ? std::fabs(t->LossyScale().x) : 1.0f;
+}
+
+const std::string& AnchorNodeInstance::GetLayer() { return layer; }
+
+Runtime::Vector2 AnchorNodeInstance::GetWorldPosition() {
+  const Runtime::Transform* t = GetTransform(layer);
+  if (t == nullptr) return {0.0f, 0.0f};
+  const Runtime::Vector3 p = t->Position();
+  return {p.x, p.y};
+}
+
+}  // namespace Scenara::Player

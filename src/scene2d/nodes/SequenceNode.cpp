@@ -1,0 +1,81 @@
+#include "scene2d/nodes/SequenceNode.h"
+
+#include "player/serialization/RecordType.h"
+#include "scene2d/nodes/SequenceTiming.h"
+
+namespace Scenara::Player {
+namespace Scene2DNodes {
+
+const RecordType& SequenceNode::Frame::StaticType() {
+  static const RecordType& type = RecordDefinition<Frame>("Scenara.Player.Scene2DNodes.SequenceNode+Frame")
+                                      .Member("node", &Frame::node)
+                                      .Member("delay", &Frame::delay)
+                                      .Register();
+  return type;
+}
+
+const RecordType& SequenceNode::Description::StaticType() {
+  static const RecordType& type =
+      RecordDefinition<Description, NodeDescription>("Scenara.Player.Scene2DNodes.SequenceNode+Description")
+          .Member("frames", &Description::frames)
+          .Member("loop", &Description::loop)
+          .Register();
+  return type;
+}
+
+void SequenceNode::Description::AddFrame(std::shared_ptr<NodeDescription> node, float delay) {
+  if (!frames) frames.emplace();
+  auto frame = std::make_shared<Frame>();
+  frame->node = std::move(node);
+  frame->delay = delay;
+  frames->push_back(std::move(frame));
+}
+
+std::optional<NodeDescriptionList> SequenceNode::ExpandChildren(const NodeDescription& description,
+                                                                const NodeVariables&) {
+  auto* d = dynamic_cast<const Description*>(&description);
+  if (d == nullptr || !d->frames) return std::nullopt;
+  NodeDescriptionList list;
+  list.reserve(d->frames->size());
+  for (const auto& f : *d->frames) list.push_back(f ? f->node : nullptr);
+  return list;
+}
+
+void SequenceNode::CollectResources(IResourceCollector&, const NodeDescription&) {}
+
+std::shared_ptr<Node> SequenceNode::Create(INodeBuildContext&, const NodeDescription& description,
+                                           TransformNodeInstance* parent) {
+  auto* d = dynamic_cast<const Description*>(&description);
+  if (d == nullptr) return nullptr;
+  return MakeNode<SequenceNodeInstance>(parent, d->id, parent, d->frames.value_or(FrameList{}), d->loop);
+}
+
+}  // namespace Scene2DNodes
+
+SequenceNodeInstance::SequenceNodeInstance(const std::optional<std::string>& id, TransformNodeInstance* parentNode,
+                                           Scene2DNodes::SequenceNode::FrameList frames, bool loop)
+    : TransformNodeInstance(id, parentNode), frames_(std::move(frames)), loop_(loop) {
+  for (const auto& f : frames_)
+    if (f) total_ += f->delay;
+  SequenceNodeInstance::SetVisible(shown_);
+}
+
+void SequenceNodeInstance::SetVisible(bool v) {
+  TransformNodeInstance::SetVisible(v);
+  shown_ = v;
+  if (!loop_) time_ = 0;
+}
+
+void SequenceNodeInstance::Update(float dt) {
+  time_ = Scene2DNodes::AdvanceSequenceTime(time_, dt, loop_, total_);
+  // Taken by value: showing a child may run code that changes the list.
+  const std::vector<std::shared_ptr<Node>> kids = Children();
+  for (const auto& c : kids)
+    if (c) c->SetVisible(false);
+  const size_t current = Scene2DNodes::CurrentSequenceFrame(
+      frames_.size(), [&](size_t i) { return frames_[i] ? frames_[i]->delay : 0.0f; }, time_);
+  if (current >= frames_.size() || !frames_[current] || !frames_[current]->node) return;
+  if (Node* child = FindChild(frames_[current]->node->id)) child->SetVisible(true);
+}
+
+}  // namespace Scenara::Player

@@ -22,6 +22,7 @@ void main() {
   vec4 h = texture(_HeightTex, vUv);
   vec2 offset = h.r * _OffsetRG.xy + h.g * _OffsetRG.zw + h.b * _OffsetBA.xy + h.a * _OffsetBA.zw;
   vec4 c = texture(_MainTex, vUv - offset * _MainTex_TexelSize.xy) * _Color * vColor;
+  if (c.a <= 0.0) discard;
   c.rgb = ApplySaturation(c.rgb);
   scn_FragColor = ShapeImageBlend(c);
 }

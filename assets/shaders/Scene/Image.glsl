@@ -13,6 +13,7 @@ in vec2 vUv;
 in vec4 vColor;
 void main() {
   vec4 c = texture(_MainTex, vUv) * _Color * vColor;
+  if (c.a <= 0.0) discard;
   c.rgb = ApplySaturation(c.rgb);
   scn_FragColor = ShapeImageBlend(c);
 }

@@ -24,6 +24,7 @@ void main() {
   vec2 uv = vec2(0.5 + (vUv.x - 0.5) / width, 0.5 + (vUv.y - 0.5) / height);
   uv = fract(uv * _Scale.xy + _Offset.xy);
   vec4 c = texture(_MainTex, uv) * _Color * vColor;
+  if (c.a <= 0.0) discard;
   c.rgb = ApplySaturation(c.rgb);
   scn_FragColor = ShapeImageBlend(c);
 }

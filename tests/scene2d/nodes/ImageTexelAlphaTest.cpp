@@ -1,9 +1,13 @@
 // Texel alpha from the CPU copy, checked against what the GPU samples from the same bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
+#include "content/assets/TextureResource.h"
 #include "runtime/gfx/GfxTestDevice.h"
 #include "runtime/gfx/RenderTexture.h"
 #include "runtime/gfx/Texture.h"
@@ -40,6 +44,23 @@ TEST(ImageTexelAlphaTest, NoCpuCopyOrUnreadableFormatGivesNone) {
   EXPECT_FALSE(TexelAlpha(*pvrtc, 0, 0).has_value());
   EXPECT_EQ(TexelAlpha(*Texture::Create(8, 8, TextureFormat::ETC_RGB4), 3, 3), 255);
   EXPECT_EQ(TexelAlpha(*Texture::Create(8, 8, TextureFormat::PVRTC_RGB2), 3, 3), 255);
+}
+
+// Compressed textures loaded as resources keep the blocks, so their alpha can be read.
+TEST(ImageTexelAlphaTest, LoadedCompressedTexturesKeepReadableBlocks) {
+  const auto dir = std::filesystem::path(SCENARA_SOURCE_DIR) / "fuzz/corpus/texel_alpha_fuzz";
+  for (auto [file, format] : {std::pair{"etc2_rgba8_8x8.ktx", TextureFormat::ETC2_RGBA8},
+                              std::pair{"etc2_rgba1_6x5.ktx", TextureFormat::ETC2_RGBA1},
+                              std::pair{"dds_dxt5.dds", TextureFormat::DXT5}}) {
+    SCOPED_TRACE(file);
+    std::ifstream in(dir / file, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto texture = TextureResource::Decode(bytes, file);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Format(), format);
+    texture->UploadDone();  // what the device does after uploading
+    EXPECT_TRUE(TexelAlpha(*texture, 1, 1).has_value());
+  }
 }
 
 // Random ETC2 alpha blocks: the CPU reading must equal the GPU's sampled alpha, texel by texel.

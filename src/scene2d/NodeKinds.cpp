@@ -5,8 +5,16 @@
 #include <vector>
 
 #include "scene2d/Node.h"
+#include "scene2d/nodes/AnchorNode.h"
+#include "scene2d/nodes/BreathNode.h"
+#include "scene2d/nodes/CameraAlphaNode.h"
+#include "scene2d/nodes/ImageNode.h"
+#include "scene2d/nodes/ImageScrollNode.h"
 #include "scene2d/nodes/ParticlesNode.h"
+#include "scene2d/nodes/SequenceNode.h"
+#include "scene2d/nodes/TextNode.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
+#include "scene2d/nodes/VariantsNode.h"
 #include "scene2d/nodes/VideoNode.h"
 
 namespace Scenara::Player {
@@ -43,6 +51,15 @@ void RegisterNodeKinds() {
   Kind<TransformNode>();
   Kind<VideoNode>();
   Kind<ParticlesNode>();
+  Kind<AnchorNode>();
+  Kind<SequenceNode>();
+  SequenceNode::Frame::StaticType();  // the frame record inside sequence descriptions
+  Kind<VariantsNode>();
+  Kind<ImageNode>();
+  Kind<ImageScrollNode>();
+  Kind<TextNode>();
+  Kind<Legacy::BreathNode>();
+  Kind<Legacy::CameraAlphaNode>();
 }
 
 void UnregisterNodeKinds() {

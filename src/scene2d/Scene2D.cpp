@@ -213,6 +213,13 @@ Scene2D::Scene2D(CopyTag) {}
 
 Scene2D::~Scene2D() {
   if (instance == this) instance = nullptr;
+  // Objects go before the camera whose list holds their roots: releasing an imposter unlinks its
+  // node from the camera.
+  if (objects) {
+    for (auto& o : *objects) o->ReleaseImposter();
+    objects.reset();
+  }
+  camera.reset();
 }
 
 std::shared_ptr<Scene2D> Scene2D::CreateInWorld(Runtime::Object* parent) {
@@ -239,6 +246,9 @@ std::shared_ptr<Scene2D> Scene2D::CreateInWorld(Runtime::Object* parent) {
   module->_sceneRenderCamera->SetCullingMask(sceneMask);
   module->_imposterRenderCamera->GetObject()->SetLayer(kImposterRenderLayer);
   module->_imposterRenderCamera->SetCullingMask(1 << kImposterRenderLayer);
+  // Captures of one object are transparent around it.
+  module->_imposterRenderCamera->SetBackgroundColor(Runtime::Color::Clear());
+  module->_objectFadeShader = Runtime::Shader::Find("ObjectTransition/Fade");
   return module;
 }
 

@@ -29,7 +29,12 @@ ObjectImposter::ObjectImposter(const std::string& objectId, SceneObject& object,
   if (!objectNode->GetBounds(bounds) || bounds.Size().Length() < 0.01f) return;
   progressId = kK;
 
-  node = MakeNode<TransformNodeInstance>(objectNode->Parent(), "Imposter<" + objectId + ">", objectNode->Parent());
+  TransformNodeInstance* camera = objectNode->Parent();
+  node = MakeNode<TransformNodeInstance>(camera, "Imposter<" + objectId + ">", camera);
+  if (camera) {
+    parentWeak_ = camera->weak_from_this();
+    if (parentWeak_.expired()) parentRaw_ = camera;
+  }
   node->SetPosition(objectNode->GetPosition());
   node->SetScale(objectNode->GetScale());
   node->SetRotation(objectNode->GetRotation());
@@ -117,7 +122,12 @@ void ObjectImposter::Destroy() {
           renderer->SetMaterials({});
         }
     held->Destroy();
-    if (auto* parent = held->Parent()) parent->RemoveChild(held.get());
+    // A camera freed before this release has no list left to leave.
+    auto parent = parentWeak_.lock();
+    TransformNodeInstance* group = parent ? parent->AsGroup() : parentRaw_;
+    if (group && held->Parent() == group) group->RemoveChild(held.get());
+    parentWeak_.reset();
+    parentRaw_ = nullptr;
   }
   auto textures = std::move(renderTextures);
   renderTextures.clear();

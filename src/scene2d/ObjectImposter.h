@@ -46,6 +46,11 @@ class ObjectImposter : public SceneObjectImposter {
   Runtime::PropertyId progressId;
 
  private:
+  // The camera whose child list holds the node: weakly when it is shared-owned (it may be freed
+  // before the imposter is released), else by its plain pointer.
+  std::weak_ptr<Node> parentWeak_;
+  TransformNodeInstance* parentRaw_ = nullptr;
+
   void CaptureLayer(const std::string& layer, SceneObject& object, const Runtime::Bounds& bounds,
                     const std::shared_ptr<Runtime::Material>& material, Runtime::Camera& camera);
 };

@@ -256,5 +256,20 @@ TEST(ObjectImposterTest, ReleaseFreesNodeTexturesAndMaterialCopiesOnce) {
   s.scene->camera->Destroy();
 }
 
+TEST(ObjectImposterTest, ReleaseAfterTheCameraIsGoneTouchesNothingFreed) {
+  SCENARA_REQUIRE_GL();
+  device->SetScreenSize(kWidth, kHeight);
+  ImposterScene s;
+  auto imposter = s.MakeImposter();
+  ASSERT_TRUE(imposter->node);
+  std::weak_ptr<SceneCamera> camera = s.scene->camera;
+  s.hero.reset();  // the object's root node leaves nothing behind that points at the camera
+  s.scene->camera.reset();
+  ASSERT_TRUE(camera.expired());
+  imposter->Destroy();  // under AddressSanitizer a use of the freed camera would show here
+  EXPECT_FALSE(imposter->node);
+  EXPECT_EQ(RenderTexture::PoolInUseCount(), 0u);
+}
+
 }  // namespace
 }  // namespace Scenara::Player::Testing

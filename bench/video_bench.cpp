@@ -3,9 +3,11 @@
 //   FrameMainThread: the main thread's cost of one new frame while a video plays: the copy out of
 //     libvlc's frame buffer into the texture (NativeVideoPlayer_VLC::Update) and its upload to a
 //     headless GL device. Anchor: memcpy of the same bytes.
-//   Decode: frames per second that reach the texture when libvlc plays the clip as fast as it can,
-//     through our callbacks and copies, against libvlc's own playback of the same file with
-//     callbacks that copy nothing (the library underneath), in the same run.
+//   Decode: frames per second that reach the texture when libvlc plays the clip sped up (8x, no
+//     late frame dropped), through our callbacks, our one frame buffer and the main thread's
+//     copies, against libvlc's own playback of the same file with callbacks that copy nothing (the
+//     library underneath), in the same run. A frame that libvlc replaces before the main thread
+//     has copied it is not counted for ours.
 #include <benchmark/benchmark.h>
 #include <vlc/vlc.h>
 
@@ -29,7 +31,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr float kFastRate = 16.0f;
+// Playback rate of the decode runs (SCENARA_BENCH_VIDEO_RATE, default 8: 240 frames/s asked of
+// libvlc for the 30 fps clip).
+float FastRate() {
+  static const float rate = [] {
+    const char* v = std::getenv("SCENARA_BENCH_VIDEO_RATE");
+    const float r = v ? std::strtof(v, nullptr) : 8.0f;
+    return r > 0 ? r : 8.0f;
+  }();
+  return rate;
+}
 
 // The clip, or "" (with the reason) when ffmpeg cannot make it.
 std::string Clip(std::string* why) {
@@ -53,13 +64,24 @@ Scenara::Runtime::GraphicsDevice* Device() {
   return device.get();
 }
 
+// Every frame decoded and shown, none dropped for being late (playback is sped up).
+void AddDecodeEveryFrameOptions(libvlc_media_t* media) {
+  libvlc_media_add_option(media, ":no-drop-late-frames");
+  libvlc_media_add_option(media, ":no-skip-frames");
+}
+
 // The library's functions, with playback sped up (the play call also sets the rate).
 const VlcFunctions& FastFunctions() {
   static const VlcFunctions functions = [] {
     VlcFunctions f = VlcFunctions::Library();
     f.play = [](libvlc_media_player_t* p) {
-      libvlc_media_player_set_rate(p, kFastRate);
+      libvlc_media_player_set_rate(p, FastRate());
       return libvlc_media_player_play(p);
+    };
+    f.mediaNewPath = [](libvlc_instance_t* instance, const char* path) {
+      libvlc_media_t* media = libvlc_media_new_path(instance, path);
+      if (media) AddDecodeEveryFrameOptions(media);
+      return media;
     };
     return f;
   }();
@@ -80,6 +102,7 @@ void BM_FrameMainThread720p(benchmark::State& state) {
   }
   if (!player.IsReady()) return state.SkipWithError("no first frame");
   player.Play();
+  double copySeconds = 0, uploadSeconds = 0;
   for (auto _ : state) {
     // Wait (untimed) for the next frame, then time its copy and upload.
     for (;;) {
@@ -87,17 +110,22 @@ void BM_FrameMainThread720p(benchmark::State& state) {
       const auto t0 = Clock::now();
       player.Update();
       if (player.FramesCopied() != before) {
+        const auto t1 = Clock::now();
         if (device) {
           device->BindableTexture(*player.GetTexture());
           device->Finish();
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        const auto t2 = Clock::now();
+        copySeconds += std::chrono::duration<double>(t1 - t0).count();
+        uploadSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
         break;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   }
-  state.counters["uploaded"] = device ? 1 : 0;
+  state.counters["copy_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
+  state.counters["upload_ms"] = device ? 1000 * uploadSeconds / static_cast<double>(state.iterations()) : 0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 3);
   player.Release();
 }
@@ -164,6 +192,7 @@ void BM_Decode720pLibVlcAnchor(benchmark::State& state) {
     libvlc_instance_t* instance = libvlc_new(static_cast<int>(argv.size()), argv.data());
     libvlc_media_t* media = instance ? libvlc_media_new_path(instance, clip.c_str()) : nullptr;
     if (!media) return state.SkipWithError("libvlc refused the clip");
+    AddDecodeEveryFrameOptions(media);
     libvlc_media_player_t* player = libvlc_media_player_new_from_media(media);
     libvlc_media_release(media);
     g_anchorFrames = 0;
@@ -179,7 +208,7 @@ void BM_Decode720pLibVlcAnchor(benchmark::State& state) {
         },
         nullptr, nullptr);
     libvlc_video_set_format(player, "RV24", kWidth, kHeight, kWidth * 3);
-    libvlc_media_player_set_rate(player, kFastRate);
+    libvlc_media_player_set_rate(player, FastRate());
     const auto start = Clock::now();
     libvlc_media_player_play(player);
     uint64_t seen = 0;

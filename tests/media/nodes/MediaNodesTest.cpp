@@ -25,7 +25,11 @@
 #include "runtime/gfx/MeshRenderer.h"
 #include "runtime/gfx/RenderTexture.h"
 #include "runtime/gfx/SceneRenderer.h"
+#include "content/ResourceSet.h"
+#include "player/engine/TimelineAnimator.h"
 #include "scene2d/NodeKinds.h"
+#include "scene2d/Scene2D.h"
+#include "scene2d/SceneDataFile.h"
 #include "scene2d/nodes/ParticlesNode.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/VideoNode.h"
@@ -354,6 +358,94 @@ TEST_F(ParticlesNodeTest, SpawnsPlacesHidesTintsAndDestroysTheEffect) {
   EXPECT_EQ(effect->SceneObject(), nullptr);
   node->Update(1.0f / 30);  // only simulates now
   node->Destroy();
+}
+
+// Both kinds in a scene read from a scene data file, built as a state's objects and drawn: the
+// video's blue square (its alpha picture beside the colour) over the back layer, and the fountain's
+// particles in the front layer. SCENARA_SCREENSHOT_DIR=DIR keeps the frame.
+TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
+  constexpr int W = 320, H = 240;
+  SCENARA_REQUIRE_GL();
+  Assets assets;
+  RegisterNodeKinds();
+  const fs::path dir = kFixtures / "video" / "scene";
+  auto previous = ResourceProvider::provider;
+  ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.string());
+  std::ifstream in(dir / "scene.json");
+  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto data = ReadSceneDataFile(json, error);
+  ASSERT_TRUE(data) << error;
+  {
+    Runtime::World world;
+    Runtime::InputSnapshot snap;
+    snap.screenWidth = W;
+    snap.screenHeight = H;
+    world.SetInput(snap);
+    auto module = Scene2D::CreateInWorld();
+    ApplySceneData(*data);
+    CommandList state;
+    for (auto [object, description] : {std::pair{"video", "clip"}, std::pair{"fx", "spray"}}) {
+      auto add = std::make_shared<Commands::Scene2D::AddObject>();
+      add->objectID = object;
+      add->descriptionID = description;
+      state.push_back(add);
+    }
+    ResourceSet resources;
+    TimelineAnimator timeline;
+    module->CollectResources(state, resources);
+    bool loaded = false;
+    resources.Load([&] { loaded = true; });
+    ASSERT_TRUE(loaded);
+    module->OnTimelineStart(timeline, state, resources);
+    int order = 0;
+    for (auto* id : {"video", "fx"}) {
+      auto* o = module->FindObject(id);
+      ASSERT_NE(o, nullptr) << id;
+      o->description = module->FindDescription(id == std::string("video") ? "clip" : "spray");
+      Scene2D::BuildNode(resources, o->description.get(), o->node.get(), o->variables);
+      Scene2D::UpdateZORder(o->node.get(), module->_objectZSpacing);
+      o->order = ++order;
+      o->SetVisible(true);
+    }
+    module->UpdateDrawOrder();
+    auto* video = dynamic_cast<VideoNodeInstance*>(module->FindObject("video")->node->FindNode("clip"));
+    ASSERT_NE(video, nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int frames = 0;
+    while ((!video->SceneObject()->GetComponent<Runtime::MeshRenderer>() || frames < 30) &&
+           std::chrono::steady_clock::now() < end) {
+      world.Step(1.0 / 30);
+      for (auto* id : {"video", "fx"}) module->FindObject(id)->Update(1.0f / 30);
+      ++frames;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    device->SetScreenSize(W, H);
+    device->BeginFrame();
+    device->SetRenderTarget(nullptr);
+    device->Clear(Runtime::Color::Black());
+    Runtime::SceneRenderer::RenderCameras(world);
+    Runtime::Graphics::ClearQueue(world);
+    if (const char* out = std::getenv("SCENARA_SCREENSHOT_DIR"))
+      device->SaveScreenshot((fs::path(out) / "media_scene.png").string());
+    auto pixels = device->ReadPixels(nullptr);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(W * H));
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * W + x)]; };
+    // The video's rectangle is (100, 60)..(220, 180); its opaque square the middle half of it,
+    // (130, 90)..(190, 150) (the fountain rises in front of its lower part).
+    EXPECT_GT(at(145, 145).b, 180);
+    EXPECT_LT(at(145, 145).r, 80);
+    EXPECT_LT(at(110, 170).b, 40) << "transparent around the square";
+    long lit = 0;  // fountain particles in the front layer, below and around the emitter
+    for (int y = 0; y < 60; ++y)
+      for (int x = 60; x < 260; ++x) lit += at(x, y).b > 60 || at(x, y).r > 60 ? 1 : 0;
+    EXPECT_GT(lit, 30);
+    module->FindObject("video")->Destroy();
+    module->FindObject("fx")->Destroy();
+    for (int i = 0; i < 5; ++i) world.Step(1.0 / 30);
+  }
+  Scene2D::SetScreenSize(0, 0);
+  ResourceProvider::provider = previous;
 }
 
 }  // namespace

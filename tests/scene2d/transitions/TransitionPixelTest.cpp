@@ -147,6 +147,14 @@ std::vector<Case> Cases() {
        },
        // The mask's red channel rises from left to right: the left side changes first.
        ends({{0.5f, {{kLeft, kGreen}, {kRight, kBlue}}}})},
+      {"mask-missing",
+       [] {
+         auto c = MakeTransition<ST::Mask>("mask", 0, 1);
+         c->maskTexture = "absent.png";
+         return c;
+       },
+       // Without its image the mask runs as a blend, driven by the mask's own progress.
+       ends({{0.5f, {{kLeft, Mix(kRed, kGreen, 0.5f)}, {kRight, Mix(kBlue, kGreen, 0.5f)}}}})},
       {"zoom", [] { return MakeTransition<ST::Zoom>("zoom", 0, 1); },
        // The old picture is magnified about its centre: the yellow centre square has grown.
        ends({{0.5f, {{{100, 50}, kYellow}, {kRight, kBlue}}}})},

@@ -1,0 +1,379 @@
+#include "runtime/ui/Layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/Object.h"
+#include "runtime/core/World.h"
+#include "runtime/ui/detail/UiSystem.h"
+
+namespace Scenara::Runtime::UI {
+
+using detail::UiSystem;
+
+namespace {
+
+template <class Get>
+float LayoutProperty(const Object& object, Get get, float fallback) {
+  float value = fallback;
+  int best = -1 << 30;
+  bool any = false;
+  for (const auto& c : object.Components()) {
+    auto* e = dynamic_cast<ILayoutElement*>(c.get());
+    if (!e || !c->IsActiveAndEnabled()) continue;
+    const int priority = e->LayoutPriority();
+    if (any && priority < best) continue;
+    const float v = get(*e);
+    if (!(v >= 0) || !std::isfinite(v)) continue;
+    if (!any || priority > best) value = v, best = priority, any = true;
+    else if (v > value) value = v;
+  }
+  return value;
+}
+
+LinearLayoutGroup* GroupOf(const Object& o) {
+  for (const auto& c : o.Components())
+    if (auto* g = dynamic_cast<LinearLayoutGroup*>(c.get()); g && c->IsActiveAndEnabled()) return g;
+  return nullptr;
+}
+
+bool HasController(const Object& o) {
+  for (const auto& c : o.Components())
+    if (dynamic_cast<ILayoutController*>(c.get()) && c->IsActiveAndEnabled()) return true;
+  return false;
+}
+
+void CalcInputs(Object& o, int axis) {
+  if (!o.ActiveInHierarchy()) return;
+  if (GroupOf(o))
+    for (const auto& child : o.Children()) CalcInputs(*child, axis);
+  for (const auto& c : o.Components())
+    if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && c->IsActiveAndEnabled()) {
+      if (axis == 0) e->CalculateLayoutInputHorizontal();
+      else e->CalculateLayoutInputVertical();
+    }
+}
+
+void SetLayout(Object& o, int axis) {
+  if (!o.ActiveInHierarchy()) return;
+  // Self-sizing controllers first, then the group placing the children.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : o.Components())
+      if (auto* l = dynamic_cast<ILayoutController*>(c.get()); l && c->IsActiveAndEnabled() && l->IsLayoutGroup() == (pass == 1)) {
+        if (axis == 0) l->SetLayoutHorizontal();
+        else l->SetLayoutVertical();
+      }
+  if (GroupOf(o))
+    for (const auto& child : std::vector<ObjectPtr>(o.Children())) SetLayout(*child, axis);
+}
+
+void RebuildRoot(Object& root) {
+  CalcInputs(root, 0);
+  SetLayout(root, 0);
+  CalcInputs(root, 1);
+  SetLayout(root, 1);
+}
+
+Vector2 WithAxis(Vector2 v, int axis, float value) {
+  if (axis == 0) v.x = value;
+  else v.y = value;
+  return v;
+}
+float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+
+// Places a child from the left (axis 0) or top (axis 1) edge of its parent: pos from the edge,
+// size along the axis.
+void SetChildAlongAxis(RectTransform& rt, int axis, float pos, float size) {
+  const Vector2 anchorMin = WithAxis(rt.AnchorMin(), axis, axis == 0 ? 0.0f : 1.0f);
+  const Vector2 anchorMax = WithAxis(rt.AnchorMax(), axis, axis == 0 ? 0.0f : 1.0f);
+  if (anchorMin != rt.AnchorMin() || anchorMax != rt.AnchorMax()) rt.SetAnchors(anchorMin, anchorMax);
+  const Vector2 sizeDelta = WithAxis(rt.SizeDelta(), axis, size);
+  if (sizeDelta != rt.SizeDelta()) rt.SetSizeDelta(sizeDelta);
+  const float pivot = Axis(rt.Pivot(), axis);
+  const float at = axis == 0 ? pos + size * pivot : -(pos + size * (1.0f - pivot));
+  const Vector2 anchored = WithAxis(rt.AnchoredPosition(), axis, at);
+  if (anchored != rt.AnchoredPosition()) rt.SetAnchoredPosition(anchored);
+}
+
+}  // namespace
+
+float LayoutUtility::MinSize(const Object& object, int axis) {
+  return LayoutProperty(object, [axis](const ILayoutElement& e) { return axis == 0 ? e.MinWidth() : e.MinHeight(); }, 0);
+}
+
+float LayoutUtility::PreferredSize(const Object& object, int axis) {
+  const float pref = LayoutProperty(
+      object, [axis](const ILayoutElement& e) { return axis == 0 ? e.PreferredWidth() : e.PreferredHeight(); }, 0);
+  return std::max(MinSize(object, axis), pref);
+}
+
+float LayoutUtility::FlexibleSize(const Object& object, int axis) {
+  return LayoutProperty(object, [axis](const ILayoutElement& e) { return axis == 0 ? e.FlexibleWidth() : e.FlexibleHeight(); }, 0);
+}
+
+bool LayoutUtility::IgnoresLayout(const Object& object) {
+  for (const auto& c : object.Components())
+    if (auto* e = dynamic_cast<LayoutElement*>(c.get()); e && e->IsActiveAndEnabled() && e->IgnoreLayout()) return true;
+  return false;
+}
+
+// --- LayoutRebuilder ---
+
+void LayoutRebuilder::MarkLayoutForRebuild(Object& object) {
+  World* world = object.GetWorld();
+  if (!world || object.IsDestroyPending()) return;
+  auto& ui = UiSystem::Of(*world);
+  if (ui.inLayout) return;
+  Object* root = &object;
+  for (Object* p = object.ParentRaw(); p && GroupOf(*p); p = p->ParentRaw()) root = p;
+  if (!HasController(*root)) return;
+  for (const auto& h : ui.dirtyRoots)
+    if (auto o = h.Lock(); o.get() == root) return;
+  ui.dirtyRoots.push_back(root->GetHandle());
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(Object& object) {
+  World* world = object.GetWorld();
+  if (!world) return;
+  auto& ui = UiSystem::Of(*world);
+  const bool was = ui.inLayout;
+  ui.inLayout = true;
+  RebuildRoot(object);
+  ++ui.layoutRebuilds;
+  for (auto* g : ui.groups) g->RecordChildren();
+  ui.inLayout = was;
+}
+
+void LayoutRebuilder::RebuildDirty(World& world) {
+  auto& ui = UiSystem::Of(world);
+  if (ui.inLayout) return;
+  for (auto* g : ui.groups)
+    if (g->IsActiveAndEnabled() && g->ChildrenChangedSinceLastLayout() && g->GetObject())
+      MarkLayoutForRebuild(*g->GetObject());
+  if (ui.dirtyRoots.empty()) return;
+  ui.inLayout = true;
+  std::vector<ObjectHandle> roots;
+  roots.swap(ui.dirtyRoots);
+  for (const auto& h : roots) {
+    auto o = h.Lock();
+    if (!o || !o->ActiveInHierarchy()) continue;
+    // A root below another dirty root is rebuilt with it.
+    bool covered = false;
+    for (const auto& other : roots)
+      if (auto p = other.Lock(); p && p != o && o->IsChildOf(*p) && p->ActiveInHierarchy()) covered = true;
+    if (covered) continue;
+    RebuildRoot(*o);
+    ++ui.layoutRebuilds;
+  }
+  for (auto* g : ui.groups) g->RecordChildren();
+  ui.inLayout = false;
+}
+
+uint64_t LayoutRebuilder::RebuildCount(World& world) { return UiSystem::Of(world).layoutRebuilds; }
+
+// --- LayoutElement ---
+
+void LayoutElement::Changed() {
+  if (Object* o = GetObject()) {
+    LayoutRebuilder::MarkLayoutForRebuild(*o);
+    if (Object* p = o->ParentRaw()) LayoutRebuilder::MarkLayoutForRebuild(*p);
+  }
+}
+
+// --- LinearLayoutGroup ---
+
+void LinearLayoutGroup::Changed() {
+  if (Object* o = GetObject()) LayoutRebuilder::MarkLayoutForRebuild(*o);
+}
+
+void LinearLayoutGroup::OnEnable() {
+  if (Object* o = GetObject()) {
+    o->UseRectTransform();
+    if (World* w = o->GetWorld()) {
+      auto& ui = UiSystem::Of(*w);
+      if (std::find(ui.groups.begin(), ui.groups.end(), this) == ui.groups.end()) ui.groups.push_back(this);
+    }
+  }
+  recorded_.clear();
+  Changed();
+}
+
+void LinearLayoutGroup::OnDisable() {
+  if (Object* o = GetObject()) {
+    if (World* w = o->GetWorld())
+      if (auto* ui = UiSystem::Find(*w)) ui->groups.erase(std::remove(ui->groups.begin(), ui->groups.end(), this), ui->groups.end());
+    if (Object* p = o->ParentRaw()) LayoutRebuilder::MarkLayoutForRebuild(*p);
+  }
+}
+
+bool LinearLayoutGroup::ChildrenChangedSinceLastLayout() {
+  const Object* o = GetObject();
+  if (!o) return false;
+  const auto& children = o->Children();
+  if (children.size() != recorded_.size()) return true;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Object* c = children[i].get();
+    const RectTransform* rt = c->GetRectTransform();
+    const ChildSignature sig{c, c->ActiveSelf(), rt ? rt->Size().x : 0, rt ? rt->Size().y : 0};
+    if (!(sig == recorded_[i])) return true;
+  }
+  return false;
+}
+
+void LinearLayoutGroup::RecordChildren() {
+  const Object* o = GetObject();
+  recorded_.clear();
+  if (!o) return;
+  for (const auto& child : o->Children()) {
+    const RectTransform* rt = child->GetRectTransform();
+    recorded_.push_back({child.get(), child->ActiveSelf(), rt ? rt->Size().x : 0, rt ? rt->Size().y : 0});
+  }
+}
+
+void LinearLayoutGroup::CollectChildren() {
+  children_.clear();
+  const Object* o = GetObject();
+  if (!o) return;
+  for (const auto& child : o->Children()) {
+    if (!child->ActiveInHierarchy() || LayoutUtility::IgnoresLayout(*child)) continue;
+    child->UseRectTransform();
+    children_.push_back(child.get());
+  }
+  if (reverse_) std::reverse(children_.begin(), children_.end());
+}
+
+void LinearLayoutGroup::CalculateLayoutInputHorizontal() {
+  CollectChildren();
+  CalcAlongAxis(0);
+}
+
+void LinearLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1); }
+
+float LinearLayoutGroup::AlignmentOnAxis(int axis) const {
+  const int a = static_cast<int>(alignment_);
+  return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
+}
+
+float LinearLayoutGroup::StartOffset(int axis, float requiredSpace) const {
+  const RectTransform* rt = GetObject()->GetRectTransform();
+  const float available = rt ? Axis(rt->Size(), axis) : 0;
+  const float required = requiredSpace + (axis == 0 ? padding_.Horizontal() : padding_.Vertical());
+  return (axis == 0 ? padding_.left : padding_.top) + (available - required) * AlignmentOnAxis(axis);
+}
+
+namespace {
+struct ChildSizes {
+  float min, preferred, flexible;
+};
+ChildSizes SizesOf(Object& child, int axis, bool control, bool expand) {
+  ChildSizes s{};
+  if (!control) {
+    s.min = Axis(child.UseRectTransform().Size(), axis);
+    s.preferred = s.min;
+    s.flexible = 0;
+  } else {
+    s.min = LayoutUtility::MinSize(child, axis);
+    s.preferred = LayoutUtility::PreferredSize(child, axis);
+    s.flexible = LayoutUtility::FlexibleSize(child, axis);
+  }
+  if (expand) s.flexible = std::max(s.flexible, 1.0f);
+  return s;
+}
+}  // namespace
+
+void LinearLayoutGroup::CalcAlongAxis(int axis) {
+  const float padding = axis == 0 ? padding_.Horizontal() : padding_.Vertical();
+  const bool control = axis == 0 ? controlWidth_ : controlHeight_;
+  const bool expand = axis == 0 ? expandWidth_ : expandHeight_;
+  const bool across = vertical_ != (axis == 1);
+  Totals t{padding, padding, 0};
+  for (Object* child : children_) {
+    const ChildSizes s = SizesOf(*child, axis, control, expand);
+    if (across) {
+      t.min = std::max(s.min + padding, t.min);
+      t.preferred = std::max(s.preferred + padding, t.preferred);
+      t.flexible = std::max(s.flexible, t.flexible);
+    } else {
+      t.min += s.min + spacing_;
+      t.preferred += s.preferred + spacing_;
+      t.flexible += s.flexible;
+    }
+  }
+  if (!across && !children_.empty()) t.min -= spacing_, t.preferred -= spacing_;
+  t.preferred = std::max(t.min, t.preferred);
+  total_[axis] = t;
+}
+
+void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
+  const RectTransform* own = GetObject() ? GetObject()->GetRectTransform() : nullptr;
+  if (!own) return;
+  const float size = Axis(own->Size(), axis);
+  const bool control = axis == 0 ? controlWidth_ : controlHeight_;
+  const bool expand = axis == 0 ? expandWidth_ : expandHeight_;
+  const float alignment = AlignmentOnAxis(axis);
+  const bool across = vertical_ != (axis == 1);
+  const float padding = axis == 0 ? padding_.Horizontal() : padding_.Vertical();
+  const float inner = size - padding;
+  if (across) {
+    for (Object* child : children_) {
+      RectTransform& rt = child->UseRectTransform();
+      const ChildSizes s = SizesOf(*child, axis, control, expand);
+      const float required = std::clamp(inner, s.min, s.flexible > 0 ? std::max(s.min, size) : std::max(s.min, s.preferred));
+      const float start = StartOffset(axis, required);
+      if (control) {
+        SetChildAlongAxis(rt, axis, start, required);
+      } else {
+        const float own = Axis(rt.Size(), axis);
+        SetChildAlongAxis(rt, axis, start + (required - own) * alignment, own);
+      }
+    }
+    return;
+  }
+  float pos = axis == 0 ? padding_.left : padding_.top;
+  float flexMultiplier = 0;
+  const Totals& t = total_[axis];
+  const float surplus = size - t.preferred;
+  if (surplus > 0) {
+    if (t.flexible == 0) pos = StartOffset(axis, t.preferred - padding);
+    else if (t.flexible > 0) flexMultiplier = surplus / t.flexible;
+  }
+  float lerp = 0;
+  if (t.min != t.preferred) lerp = std::clamp((size - t.min) / (t.preferred - t.min), 0.0f, 1.0f);
+  for (Object* child : children_) {
+    RectTransform& rt = child->UseRectTransform();
+    const ChildSizes s = SizesOf(*child, axis, control, expand);
+    const float childSize = s.min + (s.preferred - s.min) * lerp + s.flexible * flexMultiplier;
+    if (control) {
+      SetChildAlongAxis(rt, axis, pos, childSize);
+    } else {
+      const float own = Axis(rt.Size(), axis);
+      SetChildAlongAxis(rt, axis, pos + (childSize - own) * alignment, own);
+    }
+    pos += childSize + spacing_;
+  }
+}
+
+// --- ContentSizeFitter ---
+
+void ContentSizeFitter::Changed() {
+  if (Object* o = GetObject()) LayoutRebuilder::MarkLayoutForRebuild(*o);
+}
+
+void ContentSizeFitter::OnRectTransformDimensionsChange() {
+  if (!fitting_) Changed();
+}
+
+void ContentSizeFitter::Fit(int axis) {
+  const FitMode mode = axis == 0 ? horizontal_ : vertical_;
+  Object* o = GetObject();
+  if (mode == FitMode::Unconstrained || !o) return;
+  RectTransform& rt = o->UseRectTransform();
+  const float size = mode == FitMode::MinSize ? LayoutUtility::MinSize(*o, axis) : LayoutUtility::PreferredSize(*o, axis);
+  const Vector2 current = rt.Size();
+  if (Axis(current, axis) == size) return;
+  fitting_ = true;
+  rt.SetSize(WithAxis(current, axis, size));
+  fitting_ = false;
+}
+
+}  // namespace Scenara::Runtime::UI

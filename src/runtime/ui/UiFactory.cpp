@@ -2,6 +2,8 @@
 
 #include "runtime/core/World.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/Mask.h"
+#include "runtime/ui/ScrollRect.h"
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 
@@ -121,6 +123,56 @@ std::shared_ptr<Scrollbar> CreateScrollbar(Object& parent, const std::string& na
   bar->SetTargetGraphic(handle);
   bar->SetHandleRect(handle->GetObject()->shared_from_this());
   return bar;
+}
+
+std::shared_ptr<ScrollRect> CreateScrollView(Object& parent, const std::string& name, Vector2 size, float scrollbarWidth,
+                                             bool stencilMask) {
+  auto o = CreateUiObject(name, &parent);
+  o->GetRectTransform()->SetSizeDelta(size);
+  o->AddComponent<Image>()->SetColor({1, 1, 1, 0.6f});
+  auto scroll = o->AddComponent<ScrollRect>();
+  auto viewport = CreateUiObject("Viewport", o.get());
+  Stretch(*viewport->GetRectTransform(), 0, 0, scrollbarWidth, 0);
+  if (stencilMask) {
+    viewport->AddComponent<Image>()->SetColor(Color::White());
+    viewport->AddComponent<Mask>()->SetShowMaskGraphic(false);
+  } else {
+    viewport->AddComponent<RectMask>();
+  }
+  auto content = CreateUiObject("Content", viewport.get());
+  RectTransform& cr = *content->GetRectTransform();
+  cr.SetAnchors({0, 1}, {1, 1});
+  cr.SetPivot({0.5f, 1});
+  cr.SetSizeDelta({0, size.y});
+  cr.SetAnchoredPosition({0, 0});
+  scroll->SetViewport(viewport);
+  scroll->SetContent(content);
+  scroll->SetHorizontal(false);
+  if (scrollbarWidth > 0) {
+    auto bar = CreateScrollbar(*o, "Scrollbar", false, {scrollbarWidth, size.y});
+    RectTransform& br = *bar->GetObject()->GetRectTransform();
+    br.SetAnchors({1, 0}, {1, 1});
+    br.SetPivot({1, 0.5f});
+    br.SetSizeDelta({scrollbarWidth, 0});
+    br.SetAnchoredPosition({0, 0});
+    scroll->SetVerticalScrollbar(bar);
+  }
+  return scroll;
+}
+
+std::shared_ptr<RecyclingList> CreateRecyclingList(Object& parent, const std::string& name, Vector2 size, float rowHeight) {
+  auto scroll = CreateScrollView(parent, name, size);
+  Object& o = *scroll->GetObject();
+  auto content = scroll->Content();
+  auto row = CreateUiObject("Row", content.get());
+  row->AddComponent<Image>()->SetColor({0.97f, 0.97f, 0.99f, 1});
+  auto text = AddText(*row, "Text", "", 18);
+  Stretch(*text->GetObject()->GetRectTransform(), 8, 0, 8, 0);
+  text->SetAlignment(TextAnchor::MiddleLeft);
+  auto list = o.AddComponent<RecyclingList>();
+  list->SetRowHeight(rowHeight);
+  list->SetRowTemplate(row);
+  return list;
 }
 
 }  // namespace Scenara::Runtime::UI

@@ -53,4 +53,12 @@ std::shared_ptr<Slider> CreateSlider(Object& parent, const std::string& name, Ve
 std::shared_ptr<Scrollbar> CreateScrollbar(Object& parent, const std::string& name, bool horizontal = false,
                                            Vector2 size = {20, 160});
 
+// A vertical scroll view: background Image with the ScrollRect, "Viewport" (stretched, clipped by a
+// RectMask, or by a stencil Mask over its Image when stencilMask), "Viewport/Content" (top-anchored,
+// full width), and a "Scrollbar" along the right edge when scrollbarWidth > 0.
+std::shared_ptr<ScrollRect> CreateScrollView(Object& parent, const std::string& name, Vector2 size,
+                                             float scrollbarWidth = 12, bool stencilMask = false);
+// A scroll view (as above) with a RecyclingList whose rows are copies of "Row": an Image with a Text "Text".
+std::shared_ptr<RecyclingList> CreateRecyclingList(Object& parent, const std::string& name, Vector2 size, float rowHeight);
+
 }  // namespace Scenara::Runtime::UI

@@ -14,6 +14,7 @@
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/SceneRenderer.h"
+#include "runtime/ui/WidgetGallery.h"
 #include "scenara/Cli.h"
 #include "scenara/demo/DemoScene.h"
 
@@ -23,7 +24,7 @@ using namespace Scenara::Runtime;
 
 constexpr const char* kUsage =
     "usage: scenara run [--headless] [--frames N] [--screenshot DIR] [--size WxH] [--fps N]\n"
-    "                   [--assets DIR]\n"
+    "                   [--assets DIR] [--ui]\n"
     "\n"
     "Runs the runtime with its drawing test scene (textured and blended sprites, a desaturated\n"
     "variant, a camera rendering into a texture, text in Latin, Cyrillic and CJK).\n"
@@ -33,6 +34,7 @@ constexpr const char* kUsage =
     "--screenshot DIR  write every frame as DIR/frame-0001.png, ... (DIR is created)\n"
     "--size WxH        screen size in pixels (default 540x960)\n"
     "--fps N           target frame rate (default 30)\n"
+    "--ui              show the UI toolkit's page of every widget instead of the drawing scene\n"
     "--assets DIR      folder holding shaders/ (default: SCENARA_ASSETS_DIR, next to the\n"
     "                  program, or the source tree's assets)\n";
 
@@ -59,6 +61,7 @@ int RunScene(const std::vector<std::string>& args) {
     return 0;
   }
   bool headless = false;
+  bool ui = false;
   long long frames = -1, fps = 30, width = 540, height = 960;
   std::string screenshotDir;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -71,6 +74,8 @@ int RunScene(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--headless") {
       headless = true;
+    } else if (a == "--ui") {
+      ui = true;
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, 0, 1000000, frames)) return Fail("--frames needs a number from 0 to 1000000");
     } else if (a == "--fps") {
@@ -117,7 +122,8 @@ int RunScene(const std::vector<std::string>& args) {
   Application app(std::move(host));
   app.SetTargetFrameRate(static_cast<int>(fps));
   app.SetFrameRenderer(&renderer);
-  Scenara::Tools::DemoScene::Build(app.GetWorld(), static_cast<int>(width), static_cast<int>(height));
+  if (ui) Scenara::Runtime::UI::BuildWidgetGallery(app.GetWorld());
+  else Scenara::Tools::DemoScene::Build(app.GetWorld(), static_cast<int>(width), static_cast<int>(height));
 
   int written = 0;
   bool writeFailed = false;

@@ -165,10 +165,16 @@ void Canvas::Place() {
       }
       break;
     }
-    case CanvasRenderMode::World:
+    case CanvasRenderMode::World: {
+      // Text is rasterised at the pixels one canvas unit covers through the camera.
       pixelSize_ = rt.Size();
-      s = factor(pixelSize_);
+      Affine2D pixels;
+      if (CanvasToPixels(pixels, o->GetTransform().LocalToWorldMatrix())) {
+        const float k = std::hypot(pixels.a, pixels.b);
+        s = std::isfinite(k) ? std::clamp(k, 0.01f, 16.0f) : 1.0f;
+      }
       break;
+    }
   }
   if (s != scaleFactor_) {
     scaleFactor_ = s;
@@ -212,7 +218,13 @@ void Canvas::ResolveComponents(std::vector<Node>& nodes) const {
       Component* raw = c.get();
       if (!raw->IsActiveAndEnabled()) continue;
       if (!n.graphic)
-        if (auto* g = dynamic_cast<Graphic*>(raw)) { n.graphic = g; continue; }
+        if (auto* g = dynamic_cast<Graphic*>(raw)) {
+          n.graphic = g;
+          // A graphic made before its canvas learns of it here.
+          if (g->GetCanvas() != this)
+            g->canvas_ = Handle<Canvas>(std::static_pointer_cast<Canvas>(const_cast<Canvas*>(this)->shared_from_this()));
+          continue;
+        }
       if (!n.rectMask)
         if (auto* m = dynamic_cast<RectMask*>(raw)) { n.rectMask = m; continue; }
       if (!n.mask)

@@ -154,14 +154,17 @@ void LayoutRebuilder::RebuildDirty(World& world) {
   ui.inLayout = true;
   std::vector<ObjectHandle> roots;
   roots.swap(ui.dirtyRoots);
+  // Outer roots first: an outer layout may resize the rect an inner root lays its children out in.
+  std::vector<std::pair<int, ObjectPtr>> ordered;
   for (const auto& h : roots) {
     auto o = h.Lock();
     if (!o || !o->ActiveInHierarchy()) continue;
-    // A root below another dirty root is rebuilt with it.
-    bool covered = false;
-    for (const auto& other : roots)
-      if (auto p = other.Lock(); p && p != o && o->IsChildOf(*p) && p->ActiveInHierarchy()) covered = true;
-    if (covered) continue;
+    int depth = 0;
+    for (const Object* p = o->ParentRaw(); p; p = p->ParentRaw()) ++depth;
+    ordered.emplace_back(depth, std::move(o));
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, o] : ordered) {
     RebuildRoot(*o);
     ++ui.layoutRebuilds;
   }

@@ -429,8 +429,8 @@ void RecyclingList::UpdateRows() {
     RectTransform& rt = slot.object->UseRectTransform();
     rt.SetAnchors({0, 1}, {1, 1});
     rt.SetPivot({0.5f, 1});
-    rt.SetSizeDelta({rt.SizeDelta().x, rowHeight_});
-    rt.SetAnchoredPosition({rt.AnchoredPosition().x, -rowHeight_ * static_cast<float>(index)});
+    rt.SetSizeDelta({0, rowHeight_});
+    rt.SetAnchoredPosition({0, -rowHeight_ * static_cast<float>(index)});
     if (!slot.object->ActiveSelf()) slot.object->SetActive(true);
     FillRow(*slot.object, index);
   }

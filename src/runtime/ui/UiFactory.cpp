@@ -1,7 +1,9 @@
 #include "runtime/ui/UiFactory.h"
 
 #include "runtime/core/World.h"
+#include "runtime/ui/Dropdown.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/InputField.h"
 #include "runtime/ui/Mask.h"
 #include "runtime/ui/ScrollRect.h"
 #include "runtime/ui/Selectable.h"
@@ -173,6 +175,63 @@ std::shared_ptr<RecyclingList> CreateRecyclingList(Object& parent, const std::st
   list->SetRowHeight(rowHeight);
   list->SetRowTemplate(row);
   return list;
+}
+
+std::shared_ptr<Dropdown> CreateDropdown(Object& parent, const std::string& name, const std::vector<std::string>& options,
+                                         Vector2 size) {
+  auto o = CreateUiObject(name, &parent);
+  o->GetRectTransform()->SetSizeDelta(size);
+  o->AddComponent<Image>()->SetColor(kPanel);
+  auto caption = AddText(*o, "Label", "", 20);
+  Stretch(*caption->GetObject()->GetRectTransform(), 10, 0, 30, 0);
+  caption->SetAlignment(TextAnchor::MiddleLeft);
+  auto arrow = AddText(*o, "Arrow", "\u25BC", 14, Color{0.3f, 0.3f, 0.35f, 1});
+  Place(*arrow->GetObject()->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-8, 0}, {20, size.y});
+  arrow->SetAlignment(TextAnchor::MiddleCenter);
+
+  auto scroll = CreateScrollView(*o, "Template", {size.x, size.y * 5}, 0);
+  scroll->GetObject()->GetComponent<Image>()->SetColor(Color::White());
+  auto content = scroll->Content();
+  content->GetRectTransform()->SetSizeDelta({0, size.y});
+  auto item = CreateUiObject("Item", content.get());
+  Place(*item->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 0}, {size.x, size.y});
+  auto background = AddImage(*item, "Item Background", Color::White());
+  Stretch(*background->GetObject()->GetRectTransform());
+  auto check = AddImage(*item, "Item Checkmark", kAccent);
+  Place(*check->GetObject()->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {8, 0}, {size.y * 0.4f, size.y * 0.4f});
+  check->SetRaycastTarget(false);
+  auto label = AddText(*item, "Item Label", "", 20);
+  Stretch(*label->GetObject()->GetRectTransform(), size.y * 0.4f + 16, 0, 8, 0);
+  label->SetAlignment(TextAnchor::MiddleLeft);
+  auto toggle = item->AddComponent<Toggle>();
+  toggle->SetTargetGraphic(background);
+  toggle->SetCheckGraphic(check);
+
+  auto dropdown = o->AddComponent<Dropdown>();
+  dropdown->SetTemplate(scroll->GetObject()->shared_from_this());
+  dropdown->SetCaptionText(caption);
+  dropdown->SetOptions(options);
+  return dropdown;
+}
+
+std::shared_ptr<InputField> CreateInputField(Object& parent, const std::string& name, const std::string& placeholder,
+                                             Vector2 size) {
+  auto o = CreateUiObject(name, &parent);
+  o->GetRectTransform()->SetSizeDelta(size);
+  o->AddComponent<Image>()->SetColor(Color::White());
+  o->AddComponent<RectMask>();
+  auto hint = AddText(*o, "Placeholder", placeholder, 20, Color{0.55f, 0.55f, 0.6f, 1});
+  Stretch(*hint->GetObject()->GetRectTransform(), 10, 4, 10, 4);
+  hint->SetAlignment(TextAnchor::MiddleLeft);
+  hint->SetStyle(FontStyle::Italic);
+  auto text = AddText(*o, "Text", "", 20);
+  Stretch(*text->GetObject()->GetRectTransform(), 10, 4, 10, 4);
+  text->SetAlignment(TextAnchor::MiddleLeft);
+  text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+  auto field = o->AddComponent<InputField>();
+  field->SetTextComponent(text);
+  field->SetPlaceholder(hint);
+  return field;
 }
 
 }  // namespace Scenara::Runtime::UI

@@ -61,4 +61,13 @@ std::shared_ptr<ScrollRect> CreateScrollView(Object& parent, const std::string& 
 // A scroll view (as above) with a RecyclingList whose rows are copies of "Row": an Image with a Text "Text".
 std::shared_ptr<RecyclingList> CreateRecyclingList(Object& parent, const std::string& name, Vector2 size, float rowHeight);
 
+// A dropdown: Image background, Text "Label" (the caption), and the inactive "Template": a scroll
+// view whose content holds "Item" (a Toggle with Image "Item Background", Image "Item Checkmark",
+// Text "Item Label").
+std::shared_ptr<Dropdown> CreateDropdown(Object& parent, const std::string& name, const std::vector<std::string>& options,
+                                         Vector2 size = {200, 36});
+// An input field: Image background, Text "Placeholder" and Text "Text".
+std::shared_ptr<InputField> CreateInputField(Object& parent, const std::string& name, const std::string& placeholder,
+                                             Vector2 size = {240, 36});
+
 }  // namespace Scenara::Runtime::UI

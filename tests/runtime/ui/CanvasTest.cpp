@@ -4,6 +4,7 @@
 
 #include "runtime/gfx/GfxTestDevice.h"
 #include "runtime/gfx/Sprite.h"
+#include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Layout.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiTestSupport.h"
@@ -102,6 +103,50 @@ TEST(CanvasTest, LaterSiblingsAndHigherSortOrdersDrawOver) {
   s.Render(*device);
   EXPECT_TRUE(Near(device->ReadPixel(25, 25), kRed));
   EXPECT_TRUE(Near(device->ReadPixel(35, 10), kBlue));
+}
+
+TEST(CanvasTest, WorldCanvasFittedToACameraWithAFlatDepthScaleDrawsAndHitTests) {
+  SCENARA_REQUIRE_GL();
+  UiScene s(64, 64);
+  s.canvas->GetObject()->SetActive(false);
+  // A camera seeing world (-5..5) vertically; a world canvas 640 x 640 units scaled to it, with
+  // the depth scale 0 (a singular 3D matrix).
+  auto camObject = s.world.CreateObject("Camera");
+  camObject->GetTransform().SetLocalPosition({0, 0, -10});
+  auto camera = camObject->AddComponent<Camera>();
+  camera->SetOrthographicSize(5);
+  camera->SetBackgroundColor(Color::Black());
+  camera->SetIsMain(true);
+  auto canvas = CreateCanvas(s.world, "World", CanvasRenderMode::World);
+  canvas->SetCamera(camera);
+  RectTransform& rt = *canvas->GetObject()->GetRectTransform();
+  rt.SetSizeDelta({640, 640});
+  const float k = 10.0f / 640;
+  rt.SetLocalScale({k, k, 0});
+  auto box = Box(*canvas->GetObject(), "Box", 320, 320, 320, 320, Color::Green());  // upper-right quarter
+  s.Step();
+  s.Render(*device);
+  EXPECT_TRUE(Near(device->ReadPixel(48, 48), kGreen));
+  EXPECT_TRUE(Near(device->ReadPixel(16, 16), Color32{48, 77, 120, 255}, 3) || Near(device->ReadPixel(16, 16), kBlack));
+  auto& events = EventSystem::Of(s.world);
+  EXPECT_EQ(events.Raycast({48, 48}), box.get());
+  EXPECT_EQ(events.Raycast({16, 16}), nullptr);
+}
+
+TEST(CanvasTest, RenderTextureCanvasDrawsIntoItsTexture) {
+  SCENARA_REQUIRE_GL();
+  UiScene s(64, 64);
+  auto target = RenderTexture::Create(32, 16);
+  auto canvas = CreateCanvas(s.world, "Offscreen", CanvasRenderMode::RenderTexture);
+  canvas->SetTargetTexture(target);
+  Box(*canvas->GetObject(), "Left", 0, 0, 16, 16, Color::Red());
+  s.Step();  // the render phase draws it
+  auto pixels = device->ReadPixels(target.get());
+  ASSERT_EQ(pixels.size(), 32u * 16u);
+  EXPECT_TRUE(Near(pixels[8 * 32 + 4], kRed));
+  EXPECT_EQ(pixels[8 * 32 + 28].a, 0) << "cleared to transparent";
+  // Not on the screen and not under the pointer.
+  EXPECT_EQ(EventSystem::Of(s.world).Raycast({4, 4}), nullptr);
 }
 
 // 12 x 12 pixels: a 4-pixel red frame around green.

@@ -6,6 +6,7 @@
 
 #include "scene2d/Node.h"
 #include "scene2d/nodes/AnchorNode.h"
+#include "scene2d/nodes/AnimationNode.h"
 #include "scene2d/nodes/BreathNode.h"
 #include "scene2d/nodes/CameraAlphaNode.h"
 #include "scene2d/nodes/ImageNode.h"
@@ -16,6 +17,8 @@
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/VariantsNode.h"
 #include "scene2d/nodes/VideoNode.h"
+#include "scene2d/nodes/spine/SpineNode.h"
+#include "scene2d/nodes/spine/SpineSkinNode.h"
 
 namespace Scenara::Player {
 
@@ -60,6 +63,9 @@ void RegisterNodeKinds() {
   Kind<TextNode>();
   Kind<Legacy::BreathNode>();
   Kind<Legacy::CameraAlphaNode>();
+  Kind<SpineNode>();
+  Kind<SpineSkinNode>();
+  Kind<AnimationNode>();
 }
 
 void UnregisterNodeKinds() {

@@ -1,27 +1,28 @@
-// A frame of the story scene: 5 layers (parallax 0.2 to 1.2) with image objects on each, the
+// A frame of the story scene: 5 layers (parallax 0.2 to 1.2) with image nodes on each, the
 // camera moving every frame. Measured: the main-thread CPU of one frame (the module's frame step,
 // the camera move through every layer transform, and the main camera's walk, sort and batch into a
 // recording device), and the whole headless GPU frame until the GPU is done, next to a plain
 // clear-and-blit of the same pixel count. The argument is the number of image objects per layer.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/INodeBuildContext.h"
 #include "content/IResourceCollector.h"
+#include "content/assets/TextureResource.h"
 #include "player/engine/TimelineAnimator.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
 #include "runtime/gfx/Camera.h"
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/RecordingDevice.h"
-#include "runtime/gfx/Sprite.h"
-#include "runtime/gfx/SpriteRenderer.h"
 #include "runtime/gfx/Texture.h"
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
+#include "scene2d/nodes/ImageNode.h"
 
 namespace {
 
@@ -38,66 +39,33 @@ GraphicsDevice* Device(std::string* whyNot) {
   return device.get();
 }
 
-// A sprite node: w x h scene units centred on (x, y) in one layer.
-class BenchImage : public NodeDescription {
+// The loaded textures of the scene, by path.
+class Textures : public INodeBuildContext {
  public:
-  std::string layer;
-  float x = 0, y = 0, w = 0, h = 0;
-  std::shared_ptr<Sprite> sprite;
-};
-
-class BenchImageNode : public Node {
- public:
-  BenchImageNode(const BenchImage& d, TransformNodeInstance* parent) : Node(d.id) {
-    auto* t = parent ? parent->GetOrAdd(d.layer) : nullptr;
-    if (t == nullptr) return;
-    object_ = Object::Create("image", &t->GetObject());
-    auto r = object_->AddComponent<SpriteRenderer>();
-    r->SetSprite(d.sprite);
-    object_->GetTransform().SetLocalPosition({d.x, d.y, 0});
-    object_->GetTransform().SetLocalScale({d.w / 64.0f, d.h / 64.0f, 1});
+  void Add(const std::string& path, std::shared_ptr<Texture> texture) {
+    auto r = std::make_unique<TextureResource>();
+    r->Value = std::move(texture);
+    entries_[ResourceKeyOf({path})] = std::move(r);
   }
-  void SetDepth(float z) override {
-    if (!object_) return;
-    auto p = object_->GetTransform().LocalPosition();
-    object_->GetTransform().SetLocalPosition({p.x, p.y, z});
-  }
-  void SetVisible(bool v) override {
-    if (object_) object_->SetActive(v);
+  Resource* FindResource(const std::string& key) override {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : it->second.get();
   }
 
  private:
-  ObjectPtr object_;
-};
-
-class BenchImageFactory : public INodeFactory {
- public:
-  std::optional<NodeDescriptionList> ExpandChildren(const NodeDescription&, const NodeVariables&) override {
-    return std::nullopt;
-  }
-  void CollectResources(IResourceCollector&, const NodeDescription&) override {}
-  std::shared_ptr<Node> Create(INodeBuildContext&, const NodeDescription& d, TransformNodeInstance* parent) override {
-    return MakeNode<BenchImageNode>(parent, dynamic_cast<const BenchImage&>(d), parent);
-  }
-};
-
-class NoResources : public INodeBuildContext {
- public:
-  Resource* FindResource(const std::string&) override { return nullptr; }
+  std::map<std::string, std::unique_ptr<Resource>> entries_;
 };
 
 struct StoryScene {
   World world;
   std::shared_ptr<Scene2D> module;
   TimelineAnimator timeline;
-  NoResources context;
+  Textures context;
   std::shared_ptr<Texture> screenImage;
   int frame = 0;
 
   explicit StoryScene(int perLayer) {
     RegisterNodeKinds();
-    static auto factory = std::make_shared<BenchImageFactory>();
-    Scene2D::RegisterHandler<BenchImage>(factory);
     InputSnapshot snap;
     snap.screenWidth = kScreenW;
     snap.screenHeight = kScreenH;
@@ -117,19 +85,19 @@ struct StoryScene {
       for (int x = 0; x < 64; ++x)
         texture->SetPixel(x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 128, 200});
     texture->Apply();
-    auto sprite = Sprite::Create(texture, 1.0f);
+    context.Add("bench/image.png", texture);
     std::vector<std::shared_ptr<NodeDescription>> descriptions;
     CommandList state;
     for (int l = 0; l < kLayers; ++l)
       for (int i = 0; i < perLayer; ++i) {
-        auto d = std::make_shared<BenchImage>();
+        auto d = std::make_shared<Scene2DNodes::ImageNode::Description>();
         d->id = "img" + std::to_string(l) + "_" + std::to_string(i);
+        d->path = "bench/image.png";
         d->layer = "layer" + std::to_string(l);
         d->x = static_cast<float>((i * 131 + l * 57) % 1080);
         d->y = static_cast<float>((i * 263 + l * 91) % 1920);
         d->w = 200;
         d->h = 200;
-        d->sprite = sprite;
         descriptions.push_back(d);
         auto add = std::make_shared<Cmd::AddObject>();
         add->objectID = "o" + *d->id;

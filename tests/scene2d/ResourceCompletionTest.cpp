@@ -11,6 +11,8 @@
 #include "content/assets/AudioClipResource.h"
 #include "content/assets/TextureResource.h"
 #include "runtime/core/World.h"
+#include "scene2d/nodes/ParticlesNode.h"
+#include "scene2d/nodes/VideoNode.h"
 
 namespace Scenara::Player {
 namespace {
@@ -64,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Kind{"Texture", [](IResourceCollector& c, const std::string& p) { c.Add<TextureResource>(p); }},
                       Kind{"AudioClip", [](IResourceCollector& c, const std::string& p) { c.Add<AudioClipResource>(p); }},
                       Kind{"StreamedAudioClip",
-                           [](IResourceCollector& c, const std::string& p) { c.Add<StreamedAudioClipResource>(p); }}),
+                           [](IResourceCollector& c, const std::string& p) { c.Add<StreamedAudioClipResource>(p); }},
+                      Kind{"VideoBytes", [](IResourceCollector& c, const std::string& p) { c.Add<VideoBytesResource>(p); }},
+                      Kind{"VideoFile", [](IResourceCollector& c, const std::string& p) { c.Add<VideoFileResource>(p); }},
+                      Kind{"ParticleBundle",
+                           [](IResourceCollector& c, const std::string& p) { c.Add<ParticleBundleResource>(p, {p}); }},
+                      Kind{"ParticleBundleWithoutAtlas",
+                           [](IResourceCollector& c, const std::string& p) { c.Add<ParticleBundleResource>(p); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

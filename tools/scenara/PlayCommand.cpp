@@ -71,7 +71,7 @@ constexpr const char* kUsage =
     "                object follows it; elsewhere it taps the story); the script is optional and\n"
     "                play goes on until the chapter ends or the window is closed\n"
     "--screenshot DIR  play headless and write the scene as DIR/frame-MMMMMMM.png (MMMMMMM: the\n"
-    "                play time in ms) at the start and then every --every MS (default 500)\n"
+    "                play time in ms) after the first frame and then every --every MS (default 500)\n"
     "--size WxH      screen size in pixels (default: the scene's size, else 1080x1920)\n"
     "  script step for scenes:  tapat X Y [MS]  tap the screen pixel (X, Y), origin bottom left\n"
     "Without --window and --screenshot nothing is drawn: the transcript is all.\n";

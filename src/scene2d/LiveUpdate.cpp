@@ -84,6 +84,12 @@ void Scene2D::LiveUpdateDescriptions(Callback onFinish) {
     if (run->wasPlaying) Engine::SetPaused(true);
     auto resources = buildResources.lock();
     if (!resources) {
+      // The context Apply was given, when it is the engine's set now (the engine installs its set
+      // only after the state's commands were applied).
+      auto current = Engine::Resources();
+      if (current && buildContext == static_cast<INodeBuildContext*>(current.get())) resources = current;
+    }
+    if (!resources) {
       run->Finish();
       return;
     }

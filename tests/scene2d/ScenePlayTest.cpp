@@ -10,11 +10,15 @@
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/SceneDataFile.h"
+#include "scene2d/SceneTestNodes.h"
+#include "player/engine/Engine.h"
 
 namespace Scenara::Player {
 namespace {
 
 namespace Cmd = Commands::Scene2D;
+
+}  // namespace
 
 std::shared_ptr<Command> Add(const std::string& object, const std::string& description) {
   auto c = std::make_shared<Cmd::AddObject>();
@@ -22,6 +26,8 @@ std::shared_ptr<Command> Add(const std::string& object, const std::string& descr
   c->descriptionID = description;
   return c;
 }
+
+namespace {
 
 TEST(ScenePlay, TheEnginePreparesTheSceneObjectsOfEveryState) {
   RegisterNodeKinds();
@@ -73,6 +79,107 @@ TEST(ScenePlay, TheEnginePreparesTheSceneObjectsOfEveryState) {
   scene.reset();
   Scene2D::SetScreenSize(0, 0);
 }
+
+}  // namespace
+}  // namespace Scenara::Player
+
+namespace Scenara::Player {
+namespace {
+
+// A resource whose load ends when the test says so.
+class HeldLoad : public Resource {
+ public:
+  static inline std::vector<std::function<void()>> waiting;
+  void Load(const std::vector<std::string>&, std::function<void()> done) override { waiting.push_back(std::move(done)); }
+  void Unload() override {}
+  std::type_index ValueType() const override { return typeid(int); }
+};
+
+class HeldLeafFactory : public Testing::LeafFactory {
+ public:
+  HeldLeafFactory() {
+    collect = [](IResourceCollector& c, const NodeDescription& d) {
+      c.Add<HeldLoad>("held/" + dynamic_cast<const Testing::LeafDescription&>(d).layer);
+    };
+  }
+};
+
+struct PauseCase {
+  const char* name;
+  bool pausedBefore;
+};
+
+class LiveUpdateInPlay : public ::testing::TestWithParam<PauseCase> {};
+
+// A rebuild that waits for its resources pauses a running story until they arrive; a story the
+// host had paused stays paused.
+TEST_P(LiveUpdateInPlay, PausesTheRunningStoryUntilTheRebuild) {
+  RegisterNodeKinds();
+  HeldLoad::waiting.clear();
+  auto leaves = std::make_shared<HeldLeafFactory>();
+  Scene2D::RegisterHandler<Testing::LeafDescription>(leaves);
+  auto data = std::make_shared<Drama::Scene2DData>();
+  data->width = 100;
+  data->height = 100;
+  auto layer = std::make_shared<LayerDescription>();
+  layer->name = "L";
+  data->layers = std::vector<std::shared_ptr<LayerDescription>>{layer};
+  data->descriptions = std::vector<std::shared_ptr<NodeDescription>>{std::make_shared<Testing::LeafDescription>("leaf", "L")};
+
+  auto chapter = std::make_shared<Chapter>();
+  auto s1 = std::make_shared<Chapter::CommandState>();
+  s1->id = "s1";
+  auto wait = std::make_shared<Commands::UI::WaitInput>();
+  wait->nextID = "s2";
+  s1->commands = CommandList{Add("a", "leaf"), wait};
+  auto s2 = std::make_shared<Chapter::CommandState>();
+  s2->id = "s2";
+  s2->commands = CommandList{std::make_shared<Commands::UI::ChapterEnd>()};
+  chapter->states = std::vector<std::shared_ptr<Chapter::CommandState>>{s1, s2};
+
+  std::shared_ptr<Scene2D> scene;
+  int finished = 0;
+  bool pausedWhileWaiting = false, pausedAfter = true;
+  HeadlessPlayOptions options;
+  options.onWorldReady = [&](Runtime::World&) {
+    scene = Scene2D::CreateInWorld();
+    ApplySceneData(*data);
+  };
+  options.afterFrame = [&](int ms) {
+    auto completeAll = [] {
+      auto all = std::move(HeldLoad::waiting);
+      HeldLoad::waiting.clear();
+      for (auto& f : all) f();
+    };
+    if (ms < 200) completeAll();  // the state's own preparation
+    auto* o = scene->FindObject("a");
+    if (ms == 100 && o) o->description = scene->FindDescription("leaf");  // as its AddObject would
+    if (ms == 200) {
+      if (GetParam().pausedBefore) Engine::SetPaused(true);
+      Scene2D::SetNodeDescriptions({std::make_shared<Testing::LeafDescription>("leaf", "L2")}, [&] { ++finished; });
+      pausedWhileWaiting = Engine::IsPaused() && finished == 0;
+    }
+    if (ms == 400) {
+      completeAll();
+      pausedAfter = Engine::IsPaused();
+      if (GetParam().pausedBefore) Engine::SetPaused(false);
+    }
+    return true;
+  };
+  HeadlessPlayer player(options);
+  auto result = player.Play(chapter, PlayScript::Parse("wait 500\ntap"));
+  EXPECT_EQ(result.reason, "ChapterEnd");
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(pausedWhileWaiting);
+  EXPECT_EQ(pausedAfter, GetParam().pausedBefore);
+  Scene2D::UnregisterHandler<Testing::LeafDescription>(leaves.get());
+  scene.reset();
+  Scene2D::SetScreenSize(0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pause, LiveUpdateInPlay,
+                         ::testing::Values(PauseCase{"Running", false}, PauseCase{"PausedBefore", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Scenara::Player

@@ -87,7 +87,7 @@ std::shared_ptr<Node> TextNode::Create(INodeBuildContext&, const NodeDescription
       settings.pivot = {1.0f, 0.5f};
       break;
   }
-  text->SetUnitsPerPixel(1.0f / kPixelsPerUnit);
+  text->SetUnitsPerPixel(kUnitsPerPixel);
 
   const Runtime::Vector2 s = LayerContainerScale(parent, layer);
   object->GetTransform().SetLocalScale({s.x != 0 ? 0.125f / s.x : 0.125f, s.y != 0 ? 0.125f / s.y : 0.125f, 1.0f});

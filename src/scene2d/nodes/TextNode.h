@@ -2,9 +2,11 @@
 // Text node: one line (or block) of text drawn in a scene layer in a fixed colour, anchored left,
 // centre or right on the node's origin and centred vertically. The text is the description's, or
 // the value of a story variable when `variable` names one (a missing variable empties it). The
-// mesh font size is twice `fontSize`; ten layout pixels make one unit of the text object, whose
-// scale undoes the scale of the object that holds all layer roots (0.125 / its scale), so text
-// keeps its size whatever the screen. Drawn through Runtime::TextRenderer with the default font.
+// mesh font size is twice `fontSize`. The text object's scale is 0.125 / the scale of the object
+// that holds all layer roots, and one pixel of the mesh font is 8 units of the text object, so
+// that with that holder unscaled a mesh font of N pixels is N scene units tall (fontSize 16 draws
+// 32 units high in a scene 1080 units wide). Drawn through Runtime::TextRenderer with the default
+// font.
 // Main thread only.
 #include <memory>
 #include <optional>
@@ -33,8 +35,8 @@ class TextNode : public INodeFactory {
     std::optional<std::string> variable;
   };
 
-  // Layout pixels per unit of the text object.
-  static constexpr float kPixelsPerUnit = 10.0f;
+  // Units of the text object per pixel of the mesh font (undoes the 0.125 of the object scale).
+  static constexpr float kUnitsPerPixel = 8.0f;
 
   std::optional<NodeDescriptionList> ExpandChildren(const NodeDescription& description,
                                                     const NodeVariables& variables) override;

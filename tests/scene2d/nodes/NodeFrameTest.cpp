@@ -28,8 +28,8 @@ using Scene2DNodes::ImageNode;
 using Scene2DNodes::TextNode;
 
 constexpr int kWidth = 144, kHeight = 80;
-// The scene's units are pixels here; the holder of the layer roots scales them into the world.
-constexpr float kContainerScale = 0.01f;
+// The scene's units are pixels here; the layer roots scale them into the world.
+constexpr float kLayerScale = 0.01f;
 const Runtime::Color kBackdrop{0.2f, 0.5f, 0.8f, 1};
 
 // Source texel colour of the blend squares: rows ramp red up and blue down; the two right-hand
@@ -58,7 +58,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
 TEST(NodeFrameTest, BlendModesAndTextMatchTheReferencePicture) {
   SCENARA_REQUIRE_GL();
   Testing::NodeTestScene s;
-  s.camera->container->GetTransform().SetLocalScale({kContainerScale, kContainerScale, 1});
+  s.camera->layerScale = kLayerScale;
   s.context.Add("src.png", SourceTexture());
 
   auto backdrop = std::make_shared<ImageNode::Description>();
@@ -85,7 +85,7 @@ TEST(NodeFrameTest, BlendModesAndTextMatchTheReferencePicture) {
   auto label = std::make_shared<TextNode::Description>();
   label->id = "label";
   label->text = "Blend modes";
-  label->fontSize = 6;
+  label->fontSize = 7;
   label->layer = "fg";
   label->r = label->g = label->b = 1;
   s.Build(*label);
@@ -95,9 +95,9 @@ TEST(NodeFrameTest, BlendModesAndTextMatchTheReferencePicture) {
   s.camera->GetTransform("bg")->SetLocalPosition({0, 0, 1});
 
   auto cameraObject = s.world.CreateObject("Camera");
-  cameraObject->GetTransform().SetLocalPosition({kWidth / 2.0f * kContainerScale, kHeight / 2.0f * kContainerScale, -10});
+  cameraObject->GetTransform().SetLocalPosition({kWidth / 2.0f * kLayerScale, kHeight / 2.0f * kLayerScale, -10});
   auto camera = cameraObject->AddComponent<Runtime::Camera>();
-  camera->SetOrthographicSize(kHeight / 2.0f * kContainerScale);
+  camera->SetOrthographicSize(kHeight / 2.0f * kLayerScale);
   camera->SetBackgroundColor(Runtime::Color::Black());
   auto target = Runtime::RenderTexture::GetTemporary(kWidth, kHeight, 0, Runtime::RenderTextureFormat::ARGB32);
   camera->SetTargetTexture(target);

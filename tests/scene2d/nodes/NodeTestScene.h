@@ -1,8 +1,8 @@
 #pragma once
 // A small stand-in for the scene module for node tests: a world, a topmost node playing the scene
-// camera (its layer transforms sit under "layer<name>" objects below one container object, as
-// under the scene module), one object root node under it, and a build context serving textures
-// by path. Node kinds are registered once.
+// camera (its layer transforms sit under "layer<name>" objects, which carry the scene-unit scale,
+// below one container object, as under the scene module), one object root node under it, and a
+// build context serving textures by path. Node kinds are registered once.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,11 +43,13 @@ class TestCamera : public TransformNodeInstance {
   Runtime::Transform* GetOrAdd(const std::string& layer) override {
     if (auto* t = GetTransform(layer)) return t;
     if (layers.count(layer) == 0) return nullptr;
-    auto layerRoot = Runtime::Object::Create("layer" + layer, container.get());
+    auto layerRoot = Runtime::Object::Create("layer<" + layer + ">", container.get());
+    layerRoot->GetTransform().SetLocalScale({layerScale, layerScale, 1});
     layerRoots[layer] = layerRoot;
     return AddLayerTransform(layer, &layerRoot->GetTransform());
   }
   std::set<std::string> layers;
+  float layerScale = 1;  // world units per scene unit
   Runtime::ObjectPtr container;
   std::map<std::string, Runtime::ObjectPtr> layerRoots;
 };

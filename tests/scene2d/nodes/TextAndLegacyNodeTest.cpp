@@ -67,8 +67,11 @@ TEST(TextNodeTest, AlignmentAnchorsTheTextOnTheOrigin) {
     const float anchor = alignment == TextNode::TextAlignment::Left ? b.Min().x
                          : alignment == TextNode::TextAlignment::Right ? b.Max().x
                                                                        : b.center.x;
-    EXPECT_NEAR(anchor, 0.0f, 0.15f) << int(alignment);
-    EXPECT_NEAR(b.center.y, 0.0f, 0.15f);
+    EXPECT_NEAR(anchor, 0.0f, 0.01f) << int(alignment);
+    EXPECT_NEAR(b.center.y, 0.0f, 0.01f);
+    // One pixel of the 32-pixel mesh font is one scene unit: a line is about 32 units high.
+    EXPECT_GT(b.Size().y, 28.0f);
+    EXPECT_LT(b.Size().y, 48.0f);
   }
 }
 

@@ -96,6 +96,12 @@ function(scenara_write_layer_links FILE)
   file(WRITE ${FILE} "${text}")
 endfunction()
 
+# Sanitizer options of every test program. ASan does not intercept __tls_get_addr, so the leak
+# checker keeps no list of dynamic thread-local blocks: its exit-time walk of that list, after GL
+# drivers were loaded with dlopen, can read a stale block and crash ("Tracer caught signal 11")
+# in a program whose tests all passed.
+set(SCENARA_TEST_ASAN_OPTIONS "detect_leaks=1:intercept_tls_get_addr=0")
+
 # scenara_test(NAME DIRS d1 [d2 ...] [EXCLUDE sub ...] DEPS t1 ...)
 # One GoogleTest program from every .cpp under tests/<dir> (minus excluded sub-folders of those
 # folders); its tests are registered with CTest.
@@ -132,7 +138,7 @@ function(scenara_test NAME)
   # The test environment goes through `env` as the test launcher: gtest_discover_tests (CMake 3.25)
   # flattens a multi-value ENVIRONMENT property and keeps only its first entry.
   set_target_properties(${NAME} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+    "env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=${SCENARA_TEST_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   gtest_discover_tests(${NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
@@ -150,7 +156,7 @@ function(scenara_fuzz NAME)
   endif()
   add_test(NAME fuzz_replay_${NAME} COMMAND ${NAME}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${NAME})
   set_tests_properties(fuzz_replay_${NAME} PROPERTIES
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+    ENVIRONMENT "ASAN_OPTIONS=${SCENARA_TEST_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   if(SCENARA_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(${NAME} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/FuzzerOptions.cpp)
     if(ARG_MAX_LEN)

@@ -17,6 +17,7 @@
 #include "content/ResourceKey.h"
 #include "content/ResourceProvider.h"
 #include "runtime/core/MainThread.h"
+#include "runtime/core/Paths.h"
 #include "runtime/core/World.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/Camera.h"
@@ -371,6 +372,9 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
   const fs::path dir = kFixtures / "video" / "scene";
   auto previous = ResourceProvider::provider;
   ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.string());
+  // The looping video plays from a cache file of its bytes: in a folder of the test's own.
+  const fs::path scratch = fs::temp_directory_path() / ("scenara-media-scene-" + std::to_string(::getpid()));
+  Runtime::ScopedPaths paths(Runtime::PathOptions{scratch / "data", scratch / "cache"});
   std::ifstream in(dir / "scene.json");
   const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;
@@ -446,6 +450,8 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
   }
   Scene2D::SetScreenSize(0, 0);
   ResourceProvider::provider = previous;
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ void RegisterNodeKinds() {
   Kind<TransformNode>();
   Kind<VideoNode>();
   Kind<ParticlesNode>();
+  VideoNode::InstallCommandHook();
+  ParticlesNode::InstallCommandHook();
   Kind<AnchorNode>();
   Kind<SequenceNode>();
   SequenceNode::Frame::StaticType();  // the frame record inside sequence descriptions

@@ -6,6 +6,10 @@
 #include "player/serialization/RecordType.h"
 #include "content/assets/TextureResource.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
+#if __has_include("scene2d/commands/MediaCommands.h")
+#include "scene2d/commands/MediaCommands.h"
+#define SCENARA_HAVE_MEDIA_COMMAND_HOOKS 1
+#endif
 
 namespace Scenara::Player {
 
@@ -91,6 +95,18 @@ std::shared_ptr<Node> ParticlesNode::Create(INodeBuildContext& context, const No
   effect->SetScale(d->scale);
   effect->SetRotation(d->rotation);
   return MakeNode<ParticlesNodeInstance>(parent, d->id, std::move(effect), d->layer.value_or(""));
+}
+
+void ParticlesNode::InstallCommandHook() {
+#ifdef SCENARA_HAVE_MEDIA_COMMAND_HOOKS
+  SceneCommands::MediaCommandHooks::Current().makeParticlesNode =
+      [](const std::string& objectId, TransformNodeInstance* parent,
+         std::unique_ptr<Particles::ParticleEffectPlayer> effect, const std::string& layer) -> std::shared_ptr<Node> {
+    if (!parent || !effect) return nullptr;
+    effect->SetName(objectId);
+    return MakeNode<ParticlesNodeInstance>(parent, objectId, std::move(effect), layer);
+  };
+#endif
 }
 
 }  // namespace Scene2DNodes

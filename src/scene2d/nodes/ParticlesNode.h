@@ -50,6 +50,10 @@ class ParticlesNode : public INodeFactory {
   void CollectResources(IResourceCollector& collector, const NodeDescription& description) override;
   std::shared_ptr<Node> Create(INodeBuildContext& context, const NodeDescription& description,
                                TransformNodeInstance* parent) override;
+
+  // Lets the scene's Particles command hang its started effect in a particles node (when this
+  // build has the scene commands' media hooks).
+  static void InstallCommandHook();
 };
 
 }  // namespace Scene2DNodes

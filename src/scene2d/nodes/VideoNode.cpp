@@ -10,6 +10,10 @@
 #include "runtime/core/Transform.h"
 #include "runtime/gfx/MeshRenderer.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
+#if __has_include("scene2d/commands/MediaCommands.h")
+#include "scene2d/commands/MediaCommands.h"
+#define SCENARA_HAVE_MEDIA_COMMAND_HOOKS 1
+#endif
 
 namespace Scenara::Player {
 
@@ -149,6 +153,24 @@ std::shared_ptr<Node> VideoNode::Create(INodeBuildContext& context, const NodeDe
   if (!loaded) return nullptr;  // the object stays under the layer, without a renderer
   state->player.Start();
   return MakeNode<VideoNodeInstance>(parent, d->id, std::move(state));
+}
+
+void VideoNode::InstallCommandHook() {
+#ifdef SCENARA_HAVE_MEDIA_COMMAND_HOOKS
+  SceneCommands::MediaCommandHooks::Current().makeVideoDescription =
+      [](const SceneCommands::VideoDescriptionRequest& request) -> std::shared_ptr<NodeDescription> {
+    auto d = std::make_shared<Description>();
+    d->id = "video:" + request.path;
+    d->path = request.path;
+    d->layer = request.layer;
+    d->loop = request.loop;
+    d->x = request.x;
+    d->y = request.y;
+    d->w = request.w;
+    d->h = request.h;
+    return d;
+  };
+#endif
 }
 
 }  // namespace Scene2DNodes

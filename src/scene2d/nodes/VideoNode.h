@@ -90,6 +90,10 @@ class VideoNode : public INodeFactory {
   // The UV rectangle: (0, 0)..(1, 1), the right edge pulled in by 1.5 texels when the width is
   // not a multiple of 16, the bottom edge raised likewise for the height.
   static void UvRectangle(int width, int height, Runtime::Vector2& uvMin, Runtime::Vector2& uvMax);
+
+  // Lets the scene's Video command describe its video as a node of this kind (when this build has
+  // the scene commands' media hooks).
+  static void InstallCommandHook();
 };
 
 }  // namespace Scene2DNodes

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "player/engine/StoryEngine.h"
 #include "runtime/core/Object.h"
@@ -177,7 +178,9 @@ TEST(ObjectImposterTest, QuadsPerLayerDrawTheObjectWhereItDrew) {
   } edges[] = {{41, 41, kRed}, {58, 58, kRed}, {38, 50, kBlack}, {62, 50, kBlack}, {50, 38, kBlack}, {50, 62, kBlack},
                {101, 41, kBlue}, {118, 58, kBlue}, {98, 50, kBlack}, {122, 50, kBlack}};
   for (const auto& p : edges) EXPECT_TRUE(Near(s.Draw(*device, p.x, p.y), p.c)) << p.x << ", " << p.y;
-  device->SaveScreenshot(std::string(SCENARA_BINARY_DIR) + "/test-output/imposter_full.png");
+  const auto out = std::filesystem::path(SCENARA_BINARY_DIR) / "test-output";
+  std::filesystem::create_directories(out);
+  device->SaveScreenshot((out / "imposter_full.png").string());
   imposter->SetProgress(0.0f);
   EXPECT_TRUE(Near(s.Draw(*device, 50, 50), kBlack));
 }

@@ -50,7 +50,7 @@ class ContentFolder {
     fs::create_directories(root_ / "spine");
     fs::copy_file(fixtures / "hero.json", root_ / "spine/hero.json");
     fs::copy_file(fixtures / "hero.atlas", root_ / "spine/hero.atlas");
-    fs::copy_file(fixtures / "hero_wave_025.png", root_ / "spine/hero.png");  // any PNG serves as the page
+    fs::copy_file(fixtures / "hero.png", root_ / "spine/hero.png");
     previous_ = ResourceProvider::provider;
     ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(root_.string());
   }
@@ -161,7 +161,7 @@ TEST(SpineDataResourceTest, LoadsSkeletonAtlasAndPagesAndUnloadsThem) {
   const auto& page = data.atlases[0]->Pages()[0];
   ASSERT_TRUE(page.texture);
   EXPECT_EQ(page.texture->Name(), "hero");
-  EXPECT_EQ(page.texture->Width(), 96);  // the served picture, not a placeholder
+  EXPECT_EQ(page.texture->Width(), 64);  // the served picture, not a placeholder
   ASSERT_TRUE(page.material);
   ASSERT_TRUE(page.material->GetShader());
   EXPECT_EQ(page.material->GetShader()->Name(), "Spine/Skeleton");

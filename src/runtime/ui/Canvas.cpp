@@ -184,20 +184,16 @@ void Canvas::Place() {
   }
 }
 
-void Canvas::Walk(std::vector<Node>& out) const {
+void Canvas::Walk(std::vector<Node>& out) {
   out.clear();
   Object* root = GetObject();
   if (!root || !root->ActiveInHierarchy()) return;
-  struct Step {
-    Object* object;
-    size_t next;
-  };
-  thread_local std::vector<Step> stack;
+  auto& stack = walkStack_;
   stack.clear();
   stack.push_back({root, 0});
   out.push_back({root, root->GetTransform().Version(), static_cast<uint32_t>(root->ChildCount()), 0});
   while (!stack.empty()) {
-    Step& top = stack.back();
+    WalkStep& top = stack.back();
     const auto& children = top.object->Children();
     if (top.next >= children.size()) {
       stack.pop_back();
@@ -209,6 +205,37 @@ void Canvas::Walk(std::vector<Node>& out) const {
                    static_cast<uint32_t>(stack.size())});
     stack.push_back({child, 0});  // `top` is not used after this
   }
+}
+
+bool Canvas::WalkMatches(bool& moved) {
+  Object* root = GetObject();
+  if (!root || !root->ActiveInHierarchy()) return nodes_.empty();
+  auto& stack = walkStack_;
+  stack.clear();
+  size_t i = 0;
+  auto check = [&](Object* o, uint32_t depth) {
+    if (i >= nodes_.size()) return false;
+    Node& n = nodes_[i++];
+    if (n.object != o || n.depth != depth || n.childCount != o->ChildCount()) return false;
+    const unsigned v = o->GetTransform().Version();
+    if (v != n.version) n.version = v, moved = true;
+    return true;
+  };
+  if (!check(root, 0)) return false;
+  stack.push_back({root, 0});
+  while (!stack.empty()) {
+    WalkStep& top = stack.back();
+    const auto& children = top.object->Children();
+    if (top.next >= children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    Object* child = children[top.next++].get();
+    if (!child->ActiveInHierarchy()) continue;
+    if (!check(child, static_cast<uint32_t>(stack.size()))) return false;
+    stack.push_back({child, 0});
+  }
+  return i == nodes_.size();
 }
 
 void Canvas::ResolveComponents(std::vector<Node>& nodes) const {
@@ -241,21 +268,10 @@ void Canvas::Refresh() {
   auto& ui = UiSystem::Of(*world);
   if (!ui.dirtyRoots.empty() && !ui.inLayout) LayoutRebuilder::RebuildDirty(*world);
   Place();
-  Walk(scratch_);
-  bool same = !structureDirty_ && scratch_.size() == nodes_.size();
   bool moved = false;
-  if (same) {
-    for (size_t i = 0; i < scratch_.size(); ++i) {
-      const Node& a = scratch_[i];
-      Node& b = nodes_[i];
-      if (a.object != b.object || a.childCount != b.childCount || a.depth != b.depth) {
-        same = false;
-        break;
-      }
-      if (a.version != b.version) moved = true, b.version = a.version;
-    }
-  }
+  bool same = !structureDirty_ && WalkMatches(moved);
   if (!same) {
+    Walk(scratch_);
     ResolveComponents(scratch_);
     nodes_.swap(scratch_);
   }

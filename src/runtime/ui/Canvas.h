@@ -141,7 +141,9 @@ class Canvas : public ClonableComponent<Canvas, Renderer> {
 
   bool IsNested() const;
   void Place();
-  void Walk(std::vector<Node>& out) const;
+  void Walk(std::vector<Node>& out);
+  // Whether the tree still has the nodes of the last walk (noting moved ones); cheap.
+  bool WalkMatches(bool& moved);
   void ResolveComponents(std::vector<Node>& nodes) const;
   void Rebuild();
   Camera* MappingCamera() const;
@@ -160,6 +162,11 @@ class Canvas : public ClonableComponent<Canvas, Renderer> {
   uint64_t lastAtlasGeneration_ = 0;
   World* listedIn_ = nullptr;
 
+  struct WalkStep {
+    Object* object;
+    size_t next;
+  };
+  std::vector<WalkStep> walkStack_;
   std::vector<Node> nodes_, scratch_;
   std::vector<DrawItem> items_;
   std::vector<int> itemClip_;       // per item: index into clips_ or -1

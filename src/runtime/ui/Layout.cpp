@@ -13,14 +13,21 @@ using detail::UiSystem;
 
 namespace {
 
+const std::vector<detail::LayoutPart>* PartsOf(const Object& o) {
+  World* w = o.GetWorld();
+  auto* ui = w ? UiSystem::Find(*w) : nullptr;
+  return ui ? ui->LayoutParts(&o) : nullptr;
+}
+
 template <class Get>
-float LayoutProperty(const Object& object, Get get, float fallback) {
+float LayoutProperty(const std::vector<detail::LayoutPart>* parts, Get get, float fallback) {
   float value = fallback;
+  if (!parts) return value;
   int best = -1 << 30;
   bool any = false;
-  for (const auto& c : object.Components()) {
-    auto* e = dynamic_cast<ILayoutElement*>(c.get());
-    if (!e || !c->IsActiveAndEnabled()) continue;
+  for (const auto& part : *parts) {
+    const ILayoutElement* e = part.element;
+    if (!e) continue;
     const int priority = e->LayoutPriority();
     if (any && priority < best) continue;
     const float v = get(*e);
@@ -31,47 +38,55 @@ float LayoutProperty(const Object& object, Get get, float fallback) {
   return value;
 }
 
-LinearLayoutGroup* GroupOf(const Object& o) {
-  for (const auto& c : o.Components())
-    if (auto* g = dynamic_cast<LinearLayoutGroup*>(c.get()); g && c->IsActiveAndEnabled()) return g;
+LinearLayoutGroup* GroupOf(const UiSystem& ui, const Object& o) {
+  if (const auto* parts = ui.LayoutParts(&o))
+    for (const auto& part : *parts)
+      if (part.group) return part.group;
   return nullptr;
 }
 
-bool HasController(const Object& o) {
-  for (const auto& c : o.Components())
-    if (dynamic_cast<ILayoutController*>(c.get()) && c->IsActiveAndEnabled()) return true;
+bool HasController(const UiSystem& ui, const Object& o) {
+  if (const auto* parts = ui.LayoutParts(&o))
+    for (const auto& part : *parts)
+      if (part.controller) return true;
   return false;
 }
 
-void CalcInputs(Object& o, int axis) {
+void CalcInputs(const UiSystem& ui, Object& o, int axis) {
   if (!o.ActiveInHierarchy()) return;
-  if (GroupOf(o))
-    for (const auto& child : o.Children()) CalcInputs(*child, axis);
-  for (const auto& c : o.Components())
-    if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && c->IsActiveAndEnabled()) {
-      if (axis == 0) e->CalculateLayoutInputHorizontal();
-      else e->CalculateLayoutInputVertical();
+  const auto* parts = ui.LayoutParts(&o);
+  if (!parts) return;
+  if (GroupOf(ui, o))
+    for (const auto& child : o.Children()) CalcInputs(ui, *child, axis);
+  const auto copy = *parts;
+  for (const auto& part : copy)
+    if (part.element) {
+      if (axis == 0) part.element->CalculateLayoutInputHorizontal();
+      else part.element->CalculateLayoutInputVertical();
     }
 }
 
-void SetLayout(Object& o, int axis) {
+void SetLayout(const UiSystem& ui, Object& o, int axis) {
   if (!o.ActiveInHierarchy()) return;
+  const auto* parts = ui.LayoutParts(&o);
+  if (!parts) return;
+  const auto copy = *parts;
   // Self-sizing controllers first, then the group placing the children.
   for (int pass = 0; pass < 2; ++pass)
-    for (const auto& c : o.Components())
-      if (auto* l = dynamic_cast<ILayoutController*>(c.get()); l && c->IsActiveAndEnabled() && l->IsLayoutGroup() == (pass == 1)) {
-        if (axis == 0) l->SetLayoutHorizontal();
-        else l->SetLayoutVertical();
+    for (const auto& part : copy)
+      if (part.controller && (part.group != nullptr) == (pass == 1)) {
+        if (axis == 0) part.controller->SetLayoutHorizontal();
+        else part.controller->SetLayoutVertical();
       }
-  if (GroupOf(o))
-    for (const auto& child : std::vector<ObjectPtr>(o.Children())) SetLayout(*child, axis);
+  if (GroupOf(ui, o))
+    for (const auto& child : std::vector<ObjectPtr>(o.Children())) SetLayout(ui, *child, axis);
 }
 
-void RebuildRoot(Object& root) {
-  CalcInputs(root, 0);
-  SetLayout(root, 0);
-  CalcInputs(root, 1);
-  SetLayout(root, 1);
+void RebuildRoot(const UiSystem& ui, Object& root) {
+  CalcInputs(ui, root, 0);
+  SetLayout(ui, root, 0);
+  CalcInputs(ui, root, 1);
+  SetLayout(ui, root, 1);
 }
 
 Vector2 WithAxis(Vector2 v, int axis, float value) {
@@ -98,23 +113,40 @@ void SetChildAlongAxis(RectTransform& rt, int axis, float pos, float size) {
 }  // namespace
 
 float LayoutUtility::MinSize(const Object& object, int axis) {
-  return LayoutProperty(object, [axis](const ILayoutElement& e) { return axis == 0 ? e.MinWidth() : e.MinHeight(); }, 0);
+  return LayoutProperty(PartsOf(object), [axis](const ILayoutElement& e) { return axis == 0 ? e.MinWidth() : e.MinHeight(); }, 0);
 }
 
 float LayoutUtility::PreferredSize(const Object& object, int axis) {
+  const auto* parts = PartsOf(object);
+  const float mn = LayoutProperty(parts, [axis](const ILayoutElement& e) { return axis == 0 ? e.MinWidth() : e.MinHeight(); }, 0);
   const float pref = LayoutProperty(
-      object, [axis](const ILayoutElement& e) { return axis == 0 ? e.PreferredWidth() : e.PreferredHeight(); }, 0);
-  return std::max(MinSize(object, axis), pref);
+      parts, [axis](const ILayoutElement& e) { return axis == 0 ? e.PreferredWidth() : e.PreferredHeight(); }, 0);
+  return std::max(mn, pref);
 }
 
 float LayoutUtility::FlexibleSize(const Object& object, int axis) {
-  return LayoutProperty(object, [axis](const ILayoutElement& e) { return axis == 0 ? e.FlexibleWidth() : e.FlexibleHeight(); }, 0);
+  return LayoutProperty(PartsOf(object), [axis](const ILayoutElement& e) { return axis == 0 ? e.FlexibleWidth() : e.FlexibleHeight(); }, 0);
 }
 
 bool LayoutUtility::IgnoresLayout(const Object& object) {
-  for (const auto& c : object.Components())
-    if (auto* e = dynamic_cast<LayoutElement*>(c.get()); e && e->IsActiveAndEnabled() && e->IgnoreLayout()) return true;
+  if (const auto* parts = PartsOf(object))
+    for (const auto& part : *parts)
+      if (part.layoutElement && part.layoutElement->IgnoreLayout()) return true;
   return false;
+}
+
+void RegisterLayoutPart(Component& c, ILayoutElement* element, ILayoutController* controller, LinearLayoutGroup* group,
+                        LayoutElement* layoutElement) {
+  Object* o = c.GetObject();
+  World* w = o ? o->GetWorld() : nullptr;
+  if (!w) return;
+  UiSystem::Of(*w).AddLayoutPart(o, {&c, element, controller, group, layoutElement});
+}
+
+void UnregisterLayoutPart(Component& c) {
+  Object* o = c.GetObject();
+  World* w = o ? o->GetWorld() : nullptr;
+  if (auto* ui = w ? UiSystem::Find(*w) : nullptr) ui->RemoveLayoutPart(o, &c);
 }
 
 // --- LayoutRebuilder ---
@@ -125,8 +157,8 @@ void LayoutRebuilder::MarkLayoutForRebuild(Object& object) {
   auto& ui = UiSystem::Of(*world);
   if (ui.inLayout) return;
   Object* root = &object;
-  for (Object* p = object.ParentRaw(); p && GroupOf(*p); p = p->ParentRaw()) root = p;
-  if (!HasController(*root)) return;
+  for (Object* p = object.ParentRaw(); p && GroupOf(ui, *p); p = p->ParentRaw()) root = p;
+  if (!HasController(ui, *root)) return;
   for (const auto& h : ui.dirtyRoots)
     if (auto o = h.Lock(); o.get() == root) return;
   ui.dirtyRoots.push_back(root->GetHandle());
@@ -138,7 +170,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(Object& object) {
   auto& ui = UiSystem::Of(*world);
   const bool was = ui.inLayout;
   ui.inLayout = true;
-  RebuildRoot(object);
+  RebuildRoot(ui, object);
   ++ui.layoutRebuilds;
   for (auto* g : ui.groups) g->RecordChildren();
   ui.inLayout = was;
@@ -165,7 +197,7 @@ void LayoutRebuilder::RebuildDirty(World& world) {
   }
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [depth, o] : ordered) {
-    RebuildRoot(*o);
+    RebuildRoot(ui, *o);
     ++ui.layoutRebuilds;
   }
   for (auto* g : ui.groups) g->RecordChildren();
@@ -175,6 +207,16 @@ void LayoutRebuilder::RebuildDirty(World& world) {
 uint64_t LayoutRebuilder::RebuildCount(World& world) { return UiSystem::Of(world).layoutRebuilds; }
 
 // --- LayoutElement ---
+
+void LayoutElement::OnEnable() {
+  RegisterLayoutPart(*this, this, nullptr, nullptr, this);
+  Changed();
+}
+
+void LayoutElement::OnDisable() {
+  UnregisterLayoutPart(*this);
+  Changed();
+}
 
 void LayoutElement::Changed() {
   if (Object* o = GetObject()) {
@@ -190,6 +232,7 @@ void LinearLayoutGroup::Changed() {
 }
 
 void LinearLayoutGroup::OnEnable() {
+  RegisterLayoutPart(*this, this, this, this, nullptr);
   if (Object* o = GetObject()) {
     o->UseRectTransform();
     if (World* w = o->GetWorld()) {
@@ -202,6 +245,7 @@ void LinearLayoutGroup::OnEnable() {
 }
 
 void LinearLayoutGroup::OnDisable() {
+  UnregisterLayoutPart(*this);
   if (Object* o = GetObject()) {
     if (World* w = o->GetWorld())
       if (auto* ui = UiSystem::Find(*w)) ui->groups.erase(std::remove(ui->groups.begin(), ui->groups.end(), this), ui->groups.end());
@@ -237,8 +281,15 @@ void LinearLayoutGroup::CollectChildren() {
   children_.clear();
   const Object* o = GetObject();
   if (!o) return;
+  const UiSystem* ui = GetWorld() ? UiSystem::Find(*GetWorld()) : nullptr;
+  auto ignores = [ui](const Object& child) {
+    if (const auto* parts = ui ? ui->LayoutParts(&child) : nullptr)
+      for (const auto& part : *parts)
+        if (part.layoutElement && part.layoutElement->IgnoreLayout()) return true;
+    return false;
+  };
   for (const auto& child : o->Children()) {
-    if (!child->ActiveInHierarchy() || LayoutUtility::IgnoresLayout(*child)) continue;
+    if (!child->ActiveInHierarchy() || ignores(*child)) continue;
     child->UseRectTransform();
     children_.push_back(child.get());
   }
@@ -268,16 +319,18 @@ namespace {
 struct ChildSizes {
   float min, preferred, flexible;
 };
-ChildSizes SizesOf(Object& child, int axis, bool control, bool expand) {
+ChildSizes SizesOf(const UiSystem* ui, Object& child, int axis, bool control, bool expand) {
   ChildSizes s{};
   if (!control) {
     s.min = Axis(child.UseRectTransform().Size(), axis);
     s.preferred = s.min;
     s.flexible = 0;
   } else {
-    s.min = LayoutUtility::MinSize(child, axis);
-    s.preferred = LayoutUtility::PreferredSize(child, axis);
-    s.flexible = LayoutUtility::FlexibleSize(child, axis);
+    const auto* parts = ui ? ui->LayoutParts(&child) : nullptr;
+    s.min = LayoutProperty(parts, [axis](const ILayoutElement& e) { return axis == 0 ? e.MinWidth() : e.MinHeight(); }, 0);
+    s.preferred = std::max(
+        s.min, LayoutProperty(parts, [axis](const ILayoutElement& e) { return axis == 0 ? e.PreferredWidth() : e.PreferredHeight(); }, 0));
+    s.flexible = LayoutProperty(parts, [axis](const ILayoutElement& e) { return axis == 0 ? e.FlexibleWidth() : e.FlexibleHeight(); }, 0);
   }
   if (expand) s.flexible = std::max(s.flexible, 1.0f);
   return s;
@@ -289,9 +342,10 @@ void LinearLayoutGroup::CalcAlongAxis(int axis) {
   const bool control = axis == 0 ? controlWidth_ : controlHeight_;
   const bool expand = axis == 0 ? expandWidth_ : expandHeight_;
   const bool across = vertical_ != (axis == 1);
+  const UiSystem* ui = GetWorld() ? UiSystem::Find(*GetWorld()) : nullptr;
   Totals t{padding, padding, 0};
   for (Object* child : children_) {
-    const ChildSizes s = SizesOf(*child, axis, control, expand);
+    const ChildSizes s = SizesOf(ui, *child, axis, control, expand);
     if (across) {
       t.min = std::max(s.min + padding, t.min);
       t.preferred = std::max(s.preferred + padding, t.preferred);
@@ -317,10 +371,11 @@ void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
   const bool across = vertical_ != (axis == 1);
   const float padding = axis == 0 ? padding_.Horizontal() : padding_.Vertical();
   const float inner = size - padding;
+  const UiSystem* ui = GetWorld() ? UiSystem::Find(*GetWorld()) : nullptr;
   if (across) {
     for (Object* child : children_) {
       RectTransform& rt = child->UseRectTransform();
-      const ChildSizes s = SizesOf(*child, axis, control, expand);
+      const ChildSizes s = SizesOf(ui, *child, axis, control, expand);
       const float required = std::clamp(inner, s.min, s.flexible > 0 ? std::max(s.min, size) : std::max(s.min, s.preferred));
       const float start = StartOffset(axis, required);
       if (control) {
@@ -344,7 +399,7 @@ void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
   if (t.min != t.preferred) lerp = std::clamp((size - t.min) / (t.preferred - t.min), 0.0f, 1.0f);
   for (Object* child : children_) {
     RectTransform& rt = child->UseRectTransform();
-    const ChildSizes s = SizesOf(*child, axis, control, expand);
+    const ChildSizes s = SizesOf(ui, *child, axis, control, expand);
     const float childSize = s.min + (s.preferred - s.min) * lerp + s.flexible * flexMultiplier;
     if (control) {
       SetChildAlongAxis(rt, axis, pos, childSize);
@@ -357,6 +412,16 @@ void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
 }
 
 // --- ContentSizeFitter ---
+
+void ContentSizeFitter::OnEnable() {
+  RegisterLayoutPart(*this, nullptr, this, nullptr, nullptr);
+  Changed();
+}
+
+void ContentSizeFitter::OnDisable() {
+  UnregisterLayoutPart(*this);
+  Changed();
+}
 
 void ContentSizeFitter::Changed() {
   if (Object* o = GetObject()) LayoutRebuilder::MarkLayoutForRebuild(*o);

@@ -51,6 +51,14 @@ struct LayoutUtility {
   static bool IgnoresLayout(const Object& object);
 };
 
+class LayoutElement;
+class LinearLayoutGroup;
+// Layout components list themselves (and what they are) while enabled on an active object, so
+// that layout never searches an object's components.
+void RegisterLayoutPart(Component& c, ILayoutElement* element, ILayoutController* controller, LinearLayoutGroup* group,
+                        LayoutElement* layoutElement);
+void UnregisterLayoutPart(Component& c);
+
 class LayoutRebuilder {
  public:
   // Marks the layout root above object dirty (rebuilt in this frame's layout phase).
@@ -85,8 +93,8 @@ class LayoutElement : public ClonableComponent<LayoutElement>, public ILayoutEle
   int LayoutPriority() const override { return priority_; }
 
  protected:
-  void OnEnable() override { Changed(); }
-  void OnDisable() override { Changed(); }
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Changed();
@@ -199,8 +207,8 @@ class ContentSizeFitter : public ClonableComponent<ContentSizeFitter>, public IL
   void SetLayoutVertical() override { Fit(1); }
 
  protected:
-  void OnEnable() override { Changed(); }
-  void OnDisable() override { Changed(); }
+  void OnEnable() override;
+  void OnDisable() override;
   void OnRectTransformDimensionsChange() override;
 
  private:

@@ -18,6 +18,16 @@ void Text::Changed() {
   SetLayoutDirty();
 }
 
+void Text::OnEnable() {
+  RegisterLayoutPart(*this, this, nullptr, nullptr, nullptr);
+  Graphic::OnEnable();
+}
+
+void Text::OnDisable() {
+  UnregisterLayoutPart(*this);
+  Graphic::OnDisable();
+}
+
 void Text::OnRectTransformDimensionsChange() {
   generatorValid_ = false;
   Graphic::OnRectTransformDimensionsChange();
@@ -147,7 +157,7 @@ const BaseTexture* Text::MainTexture() const {
 }
 
 bool Text::IsStale() const {
-  auto font = settings_.font ? settings_.font : Font::Default();
+  const auto& font = generator_.UsedFont();
   return generatorValid_ && font && font->AtlasGeneration() != atlasGeneration_;
 }
 

@@ -65,6 +65,8 @@ class Text : public ClonableComponent<Text, Graphic>, public ILayoutElement {
  protected:
   void OnPopulateMesh(UiMeshData& mesh) override;
   void OnRectTransformDimensionsChange() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Changed();

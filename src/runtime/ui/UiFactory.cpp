@@ -87,6 +87,7 @@ std::shared_ptr<Toggle> CreateToggle(Object& parent, const std::string& name, co
   auto text = AddText(*o, "Label", label, 20);
   Stretch(*text->GetObject()->GetRectTransform(), box + 8, 0, 0, 0);
   text->SetAlignment(TextAnchor::MiddleLeft);
+  text->SetRaycastTarget(true);  // the label toggles too
   toggle->SetTargetGraphic(background);
   toggle->SetCheckGraphic(check);
   return toggle;

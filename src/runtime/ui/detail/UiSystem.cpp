@@ -1,5 +1,7 @@
 #include "runtime/ui/detail/UiSystem.h"
 
+#include <algorithm>
+
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
 #include "runtime/gfx/Camera.h"
@@ -38,6 +40,21 @@ void UiSystem::LayoutPhase() {
   LayoutRebuilder::RebuildDirty(*world);
   const auto list = canvases;
   for (Canvas* c : list) c->Refresh();
+}
+
+void UiSystem::AddLayoutPart(const Object* object, const LayoutPart& part) {
+  auto& parts = layoutParts[object];
+  for (const auto& p : parts)
+    if (p.component == part.component) return;
+  parts.push_back(part);
+}
+
+void UiSystem::RemoveLayoutPart(const Object* object, const Component* component) {
+  auto it = layoutParts.find(object);
+  if (it == layoutParts.end()) return;
+  auto& parts = it->second;
+  parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const LayoutPart& p) { return p.component == component; }), parts.end());
+  if (parts.empty()) layoutParts.erase(it);
 }
 
 Camera* UiSystem::OverlayCamera() {

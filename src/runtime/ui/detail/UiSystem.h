@@ -5,6 +5,7 @@
 // the canvases' lists; render phase: canvases drawn into render textures). Main thread.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/Handle.h"
@@ -12,6 +13,8 @@
 
 namespace Scenara::Runtime {
 class Camera;
+class Component;
+class Object;
 class World;
 }  // namespace Scenara::Runtime
 
@@ -19,6 +22,9 @@ namespace Scenara::Runtime::UI {
 
 class Canvas;
 class EventSystem;
+class ILayoutController;
+class ILayoutElement;
+class LayoutElement;
 class LinearLayoutGroup;
 
 namespace detail {
@@ -28,6 +34,15 @@ inline constexpr float kOverlayOriginX = -100000.0f;
 inline constexpr float kOverlayOriginY = -100000.0f;
 // Overlay camera depth: after every scene camera.
 inline constexpr float kOverlayCameraDepth = 1.0e6f;
+
+// The layout parts of one enabled component on an active object (found once, not per query).
+struct LayoutPart {
+  Component* component = nullptr;
+  ILayoutElement* element = nullptr;
+  ILayoutController* controller = nullptr;
+  LinearLayoutGroup* group = nullptr;
+  LayoutElement* layoutElement = nullptr;
+};
 
 struct UiSystem {
   UiSystem();
@@ -41,6 +56,15 @@ struct UiSystem {
 
   Camera* OverlayCamera();
   void LayoutPhase();
+
+  // Layout components register while enabled on an active object.
+  void AddLayoutPart(const Object* object, const LayoutPart& part);
+  void RemoveLayoutPart(const Object* object, const Component* component);
+  const std::vector<LayoutPart>* LayoutParts(const Object* object) const {
+    auto it = layoutParts.find(object);
+    return it == layoutParts.end() || it->second.empty() ? nullptr : &it->second;
+  }
+  std::unordered_map<const Object*, std::vector<LayoutPart>> layoutParts;
 
   World* world = nullptr;
   std::vector<Canvas*> canvases;

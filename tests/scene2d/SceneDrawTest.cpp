@@ -1,4 +1,4 @@
-// The scene drawn headless: three layers with images from PNG fixtures (a wide sky-over-grass
+// The scene drawn headless: three layers of image nodes from PNG fixtures (a wide sky-over-grass
 // backdrop at parallax 0.5, a house at 1, a ball with transparent corners at 2), checked at
 // chosen pixels before and after camera moves. SCENARA_TEST_SHOTS=DIR keeps the frames as PNGs.
 #include <gtest/gtest.h>
@@ -15,15 +15,28 @@
 #include "runtime/gfx/SceneRenderer.h"
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
-#include "scene2d/TestImageNode.h"
+#include "scene2d/nodes/ImageNode.h"
 
 namespace Scenara::Player {
 namespace {
 
 namespace Cmd = Commands::Scene2D;
 using Runtime::Color32;
-using Testing::TestImageDescription;
-using Testing::TestImageFactory;
+using Scene2DNodes::ImageNode;
+
+// An image w x h scene units centred on (cx, cy).
+std::shared_ptr<NodeDescription> Image(const char* id, const char* path, const char* layer, float cx, float cy, float w,
+                                       float h) {
+  auto d = std::make_shared<ImageNode::Description>();
+  d->id = id;
+  d->path = path;
+  d->layer = layer;
+  d->x = cx - w / 2;
+  d->y = cy - h / 2;
+  d->w = w;
+  d->h = h;
+  return d;
+}
 
 const Color32 kSky{100, 160, 255, 255}, kGrass{60, 160, 60, 255}, kHouse{200, 40, 40, 255}, kBall{250, 220, 40, 255};
 
@@ -33,14 +46,12 @@ class SceneDraw : public ::testing::Test {
 
   void SetUp() override {
     RegisterNodeKinds();
-    Scene2D::RegisterHandler<TestImageDescription>(images);
     previousProvider = ResourceProvider::provider;
     ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(
         (std::filesystem::path(SCENARA_SOURCE_DIR) / "tests/scene2d/fixtures").string());
   }
   void TearDown() override {
     ownDevice.reset();
-    Scene2D::UnregisterHandler<TestImageDescription>(images.get());
     ResourceProvider::provider = previousProvider;
     Scene2D::SetScreenSize(0, 0);
   }
@@ -60,9 +71,9 @@ class SceneDraw : public ::testing::Test {
       layers.push_back(l);
     }
     Scene2D::SetLayerDescriptions(layers);
-    Scene2D::SetNodeDescriptions({std::make_shared<TestImageDescription>("sky", "sky.png", "back", 150, 100, 600, 200),
-                                  std::make_shared<TestImageDescription>("house", "house.png", "mid", 75, 60, 50, 50),
-                                  std::make_shared<TestImageDescription>("ball", "ball.png", "front", 150, 100, 40, 40)});
+    Scene2D::SetNodeDescriptions({Image("sky", "sky.png", "back", 150, 100, 600, 200),
+                                  Image("house", "house.png", "mid", 75, 60, 50, 50),
+                                  Image("ball", "ball.png", "front", 150, 100, 40, 40)});
     CommandList state;
     for (auto* id : {"sky", "house", "ball"}) {
       auto add = std::make_shared<Cmd::AddObject>();
@@ -118,7 +129,6 @@ class SceneDraw : public ::testing::Test {
 
   std::unique_ptr<Runtime::GraphicsDevice> ownDevice;
   Runtime::World world;
-  std::shared_ptr<TestImageFactory> images = std::make_shared<TestImageFactory>();
   std::shared_ptr<ResourceProvider> previousProvider;
   std::shared_ptr<Scene2D> module;
   ResourceSet resources;

@@ -19,6 +19,8 @@
 #include "scene2d/nodes/VideoNode.h"
 #include "scene2d/nodes/spine/SpineNode.h"
 #include "scene2d/nodes/spine/SpineSkinNode.h"
+#include "scene2d/nodes/dragonbones/DragonbonesNode.h"
+#include "scene2d/nodes/dragonbones/DragonbonesTargetNodes.h"
 
 namespace Scenara::Player {
 
@@ -68,6 +70,10 @@ void RegisterNodeKinds() {
   Kind<SpineNode>();
   Kind<SpineSkinNode>();
   Kind<AnimationNode>();
+  Kind<DragonbonesNode>();
+  Kind<DragonbonesSkinNode>();
+  Kind<DragonbonesVariantsNode>();
+  Kind<Legacy::DragonbonesTagsNode>();
 }
 
 void UnregisterNodeKinds() {

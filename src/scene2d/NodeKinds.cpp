@@ -71,6 +71,7 @@ void RegisterNodeKinds() {
   Kind<SpineSkinNode>();
   Kind<AnimationNode>();
   Kind<DragonbonesNode>();
+  Kind<DragonbonesAnchorNode>();
   Kind<DragonbonesSkinNode>();
   Kind<DragonbonesVariantsNode>();
   Kind<Legacy::DragonbonesTagsNode>();

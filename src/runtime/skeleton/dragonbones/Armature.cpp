@@ -75,7 +75,7 @@ bool PointInTriangle(float px, float py, const float* a, const float* b, const f
 
 }  // namespace
 
-const Transform& Bone::Global() const {
+Transform Bone::Global() const {
   if (!globalValid_) {
     global_ = Transform::FromMatrix(globalMatrix_);
     globalValid_ = true;
@@ -99,7 +99,7 @@ void Bone::UpdateGlobalTransform() {
   // Partial inheritance, component by component: rotation and skew add the parent's when
   // inherited, scales multiply the parent's when inherited, and a position that does not inherit
   // is an offset from the parent's position in armature axes.
-  const Transform& pg = parent_->Global();
+  const Transform pg = parent_->Global();
   Matrix linear;
   if (d.inheritRotation && d.inheritScale) {
     Matrix l = local.ToMatrix();

@@ -25,8 +25,9 @@ class Bone {
   const std::string& Name() const { return data_->name; }
   const BoneData& Data() const { return *data_; }
   Bone* Parent() const { return parent_; }
-  // Global transform in armature space, as of the last pose update.
-  const Transform& Global() const;
+  // Global transform in armature space, as of the last pose update (a copy: it is worked out
+  // from the global matrix when asked for).
+  Transform Global() const;
   const Matrix& GlobalMatrix() const { return globalMatrix_; }
   // The pose the animation gave this frame (setup pose plus timelines), before the offset.
   const Transform& AnimationPose() const { return pose_; }

@@ -32,6 +32,27 @@ std::shared_ptr<DragonbonesNodeInstance> FindAnyDB(TransformNodeInstance* group)
 
 namespace Scene2DNodes {
 
+// --- Anchor node ---
+
+const RecordType& DragonbonesAnchorNode::Description::StaticType() {
+  static const RecordType& type =
+      RecordDefinition<Description, NodeDescription>("Scenara.Player.Scene2DNodes.DragonbonesAnchorNode+Description")
+          .Member("dragonbonesID", &Description::dragonbonesID)
+          .Member("bone", &Description::bone)
+          .Member("scale", &Description::scale)
+          .Register();
+  return type;
+}
+
+std::shared_ptr<Node> DragonbonesAnchorNode::Create(INodeBuildContext&, const NodeDescription& description,
+                                                    TransformNodeInstance* parent) {
+  auto* d = dynamic_cast<const Description*>(&description);
+  if (!d) return nullptr;
+  auto node = MakeNode<DragonbonesAnchorInstance>(parent, d->id, parent, d->bone, d->dragonbonesID);
+  node->SetScale(d->scale);
+  return node;
+}
+
 // --- Skin node ---
 
 const RecordType& DragonbonesSkinNode::Description::StaticType() {
@@ -169,6 +190,31 @@ std::shared_ptr<Node> DragonbonesTagsNode::Create(INodeBuildContext&, const Node
 
 }  // namespace Legacy
 }  // namespace Scene2DNodes
+
+DragonbonesAnchorInstance::DragonbonesAnchorInstance(const std::optional<std::string>& id,
+                                                     TransformNodeInstance* parent, std::optional<std::string> bone,
+                                                     std::optional<std::string> dragonbonesId)
+    : AnchorNodeInstance(id, parent, std::string()), bone_(std::move(bone)), dragonbonesId_(std::move(dragonbonesId)) {}
+
+std::shared_ptr<DragonbonesNodeInstance> DragonbonesAnchorInstance::FindDragonbonesTarget() {
+  if (auto cached = target_.Get()) return cached;
+  auto found = FindDragonbonesNode(Root(), dragonbonesId_);
+  target_ = found;  // a miss is looked up again at the next query
+  return found;
+}
+
+Runtime::Vector2 DragonbonesAnchorInstance::GetWorldPosition() {
+  auto target = FindDragonbonesTarget();
+  if (!target || !bone_) return {0, 0};
+  return target->GetBoneWorldPosition(*bone_);
+}
+
+const std::string& DragonbonesAnchorInstance::GetLayer() {
+  static const std::string none;
+  auto target = FindDragonbonesTarget();
+  if (!target || !target->Layer()) return none;
+  return *target->Layer();
+}
 
 DragonbonesSkinInstance::DragonbonesSkinInstance(const Scene2DNodes::DragonbonesSkinNode::Description& description,
                                                  std::shared_ptr<DragonBonesData> data, TransformNodeInstance* root)

@@ -1,5 +1,6 @@
 #pragma once
 // Node kinds that act on a DragonBones node of the same scene object, found by node id:
+// - DragonbonesAnchorNode: an anchor that follows one bone of it (camera commands aim at it);
 // - DragonbonesSkinNode: dresses it in the default skin of a second data set whenever it is shown;
 // - DragonbonesVariantsNode: picks slot displays and an animation from the object's variables;
 // - Legacy::DragonbonesTagsNode: picks slot displays from a comma-separated tag list.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "scene2d/Node.h"
+#include "scene2d/nodes/AnchorNode.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/dragonbones/DragonbonesNode.h"
 
@@ -23,6 +25,24 @@ std::shared_ptr<DragonbonesNodeInstance> FindDragonbonesNode(TransformNodeInstan
                                                              const std::optional<std::string>& id);
 
 namespace Scene2DNodes {
+
+class DragonbonesAnchorNode : public INodeFactory {
+ public:
+  class Description : public NodeDescription {
+    SCENARA_RECORD(Description)
+   public:
+    std::optional<std::string> dragonbonesID;
+    std::optional<std::string> bone;
+    float scale = 1;
+  };
+  std::optional<NodeDescriptionList> ExpandChildren(const NodeDescription&, const NodeVariables&) override {
+    return std::nullopt;
+  }
+  void CollectResources(IResourceCollector&, const NodeDescription&) override {}
+  // Never fails for its own description.
+  std::shared_ptr<Node> Create(INodeBuildContext& context, const NodeDescription& description,
+                               TransformNodeInstance* parent) override;
+};
 
 class DragonbonesSkinNode : public INodeFactory {
  public:
@@ -96,6 +116,23 @@ class DragonbonesTagsNode : public INodeFactory {
 
 }  // namespace Legacy
 }  // namespace Scene2DNodes
+
+// An anchor at a bone of a DragonBones node; its layer is that node's layer (it has none itself).
+class DragonbonesAnchorInstance : public AnchorNodeInstance {
+ public:
+  DragonbonesAnchorInstance(const std::optional<std::string>& id, TransformNodeInstance* parent,
+                            std::optional<std::string> bone, std::optional<std::string> dragonbonesId);
+  // The bone's world position; (0, 0) without a target or without that bone.
+  Runtime::Vector2 GetWorldPosition() override;
+  // The target's layer; empty (none) without a target.
+  const std::string& GetLayer() override;
+
+ private:
+  std::shared_ptr<DragonbonesNodeInstance> FindDragonbonesTarget();
+  std::optional<std::string> bone_;
+  std::optional<std::string> dragonbonesId_;
+  NodeHandle<DragonbonesNodeInstance> target_;
+};
 
 class DragonbonesSkinInstance : public Node {
  public:

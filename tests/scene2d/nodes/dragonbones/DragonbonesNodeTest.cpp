@@ -175,7 +175,9 @@ class DragonbonesNodeFixture : public ::testing::Test {
     return std::dynamic_pointer_cast<DragonbonesNodeInstance>(factory.Create(context, d, root.get()));
   }
   Runtime::World world;
-  std::shared_ptr<TransformNodeInstance> root = TransformNodeInstance::Make("object", nullptr);
+  // The scene (which serves every layer) and one object's root under it.
+  std::shared_ptr<TransformNodeInstance> scene = TransformNodeInstance::Make("scene", nullptr);
+  std::shared_ptr<TransformNodeInstance> root = TransformNodeInstance::Make("object", scene.get());
   DragonbonesNode factory;
   DataContext context{DragonData()};
 };
@@ -512,6 +514,44 @@ TEST_F(TargetNodesFixture, TagsPickDisplaysByPrefixAndSubstring) {
   tags.Create(context, none, root.get());
   hero->Update(0);
   EXPECT_EQ(arm.GetSlot("head_img")->DisplayIndex(), 1);
+}
+
+TEST_F(TargetNodesFixture, AnchorFollowsTheBone) {
+  using A = Scene2DNodes::DragonbonesAnchorNode;
+  A factoryA;
+  A::Description d;
+  d.id = "anchor";
+  d.dragonbonesID = "hero";
+  d.bone = "body";
+  d.scale = 2;
+  // Built before its target: looked up again at each query until found.
+  auto anchor = std::dynamic_pointer_cast<DragonbonesAnchorInstance>(factoryA.Create(context, d, root.get()));
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(anchor->GetWorldPosition().x, 0);
+  EXPECT_EQ(anchor->GetLayer(), "");
+  auto hero = Build();
+  hero->Display()->GetObject()->GetTransform().SetLocalPosition({100, 50, 0});
+  const auto* bodyBone = hero->Display()->GetArmature().GetBone("body");
+  auto body = bodyBone->Global();
+  EXPECT_NEAR(anchor->GetWorldPosition().x, 100 + body.x, 1e-3);
+  EXPECT_NEAR(anchor->GetWorldPosition().y, 50 - body.y, 1e-3);
+  EXPECT_EQ(anchor->GetLayer(), "chars");
+  EXPECT_FLOAT_EQ(anchor->GetWorldScale(), 1) << "no layer of its own";
+  hero->Animate("jump", 0.5f);  // the root bone rises 30
+  body = bodyBone->Global();
+  EXPECT_NEAR(anchor->GetWorldPosition().y, 50 - body.y, 1e-3);
+  EXPECT_NEAR(anchor->GetWorldPosition().y, 50 + 30 - 10, 1e-3);
+  A::Description lost = d;
+  lost.id = "lost";
+  lost.bone = "nobody";
+  auto missing = std::dynamic_pointer_cast<DragonbonesAnchorInstance>(factoryA.Create(context, lost, root.get()));
+  EXPECT_EQ(missing->GetWorldPosition().x, 0) << "a bone the armature lacks";
+  A::Description other = d;
+  other.id = "other";
+  other.dragonbonesID = "object";  // a group, not a DragonBones node
+  auto wrongKind = std::dynamic_pointer_cast<DragonbonesAnchorInstance>(factoryA.Create(context, other, root.get()));
+  EXPECT_EQ(wrongKind->GetWorldPosition().x, 0);
+  EXPECT_EQ(wrongKind->GetLayer(), "");
 }
 
 TEST_F(TargetNodesFixture, SkinAppliesWhenShown) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scene2d/Node.h"
+#include "scene2d/commands/MediaCommands.h"
 #include "scene2d/nodes/AnchorNode.h"
 #include "scene2d/nodes/AnimationNode.h"
 #include "scene2d/nodes/BreathNode.h"
@@ -51,6 +52,7 @@ bool registered = false;
 void RegisterNodeKinds() {
   if (registered) return;
   registered = true;
+  SceneCommands::RegisterCommandResources();  // what the Particles and Video commands load
   using namespace Scene2DNodes;
   // One line per node kind.
   Kind<TransformNode>();

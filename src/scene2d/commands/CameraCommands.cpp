@@ -10,10 +10,7 @@
 #include "scene2d/commands/SceneCommandScheduling.h"
 #include "scene2d/commands/SceneCommands.h"
 #include "scene2d/commands/detail/CommandHandlers.h"
-#if __has_include("scene2d/nodes/AnchorNode.h")
 #include "scene2d/nodes/AnchorNode.h"
-#define SCENARA_HAVE_ANCHOR 1
-#endif
 
 namespace Scenara::Player::SceneCommands {
 
@@ -52,7 +49,6 @@ Placement ResolveCameraPlacement(const Scene2D& scene, const MoveCamera& move) {
   ObjectTransformNode& node = *target->node;
   const int w = Scene2D::sceneWidth;
   const int h = Scene2D::sceneHeight;
-#ifdef SCENARA_HAVE_ANCHOR
   if (auto* anchor = dynamic_cast<AnchorNodeInstance*>(node.FindNode(byId->anchor))) {
     TransformNodeInstance* camera = node.Parent();
     Runtime::Transform* layer = camera != nullptr ? camera->GetTransform(anchor->GetLayer()) : nullptr;
@@ -64,7 +60,6 @@ Placement ResolveCameraPlacement(const Scene2D& scene, const MoveCamera& move) {
       return ViewCentredOn(p.x, p.y, std::fabs(anchor->GetWorldScale() / layerScale), w, h);
     }
   }
-#endif
   const Runtime::Vector2 p = node.GetPosition();
   return ViewCentredOn(p.x, p.y, node.GetScale(), w, h);
 }

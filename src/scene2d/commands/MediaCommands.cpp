@@ -4,19 +4,58 @@
 // scene drops them when the next state starts.
 #include <numbers>
 
+#include "content/IResourceCollector.h"
 #include "media/particles/ParticleEffectPlayer.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/commands/MediaCommands.h"
 #include "scene2d/commands/SceneCommandScheduling.h"
 #include "scene2d/commands/detail/CommandHandlers.h"
+#include "scene2d/nodes/ParticlesNode.h"
+#include "scene2d/nodes/VideoNode.h"
 
 namespace Scenara::Player::SceneCommands {
 
 using namespace Commands::Scene2D;
 
-MediaCommandHooks& MediaCommandHooks::Current() {
-  static MediaCommandHooks hooks;
+MediaCommandHooks MediaCommandHooks::Defaults() {
+  MediaCommandHooks hooks;
+  hooks.makeParticlesNode = [](const std::string& objectId, TransformNodeInstance* parent,
+                               std::unique_ptr<Player::Particles::ParticleEffectPlayer> effect,
+                               const std::string& layer) -> std::shared_ptr<Node> {
+    return MakeNode<ParticlesNodeInstance>(parent, objectId, std::move(effect), layer);
+  };
+  hooks.makeVideoDescription = [](const VideoDescriptionRequest& r) -> std::shared_ptr<NodeDescription> {
+    auto d = std::make_shared<Scene2DNodes::VideoNode::Description>();
+    d->path = r.path;
+    d->layer = r.layer;
+    d->x = r.x;
+    d->y = r.y;
+    d->w = r.w;
+    d->h = r.h;
+    d->loop = r.loop;
+    return d;
+  };
   return hooks;
+}
+
+MediaCommandHooks& MediaCommandHooks::Current() {
+  static MediaCommandHooks hooks = Defaults();
+  return hooks;
+}
+
+void RegisterCommandResources() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  Scene2D::AddCommandResourceHook([](const Command& command, IResourceCollector& collector) {
+    if (const auto* p = dynamic_cast<const Commands::Scene2D::Particles*>(&command)) {
+      if (p->path && !p->path->empty()) {
+        collector.Add<ParticleBundleResource>(std::vector<std::string>{*p->path, p->atlasPath.value_or("")});
+      }
+    } else if (const auto* v = dynamic_cast<const Commands::Scene2D::Video*>(&command)) {
+      if (v->path && !v->path->empty()) collector.Add<VideoFileResource>(*v->path);
+    }
+  });
 }
 
 namespace {
@@ -46,8 +85,8 @@ bool ApplyParticles(const ApplyCall& call) {
     INodeBuildContext* ctx = context.Get();
     if (scene == nullptr || ctx == nullptr) return;
     if (scene->objects && scene->objects->Find(objectId) != nullptr) return;  // a replay
-    auto bundle = ctx->Get<Player::Particles::ParticleBundle>(command->path.value_or(""),
-                                                              {command->atlasPath.value_or("")});
+    auto bundle = ctx->Get<Player::Particles::ParticleBundle>(
+        std::vector<std::string>{command->path.value_or(""), command->atlasPath.value_or("")});
     if (!bundle) return;
     auto object = AddOwnObject(*scene, objectId);
     const std::string layer = command->layer.value_or("");

@@ -4,8 +4,13 @@
 // object's transform for the command's layer, then position, scale and rotation) and hands it to
 // `makeParticlesNode`, which hangs a particles node for it under the object's root node; the video
 // command asks `makeVideoDescription` for the video node description it then builds under the
-// object's root. The node kinds install these when they register; tests install doubles.
-// Without a hook the command makes its (empty) object and shows nothing. Main thread.
+// object's root. By default these are the particles node and the video node kinds; tests install
+// doubles (and put Defaults() back). Without a hook the command makes its (empty) object and shows
+// nothing.
+//
+// RegisterCommandResources() makes the scene module's resource collection ask for what these two
+// commands need: the particle bundle (path, atlas path) and the video file. RegisterNodeKinds calls
+// it. Main thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +44,11 @@ struct MediaCommandHooks {
 
   // The process-wide hooks.
   static MediaCommandHooks& Current();
+  // The particles node and video node kinds.
+  static MediaCommandHooks Defaults();
 };
+
+// Once per process; later calls do nothing.
+void RegisterCommandResources();
 
 }  // namespace Scenara::Player::SceneCommands

@@ -7,10 +7,7 @@
 #include "scene2d/commands/SceneCommandScheduling.h"
 #include "scene2d/commands/SceneCommands.h"
 #include "scene2d/commands/detail/CommandHandlers.h"
-#if __has_include("scene2d/nodes/AnchorNode.h")
 #include "scene2d/nodes/AnchorNode.h"
-#define SCENARA_HAVE_ANCHOR 1
-#endif
 
 namespace Scenara::Player::SceneCommands {
 
@@ -35,7 +32,6 @@ Placement ResolveObjectPlacement(const Scene2D& scene, const MoveObject& move) {
   auto target = FindObjectShared(scene, byId->targetID);
   if (!target || !target->node) return {};
   ObjectTransformNode& node = *target->node;
-#ifdef SCENARA_HAVE_ANCHOR
   if (auto* anchor = dynamic_cast<AnchorNodeInstance*>(node.FindNode(byId->anchor))) {
     TransformNodeInstance* camera = node.Parent();
     Runtime::Transform* layer = camera != nullptr ? camera->GetTransform(anchor->GetLayer()) : nullptr;
@@ -45,7 +41,6 @@ Placement ResolveObjectPlacement(const Scene2D& scene, const MoveObject& move) {
       return {p.x, p.y, node.GetScale() * anchor->GetScale()};
     }
   }
-#endif
   const Runtime::Vector2 p = node.GetPosition();
   return {p.x, p.y, node.GetScale()};
 }

@@ -10,6 +10,8 @@
 #include "media/particles/ParticleEffectPlayer.h"
 #include "scene2d/commands/CommandTestSupport.h"
 #include "scene2d/commands/MediaCommands.h"
+#include "scene2d/nodes/ParticlesNode.h"
+#include "scene2d/nodes/VideoNode.h"
 
 namespace Scenara::Player::Testing {
 namespace {
@@ -73,7 +75,7 @@ class MediaCommandTest : public SceneCommandTest {
     };
   }
   void TearDown() override {
-    MediaCommandHooks::Current() = {};
+    MediaCommandHooks::Current() = MediaCommandHooks::Defaults();
     SceneCommandTest::TearDown();
   }
   // Applies with the bundle context instead of the empty one.
@@ -179,6 +181,49 @@ TEST_F(MediaCommandTest, VideoIsCentredAndAsHighAsTheScene) {
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_NE(module->FindObject(ids[0])->node->FindNode(std::string("video-leaf")), nullptr) << "built under its object";
   EXPECT_EQ(module->FindObject(ids[1])->node->FindNode(std::string("video-leaf")), nullptr);
+}
+
+// With the real node kinds behind the hooks: a particles node holding the started effect, a video
+// node description, and the resources the scene module asks for before the state plays.
+TEST_F(MediaCommandTest, TheRealNodeKindsServeTheCommands) {
+  MediaCommandHooks::Current() = MediaCommandHooks::Defaults();
+  PlayWithBundle({Sparks("fx")});
+  const auto ids = OwnObjects("particle_");
+  ASSERT_EQ(ids.size(), 1u);
+  const auto& children = module->FindObject(ids[0])->node->Children();
+  ASSERT_EQ(children.size(), 1u);
+  auto* node = dynamic_cast<ParticlesNodeInstance*>(children[0].get());
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->Effect(), nullptr);
+  EXPECT_EQ(node->Layer(), "front");
+  EXPECT_EQ(node->Effect()->LocalPosition().x, 120);
+
+  VideoDescriptionRequest request{"video/intro.mp4", "back", 540, 0, 0, 720, false};
+  auto description = MediaCommandHooks::Defaults().makeVideoDescription(request);
+  auto* video = dynamic_cast<Scene2DNodes::VideoNode::Description*>(description.get());
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->path, std::optional<std::string>("video/intro.mp4"));
+  EXPECT_EQ(video->layer, std::optional<std::string>("back"));
+  EXPECT_EQ(video->x, 540);
+  EXPECT_EQ(video->h, 720);
+  EXPECT_FALSE(video->loop);
+
+  struct Collector : IResourceCollector {
+    void AddResource(std::type_index kind, const std::string& key, const std::vector<std::string>&,
+                     const ResourceFactory&) override {
+      added.emplace_back(kind, key);
+    }
+    void SetRecentCapacity(std::type_index, int) override {}
+    std::vector<std::pair<std::type_index, std::string>> added;
+  } collector;
+  auto clip = Make<Cmd::Video>("clip");
+  clip->path = "video/intro.mp4";
+  module->CollectResources({Sparks("fx"), clip, Make<Cmd::Video>("no-path")}, collector);
+  ASSERT_EQ(collector.added.size(), 2u);
+  EXPECT_EQ(collector.added[0].first, std::type_index(typeid(ParticleBundleResource)));
+  EXPECT_EQ(collector.added[0].second, ResourceKeyOf({"fx/sparks.json", "fx/sparks_atlas.json"}));
+  EXPECT_EQ(collector.added[1].first, std::type_index(typeid(VideoFileResource)));
+  EXPECT_EQ(collector.added[1].second, ResourceKeyOf({"video/intro.mp4"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "player/data/commands/UICommands.h"
 #include "scene2d/commands/CommandTestSupport.h"
 #include "scene2d/commands/SceneCommands.h"
+#include "scene2d/nodes/AnchorNode.h"
 
 namespace Scenara::Player::Testing {
 namespace {
@@ -207,6 +208,47 @@ TEST_F(SceneCommandTest, MoveToAnotherObjectUsesItsPlacementWithoutAnAnchor) {
   EXPECT_EQ(Position("b"), Runtime::Vector2(0, 0)) << "a missing target is (0, 0, 1)";
   EXPECT_EQ(Object("b")->node->GetScale(), 1);
   EXPECT_EQ(SceneCommands::ResolveObjectPlacement(*module, *toProp), (Placement{640, 360, 1.5f}));
+}
+
+// "stage": a group whose anchor "mark" sits at (100, 50) on the front layer with scale 0.5.
+void AddStage(std::vector<std::shared_ptr<NodeDescription>>& descriptions) {
+  auto stage = std::make_shared<Scene2DNodes::TransformNode::Description>();
+  stage->id = "stage";
+  auto mark = std::make_shared<Scene2DNodes::AnchorNode::Description>();
+  mark->id = "mark";
+  mark->layer = "front";
+  mark->x = 100;
+  mark->y = 50;
+  mark->scale = 0.5f;
+  stage->AddChild(mark);
+  stage->AddChild(std::make_shared<LeafDescription>("stage-leaf", "front"));
+  descriptions.push_back(stage);
+}
+
+TEST_F(SceneCommandTest, MovesAndCameraMovesAimAtAnAnchorInTheCamerasLayerSpace) {
+  AddStage(descriptions);
+  Scene2D::SetNodeDescriptions(descriptions);
+  auto toMark = Make<Cmd::MoveObjectID>("to-mark", 0.1f);
+  toMark->objectID = "h";
+  toMark->targetID = "s";
+  toMark->anchor = "mark";
+  auto camera = Make<Cmd::MoveCameraXY>("camera");  // the camera placement plays no part
+  camera->x = 50;
+  camera->y = 20;
+  camera->scale = 2;
+  Play({AddCmd("s", "stage"), MoveXY("s", 200, 100, 3, 0), camera, AddCmd("h", "hero"), toMark});
+  To(200);
+  EXPECT_NEAR(Position("h").x, 200 + 3 * 100, 1e-3f);
+  EXPECT_NEAR(Position("h").y, 100 + 3 * 50, 1e-3f);
+  EXPECT_NEAR(Object("h")->node->GetScale(), 3 * 0.5f, 1e-5f) << "target scale times the anchor's own";
+  // the camera aims the anchor at the screen centre, zoomed by its scale relative to the layer
+  auto view = Make<Cmd::MoveCameraID>("view");
+  view->targetID = "s";
+  view->anchor = "mark";
+  const Placement v = SceneCommands::ResolveCameraPlacement(*module, *view);
+  EXPECT_NEAR(v.x, 500 - kWidth / 2.0f, 1e-3f);
+  EXPECT_NEAR(v.y, 250 - kHeight / 2.0f, 1e-3f);
+  EXPECT_NEAR(v.scale, 1.5f, 1e-4f);
 }
 
 // A follow (order 1) runs after the frame's order-0 moves: the follower ends each frame on its

@@ -14,18 +14,8 @@ std::shared_ptr<Drama::Scene2DData> ReadSceneDataFile(std::string_view bytes, st
   std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   try {
     if (!BinarySerializer::HasValidHeader(data)) {
-      auto value = JsonTextToValue(bytes, true);
-      if (!value) {
-        error = "neither a scene data container nor scene data JSON";
-        return nullptr;
-      }
-      SerializeOptions options;
-      options.compression = SerializerCompression::CompressionNone;
-      auto packed = BinarySerializer::Serialize(*value, options);
-      if (!packed) {
-        error = "the JSON cannot be stored as a container";
-        return nullptr;
-      }
+      auto packed = JsonTextToContainer(bytes, "scene data", error);
+      if (!packed) return nullptr;
       auto scene = StoryDataLoader::ParseScene2DData(packed->data(), packed->size());
       if (!scene) error = "the JSON holds no scene data";
       return scene;

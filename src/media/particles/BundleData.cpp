@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/core/JsonNesting.h"
+
 namespace Scenara::Player::Particles {
 namespace {
 
@@ -15,33 +17,12 @@ void SetError(std::string* error, std::string message) {
   if (error) *error = std::move(message);
 }
 
-// Deepest nesting of arrays and objects, found without parsing (strings skipped). Stops counting
-// once past the limit.
-int NestingDepth(std::string_view text, int limit) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if (c == '}' || c == ']') --depth;
-  }
-  return deepest;
-}
-
 std::optional<Json> ParseDocument(std::string_view text, const char* what, std::string* error) {
   if (text.size() > kMaxDocumentBytes) {
     SetError(error, std::string(what) + " is larger than " + std::to_string(kMaxDocumentBytes) + " bytes");
     return std::nullopt;
   }
-  if (NestingDepth(text, kMaxDocumentDepth) > kMaxDocumentDepth) {
+  if (Runtime::JsonNestingDepth(text, kMaxDocumentDepth) > kMaxDocumentDepth) {
     SetError(error, std::string(what) + " nests deeper than " + std::to_string(kMaxDocumentDepth) + " levels");
     return std::nullopt;
   }

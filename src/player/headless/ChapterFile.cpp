@@ -15,18 +15,8 @@ std::shared_ptr<Chapter> ReadChapterFile(std::string_view bytes, std::string& er
   if (!BinarySerializer::HasValidHeader(data)) {
     // The JSON form: turn it into a container first, so both forms go through one reader.
     try {
-      auto value = JsonTextToValue(bytes, true);
-      if (!value) {
-        error = "neither a chapter container nor chapter JSON";
-        return nullptr;
-      }
-      SerializeOptions options;
-      options.compression = SerializerCompression::CompressionNone;
-      auto packed = BinarySerializer::Serialize(*value, options);
-      if (!packed) {
-        error = "the JSON cannot be stored as a container";
-        return nullptr;
-      }
+      auto packed = JsonTextToContainer(bytes, "chapter", error);
+      if (!packed) return nullptr;
       auto chapter = StoryDataLoader::ParseChapter(packed->data(), packed->size());
       if (!chapter) error = "the JSON holds no chapter";
       return chapter;

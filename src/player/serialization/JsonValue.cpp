@@ -209,6 +209,20 @@ std::optional<Value> JsonTextToValue(std::string_view text, bool enumsAsEnums) {
   return builder.Result();
 }
 
+std::optional<std::vector<uint8_t>> JsonTextToContainer(std::string_view text, std::string_view what,
+                                                        std::string& error) {
+  auto value = JsonTextToValue(text, true);
+  if (!value) {
+    error = "neither a " + std::string(what) + " container nor " + std::string(what) + " JSON";
+    return std::nullopt;
+  }
+  SerializeOptions options;
+  options.compression = SerializerCompression::CompressionNone;
+  auto packed = BinarySerializer::Serialize(*value, options);
+  if (!packed) error = "the JSON cannot be stored as a container";
+  return packed;
+}
+
 OrderedJson ValueToJson(const Value& value) {
   if (value.IsNull()) return nullptr;
   if (auto* b = value.Get<bool>()) return *b ? 1 : 0;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,5 +39,12 @@ bool WriteContainerJson(std::span<const uint8_t> bytes, const DeserializeOptions
 // objects find keys by a linear search, so a large object took quadratic time). None when the
 // text is not valid JSON; throws Runtime::Error as JsonToValue does.
 std::optional<Value> JsonTextToValue(std::string_view text, bool enumsAsEnums = false);
+
+// The JSON form of a story file (a chapter, scene data) stored as an uncompressed container, so
+// that both forms go through the one container reader. None, with `error` saying why, when the
+// text is not JSON ("neither a <what> container nor <what> JSON") or cannot be stored; throws
+// Runtime::Error as JsonToValue does.
+std::optional<std::vector<uint8_t>> JsonTextToContainer(std::string_view text, std::string_view what,
+                                                        std::string& error);
 
 }  // namespace Scenara::Player

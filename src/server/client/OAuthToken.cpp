@@ -4,28 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/JsonNesting.h"
+
 namespace Scenara::Player::DramaApp {
 namespace {
-
-// Deepest nesting of arrays and objects outside strings; -1 when unbalanced beyond the limit.
-int NestingDepth(std::string_view text, int limit) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > deepest) deepest = depth;
-      if (deepest > limit) return -1;
-    } else if (c == ']' || c == '}') --depth;
-  }
-  return deepest;
-}
 
 // The decimal value of a JSON value's text: a number as written, a string as it stands.
 bool ReadInt32(const nlohmann::json& value, int32_t& out) {
@@ -65,7 +47,7 @@ OAuthToken::ParseResult OAuthToken::Parse(std::string_view body) {
     r.message = "the token reply is too large (" + std::to_string(body.size()) + " bytes)";
     return r;
   }
-  if (NestingDepth(body, kMaxDepth) < 0) {
+  if (Runtime::JsonNestingDepth(body, kMaxDepth) > kMaxDepth) {
     r.message = "the token reply is nested too deeply";
     return r;
   }

@@ -8,6 +8,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "runtime/core/JsonNesting.h"
+
 namespace Scenara::Runtime::Spine {
 namespace {
 
@@ -18,25 +20,6 @@ struct ReadError : std::runtime_error {
 };
 
 [[noreturn]] void Fail(const std::string& message) { throw ReadError(message); }
-
-int NestingDepth(std::string_view text, int limit) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if (c == '}' || c == ']') --depth;
-  }
-  return deepest;
-}
 
 const Json* Member(const Json& o, const char* name) {
   if (!o.is_object()) return nullptr;
@@ -64,7 +47,6 @@ std::string Str(const Json& o, const char* name, const std::string& fallback = {
   const Json* v = Member(o, name);
   return v && v->is_string() ? v->get<std::string>() : fallback;
 }
-
 
 const Json& ArrayOf(const Json& o, const char* name) {
   static const Json empty = Json::array();
@@ -634,7 +616,7 @@ std::shared_ptr<SkeletonData> ReadSkeletonJson(std::string_view json, const std:
   };
   if (json.size() > kMaxSkeletonJsonBytes)
     return fail("skeleton file is larger than " + std::to_string(kMaxSkeletonJsonBytes) + " bytes");
-  if (NestingDepth(json, kMaxSkeletonJsonDepth) > kMaxSkeletonJsonDepth)
+  if (Runtime::JsonNestingDepth(json, kMaxSkeletonJsonDepth) > kMaxSkeletonJsonDepth)
     return fail("skeleton file nests deeper than " + std::to_string(kMaxSkeletonJsonDepth) + " levels");
   if (!std::isfinite(scale) || scale <= 0) return fail("skeleton scale must be positive");
   Json doc = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);

@@ -83,7 +83,7 @@ struct ImposterScene {
   std::shared_ptr<SceneObject> hero;
   std::shared_ptr<Material> fade;
 
-  // tinyOnly: one red part 0.05 units (0.005 world units) wide and high instead.
+  // tinyOnly: one red square 0.05 units (0.005 world units) wide and high instead.
   explicit ImposterScene(bool tinyOnly = false) {
     Input();
     scene = Scene2D::CreateInWorld();

@@ -147,33 +147,27 @@ void NativeVideoPlayer_VLC::Stop() {
 }
 
 void NativeVideoPlayer_VLC::Update() {
-  if (!frameReady_) return;
-  frameLock_.acquire();
-  frameReady_ = false;
-  const unsigned width = width_, height = height_;
-  const size_t bytes = static_cast<size_t>(width) * height * 3;
-  if (width == 0 || height == 0 || frame_.size() != bytes) {
-    frameLock_.release();
-    return;
-  }
   const bool first = !texture_;
-  try {
-    if (first) {
-      texture_ = Runtime::Texture::Create(static_cast<int>(width), static_cast<int>(height),
-                                          Runtime::TextureFormat::RGB24);
-    } else if (texture_->Width() != static_cast<int>(width) || texture_->Height() != static_cast<int>(height)) {
-      // A new size: the same texture object, resized (holders keep their reference).
-      texture_->Reinitialize(static_cast<int>(width), static_cast<int>(height), Runtime::TextureFormat::RGB24, false);
+  bool copied = false;
+  frame_.TakeFrame([&](const uint8_t* pixels, int width, int height) {
+    try {
+      if (first) {
+        texture_ = Runtime::Texture::Create(width, height, Runtime::TextureFormat::RGB24);
+      } else if (texture_->Width() != width || texture_->Height() != height) {
+        // A new size: the same texture object, resized (holders keep their reference).
+        texture_->Reinitialize(width, height, Runtime::TextureFormat::RGB24, false);
+      }
+    } catch (const std::exception& e) {
+      Runtime::Log::Warning(std::string("NativeVideoPlayer_VLC: cannot make the frame texture: ") + e.what());
+      return;
     }
-  } catch (const std::exception& e) {
-    frameLock_.release();
-    Runtime::Log::Warning(std::string("NativeVideoPlayer_VLC: cannot make the frame texture: ") + e.what());
-    return;
-  }
-  // The flipped picture arrives bottom row first, the row order of texture data.
-  std::span<uint8_t> out = texture_->MutableRawTextureData();
-  if (out.size() >= bytes) std::memcpy(out.data(), frame_.data(), bytes);
-  frameLock_.release();
+    // The flipped picture arrives bottom row first, the row order of texture data.
+    const size_t bytes = static_cast<size_t>(width) * height * 3;
+    std::span<uint8_t> out = texture_->MutableRawTextureData();
+    if (out.size() >= bytes) std::memcpy(out.data(), pixels, bytes);
+    copied = true;
+  });
+  if (!copied) return;
   texture_->Apply(false, false);
   ++framesCopied_;
   if (first && player_) vlc_.pause(player_);
@@ -190,11 +184,7 @@ void NativeVideoPlayer_VLC::Release() {
     vlc_.releaseInstance(instance_);
     instance_ = nullptr;
   }
-  frameLock_.acquire();
-  frameReady_ = false;
-  width_ = height_ = 0;
-  std::vector<uint8_t>().swap(frame_);
-  frameLock_.release();
+  frame_.Clear();
   if (texture_) texture_->Destroy();
   texture_.reset();
 }
@@ -212,43 +202,20 @@ unsigned NativeVideoPlayer_VLC::SetupFormat(void** opaque, char* chroma, unsigne
     h = visibleH;
   }
   if (w == 0 || h == 0 || w > kMaxFrameSide || h > kMaxFrameSide) return 0;  // no frames for this format
-  self->frameLock_.acquire();
-  bool ok = true;
-  try {
-    // The old buffer goes; the new one has exactly this format's size.
-    std::vector<uint8_t>().swap(self->frame_);
-    self->frame_.assign(static_cast<size_t>(w) * h * 3, 0);
-    self->width_ = w;
-    self->height_ = h;
-  } catch (...) {
-    std::vector<uint8_t>().swap(self->frame_);
-    self->width_ = self->height_ = 0;
-    ok = false;
-  }
-  self->frameReady_ = false;
-  self->frameLock_.release();
-  if (!ok) return 0;
-  std::memcpy(chroma, "RV24", 4);
-  *width = w;
-  *height = h;
-  pitches[0] = w * 3;
-  lines[0] = h;
-  return 1;
+  return self->frame_.SetFormat(w, h, chroma, width, height, pitches, lines);
 }
 
 void NativeVideoPlayer_VLC::CleanupFormat(void* /*opaque*/) {}
 
 void* NativeVideoPlayer_VLC::LockFrame(void* opaque, void** planes) {
   auto* self = static_cast<NativeVideoPlayer_VLC*>(opaque);
-  self->frameLock_.acquire();
-  planes[0] = self->frame_.data();
+  planes[0] = self->frame_.Lock();
   return nullptr;
 }
 
 void NativeVideoPlayer_VLC::UnlockFrame(void* opaque, void* /*picture*/, void* const* /*planes*/) {
   auto* self = static_cast<NativeVideoPlayer_VLC*>(opaque);
-  self->frameReady_ = true;
-  self->frameLock_.release();
+  self->frame_.Unlock();
 }
 
 void NativeVideoPlayer_VLC::DisplayFrame(void* /*opaque*/, void* /*picture*/) {}

@@ -13,11 +13,11 @@
 // NativeVideoPlayer::SetImplementationFactory. Main thread only, except the libvlc callbacks.
 #include <atomic>
 #include <cstdint>
-#include <semaphore>
 #include <string>
 #include <vector>
 
 #include "media/video/IVideoPlayerImpl.h"
+#include "runtime/video/VideoFrameBuffer.h"
 
 struct libvlc_instance_t;
 struct libvlc_media_t;
@@ -107,13 +107,7 @@ class NativeVideoPlayer_VLC : public IVideoPlayerImpl {
   float volume_ = 1.0f;
   uint64_t framesCopied_ = 0;
 
-  // Guarded by frameLock_: libvlc takes it in LockFrame and gives it back in UnlockFrame, which
-  // may run on another thread (hence a semaphore, not a mutex).
-  std::binary_semaphore frameLock_{1};
-  std::vector<uint8_t> frame_;
-  unsigned width_ = 0;
-  unsigned height_ = 0;
-  std::atomic<bool> frameReady_{false};
+  Runtime::VideoFrameBuffer frame_;  // written by libvlc's threads, copied in Update
 };
 
 }  // namespace Scenara::Player

@@ -84,7 +84,7 @@ void VideoPlayer::Prepare() {
   playRequested_ = false;
   ended_ = false;
   sawFrame_ = false;
-  frameReady_ = false;
+  frame_.DropFrame();
   if (self_.expired()) self_ = weak_from_this();
 
   auto fail = [&](const std::string& message) {
@@ -150,7 +150,7 @@ void VideoPlayer::Stop() {
   if (player_ && decoding_) libvlc_media_player_stop(player_);
   decoding_ = false;
   ++session_;
-  frameReady_ = false;
+  frame_.DropFrame();
 }
 
 double VideoPlayer::Time() const {
@@ -219,30 +219,22 @@ void VideoPlayer::PostToMain(void (VideoPlayer::*method)(uint64_t), uint64_t ses
 
 void VideoPlayer::UploadFrame(uint64_t session) {
   uploadPosted_ = false;
-  if (session != session_ || !player_ || !frameReady_) return;
-  frameLock_.acquire();
-  frameReady_ = false;
-  const int width = frameWidth_;
-  const int height = frameHeight_;
-  const size_t row = static_cast<size_t>(width) * 3;
-  if (width <= 0 || height <= 0 || frame_.size() < row * static_cast<size_t>(height)) {
-    frameLock_.release();
-    return;
-  }
-  if (!texture_) {
-    texture_ = Texture::Create(width, height, TextureFormat::RGB24);
-  } else if (texture_->Width() != width || texture_->Height() != height) {
-    texture_->Reinitialize(width, height, TextureFormat::RGB24, false);
-  }
-  // libvlc writes the top row first; textures hold the bottom row first.
-  std::span<uint8_t> out = texture_->MutableRawTextureData();
-  if (out.size() >= row * static_cast<size_t>(height)) {
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(out.data() + static_cast<size_t>(height - 1 - y) * row, frame_.data() + static_cast<size_t>(y) * row,
-                  row);
+  if (session != session_ || !player_) return;
+  const bool copied = frame_.TakeFrame([this](const uint8_t* pixels, int width, int height) {
+    if (!texture_) {
+      texture_ = Texture::Create(width, height, TextureFormat::RGB24);
+    } else if (texture_->Width() != width || texture_->Height() != height) {
+      texture_->Reinitialize(width, height, TextureFormat::RGB24, false);
     }
-  }
-  frameLock_.release();
+    // libvlc writes the top row first; textures hold the bottom row first.
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::span<uint8_t> out = texture_->MutableRawTextureData();
+    if (out.size() < row * static_cast<size_t>(height)) return;
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(out.data() + static_cast<size_t>(height - 1 - y) * row, pixels + static_cast<size_t>(y) * row, row);
+    }
+  });
+  if (!copied) return;
   texture_->Apply(false, false);
   ++framesUploaded_;
 
@@ -317,47 +309,21 @@ unsigned VideoPlayer::SetupFormat(void** opaque, char* chroma, unsigned* width, 
     });
     return 0;
   }
-  self->frameLock_.acquire();
-  bool ok = true;
-  try {
-    const size_t bytes = static_cast<size_t>(w) * h * 3;
-    if (self->frame_.size() != bytes) {
-      // A new size: the old buffer goes, the new one starts black.
-      std::vector<uint8_t>().swap(self->frame_);
-      self->frame_.assign(bytes, 0);
-    }
-    self->frameWidth_ = static_cast<int>(w);
-    self->frameHeight_ = static_cast<int>(h);
-  } catch (...) {
-    self->frameWidth_ = self->frameHeight_ = 0;
-    std::vector<uint8_t>().swap(self->frame_);
-    ok = false;
-  }
-  self->frameReady_ = false;
-  self->frameLock_.release();
-  if (!ok) return 0;
-  std::memcpy(chroma, "RV24", 4);
-  *width = w;
-  *height = h;
-  pitches[0] = w * 3;
-  lines[0] = h;
-  return 1;
+  return self->frame_.SetFormat(w, h, chroma, width, height, pitches, lines);
 }
 
 void VideoPlayer::CleanupFormat(void* /*opaque*/) {}
 
 void* VideoPlayer::LockFrame(void* opaque, void** planes) {
   auto* self = static_cast<VideoPlayer*>(opaque);
-  self->frameLock_.acquire();
-  planes[0] = self->frame_.data();
+  planes[0] = self->frame_.Lock();
   return nullptr;
 }
 
 void VideoPlayer::UnlockFrame(void* opaque, void* /*picture*/, void* const* /*planes*/) {
   auto* self = static_cast<VideoPlayer*>(opaque);
-  self->frameReady_ = true;
   self->sawFrame_ = true;
-  self->frameLock_.release();
+  self->frame_.Unlock();
   if (!self->uploadPosted_.exchange(true)) self->PostToMain(&VideoPlayer::UploadFrame, self->session_);
 }
 

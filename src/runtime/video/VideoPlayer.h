@@ -18,12 +18,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <semaphore>
 #include <string>
 #include <vector>
 
 #include "runtime/core/Component.h"
 #include "runtime/gfx/Texture.h"
+#include "runtime/video/VideoFrameBuffer.h"
 
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
@@ -137,13 +137,7 @@ class VideoPlayer : public Component {
   // A new session per Prepare: work posted by an older session is dropped on arrival.
   std::atomic<uint64_t> session_{0};
 
-  // Guarded by frameLock_ (a binary semaphore: libvlc takes it in LockFrame and gives it back in
-  // UnlockFrame, possibly on another thread).
-  std::binary_semaphore frameLock_{1};
-  std::vector<uint8_t> frame_;
-  int frameWidth_ = 0;
-  int frameHeight_ = 0;
-  std::atomic<bool> frameReady_{false};
+  VideoFrameBuffer frame_;  // written by libvlc's threads, copied on the main thread
   std::atomic<bool> uploadPosted_{false};
   std::atomic<bool> sawFrame_{false};
 };

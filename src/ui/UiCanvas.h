@@ -1,0 +1,29 @@
+#pragma once
+// The overlay canvases of the game UI and their fixed draw and pointer order. Each layer that
+// must sort on its own has a root canvas: the in-game view under the menu screens, the loading
+// cover over them, the loading HUD over every screen (it takes the taps while it shows), and the
+// modal layers on top, so a dialog opened while the HUD shows can still be answered.
+// CreateScreenCanvas scales to a 1080 x 1920 reference screen matched half by width and half by
+// height: 1080 x 1920 and 1920 x 1080 both get one canvas unit per pixel. Main thread.
+#include <memory>
+#include <string>
+
+#include "runtime/core/World.h"
+#include "runtime/ui/Canvas.h"
+
+namespace Scenara::Player::UI {
+
+namespace CanvasOrder {
+inline constexpr int kInGameView = 0;
+inline constexpr int kMenuScreens = 10;
+inline constexpr int kLoadingScreen = 20;
+inline constexpr int kLoadingHud = 30;
+inline constexpr int kGameModals = 40;
+inline constexpr int kMenuModals = 50;
+inline constexpr int kLoadingModals = 60;
+}  // namespace CanvasOrder
+
+// A root overlay canvas with the reference scaling above, at sortOrder.
+std::shared_ptr<Runtime::UI::Canvas> CreateScreenCanvas(Runtime::World& world, const std::string& name, int sortOrder);
+
+}  // namespace Scenara::Player::UI

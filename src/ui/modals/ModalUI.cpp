@@ -107,4 +107,6 @@ void ModalUI::SetVisible(bool visible) {
 
 void ModalUI::SetMessageView(const std::shared_ptr<ModalMessage>& view) { _messagePrefab = view; }
 
+std::shared_ptr<ModalMessage> ModalUI::MessageView() const { return _messagePrefab.Lock(); }
+
 }  // namespace Scenara::Player::UI

@@ -85,7 +85,7 @@ class ModalUI : public Runtime::Component {
 
   // The layer's message dialog view (a child object, reused).
   void SetMessageView(const std::shared_ptr<ModalMessage>& view);
-  std::shared_ptr<ModalMessage> MessageView() const { return _messagePrefab.Lock(); }
+  std::shared_ptr<ModalMessage> MessageView() const;
   // The queue, oldest first (tests, diagnostics).
   const std::vector<ModalEntryPtr>& Queue() const { return queue_; }
 

@@ -2,6 +2,7 @@
 // optionally writing a PNG of every frame.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ int RunScene(const std::vector<std::string>& args) {
   bool ui = false;
   long long frames = -1, fps = 30, width = 540, height = 960;
   std::string screenshotDir;
+  std::optional<std::filesystem::path> assets;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -84,7 +86,7 @@ int RunScene(const std::vector<std::string>& args) {
       if (!value(screenshotDir) || screenshotDir.empty()) return Fail("--screenshot needs a folder");
     } else if (a == "--assets") {
       if (!value(v) || v.empty()) return Fail("--assets needs a folder");
-      AssetLocator::SetRoot(std::filesystem::path(v));
+      assets = std::filesystem::path(v);
     } else if (a == "--size") {
       auto x = value(v) ? v.find('x') : std::string::npos;
       if (x == std::string::npos || !ParseInt(v.substr(0, x), 1, 8192, width) || !ParseInt(v.substr(x + 1), 1, 8192, height))
@@ -120,6 +122,7 @@ int RunScene(const std::vector<std::string>& args) {
 
   SceneRenderer renderer;
   Application app(std::move(host));
+  if (assets) AssetLocator::SetRoot(assets);
   app.SetTargetFrameRate(static_cast<int>(fps));
   app.SetFrameRenderer(&renderer);
   if (ui) Scenara::Runtime::UI::BuildWidgetGallery(app.GetWorld());

@@ -4,6 +4,7 @@
 // Play() starts from the current playhead; Stop() and the natural end of a clip put it back to
 // 0; Pause() keeps it, so Play() or UnPause() continue. Disabling the component stops it (and a
 // disabled source refuses to play, with a warning); destroying it removes its voices. Main thread.
+// Process-wide (gNextOwner): voice owner ids, unique across every mixer, so a voice never finds a stranger's source.
 #include <cstdint>
 #include <memory>
 

@@ -5,6 +5,7 @@
 // world services such as the HTTP client), the stored preferences and the decoding task pool.
 // Application::Current() is the running one (null when none): a process-wide pointer because the
 // static accessors (Time::, Input::, Preferences::Default()) need to find it. Main thread.
+// Process-wide (gCurrent): what the static accessors read to find the running application.
 //
 //   Application app(std::make_unique<HeadlessHost>());
 //   app.SetFrameRenderer(renderer);          // optional

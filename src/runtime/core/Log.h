@@ -7,6 +7,7 @@
 // (a sink object installs itself and leaves when destroyed).
 // Thread-safe: any thread may log; sinks are called under the log's lock.
 // Never log secrets (tokens, passwords, keys).
+// Process-wide (state): every thread logs, also before and after any World or Application.
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -8,6 +8,7 @@
 // Global on purpose: there is one main thread per process, and a posting thread knows no World
 // or Application. The queue lives until the process ends (threads may post during exit).
 // Post: any thread. Drain: main thread.
+// Process-wide (queue): one main thread per process, and a posting thread knows no World.
 #include <cstddef>
 #include <functional>
 

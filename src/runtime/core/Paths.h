@@ -9,6 +9,7 @@
 // Process-wide on purpose: the folders are chosen once from the command line before any
 // Application exists, and loaders on any thread read them. Tests change them for a scope with
 // ScopedPaths.
+// Process-wide (state): chosen once from the command line, read by loaders on any thread.
 #include <filesystem>
 #include <optional>
 #include <string>

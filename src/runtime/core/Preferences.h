@@ -6,6 +6,7 @@
 // pauses or quits. A corrupt file is kept aside as "<name>.bad" and the store starts empty.
 // The application's store (Preferences::Default(), Application::GetPreferences()) is owned by
 // the running Application and lives at Paths::DataDir()/"preferences.json". Main thread.
+// Process-wide (counter): numbers the temporary files of saves, unique across every store of the process.
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -13,6 +13,7 @@
 // its first step at once; the caller continues when it finishes). An exception escaping a routine
 // is logged as an error and ends that routine only.
 // A Routine object is lazy: nothing runs until a RoutineScheduler starts it. Main thread only.
+// Process-wide (tCurrent): the routine running on this thread right now, which awaitables register with.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -8,19 +8,21 @@
 
 namespace Scenara::Runtime {
 namespace {
-std::weak_ptr<RoutineRunnerBehaviour> gHost;
-World* gHostWorld = nullptr;
+// The current world's host (a world service).
+struct RoutineRunnerHost {
+  std::weak_ptr<RoutineRunnerBehaviour> host;
+};
 }  // namespace
 
 RoutineRunnerBehaviour* RoutineRunner::EnsureHost() {
   World* world = World::Current();
   if (!world) return nullptr;
-  auto host = gHost.lock();
-  if (host && gHostWorld == world && !host->IsDestroyed() && host->GetObject()) return host.get();
+  RoutineRunnerHost& slot = world->Extension<RoutineRunnerHost>();
+  auto host = slot.host.lock();
+  if (host && !host->IsDestroyed() && host->GetObject()) return host.get();
   ObjectPtr object = world->CreateObject("");
   host = object->AddComponent<RoutineRunnerBehaviour>();
-  gHost = host;
-  gHostWorld = world;
+  slot.host = host;
   return host.get();
 }
 

@@ -3,6 +3,7 @@
 // time, the input snapshot and the application-level notifications (pause, focus, quit).
 // Constructing a World makes it World::Current() until it is destroyed (the previous one comes
 // back). The Application owns one; logic tests make their own and call Step(delta).
+// Process-wide (stack): World::Current() is how code with no world at hand finds its services.
 //
 // One frame runs in fixed phases (docs/architecture.md, "Frame order"):
 //   BeginFrame(delta)  advances the frame time

@@ -9,8 +9,6 @@
 
 namespace Scenara::Runtime {
 namespace {
-std::optional<std::filesystem::path> gRoot;
-
 bool IsAssetsDir(const std::filesystem::path& p) {
   std::error_code ec;
   return !p.empty() && std::filesystem::is_directory(p / "shaders", ec);
@@ -25,7 +23,7 @@ std::filesystem::path SourceAssets() {
 }  // namespace
 
 std::filesystem::path AssetLocator::Root() {
-  if (gRoot) return *gRoot;
+  if (std::optional<std::filesystem::path> chosen = root) return *chosen;
   if (const char* env = std::getenv("SCENARA_ASSETS_DIR"); env && *env) return env;
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -36,7 +34,5 @@ std::filesystem::path AssetLocator::Root() {
   }
   return SourceAssets();
 }
-
-void AssetLocator::SetRoot(std::optional<std::filesystem::path> root) { gRoot = std::move(root); }
 
 }  // namespace Scenara::Runtime

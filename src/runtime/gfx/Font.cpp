@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Runtime {
 namespace {
@@ -161,13 +162,27 @@ std::shared_ptr<Font> Font::Build(const std::string& name, const std::string& pr
   return font;
 }
 
+namespace {
+// The current world's default font (a world service), made on first use.
+struct DefaultFontSlot {
+  std::shared_ptr<Font> font;
+  bool made = false;
+};
+}  // namespace
+
 std::shared_ptr<Font> Font::Default() {
-  static std::shared_ptr<Font> font = [] {
+  auto make = [] {
     auto f = Build("sans-serif", "");
     if (!f) Log::Error("No usable font: fontconfig found no scalable sans-serif font");
     return f;
-  }();
-  return font;
+  };
+  DefaultFontSlot* slot = CurrentWorldService<DefaultFontSlot>();
+  if (!slot) return make();
+  if (!slot->made) {
+    slot->font = make();
+    slot->made = true;
+  }
+  return slot->font;
 }
 
 std::shared_ptr<Font> Font::Find(const std::string& family) {

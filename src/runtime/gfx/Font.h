@@ -4,6 +4,7 @@
 // glyphs are rasterised by FreeType on demand into one Alpha8 atlas texture per font (white with
 // the glyph's coverage as alpha). Bold and italic use the family's real faces where fontconfig
 // has them and are synthesised otherwise. Held as shared_ptr; main thread only.
+// Process-wide (shared): FreeType's library handle, held weakly, lives as long as the last font of any world.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,7 +27,7 @@ class Font {
   static constexpr int kMaxPixelSize = 512;
 
   // The default UI font ("sans-serif": DejaVu Sans with its fallbacks). None only when fontconfig
-  // finds no usable font at all.
+  // finds no usable font at all. Shared within the current world (a new one per call without one).
   static std::shared_ptr<Font> Default();
   // A family by fontconfig name (the closest match when the family is not installed).
   static std::shared_ptr<Font> Find(const std::string& family);

@@ -240,7 +240,6 @@ bool GraphicsDevice::Init(int width, int height, std::string* whyNot) {
   GLint maxSize = 2048;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   maxTextureSize_ = maxSize;
-  SystemInfo::SetDeviceMaxTextureSize(maxSize);
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
   glEnableVertexAttribArray(0);
@@ -289,7 +288,6 @@ GraphicsDevice::~GraphicsDevice() {
   Gpu::DeleteVertexArray(vertexArray_, generation_);
   Gpu::DeleteBuffer(batchVertexBuffer_, generation_);
   Gpu::DeleteBuffer(batchIndexBuffer_, generation_);
-  SystemInfo::SetDeviceMaxTextureSize(0);
   gCurrent = nullptr;
   context_.reset();
 }

@@ -6,6 +6,7 @@
 // draw. It keeps a copy of the GL state it sets and skips calls that change nothing; each shader
 // variant's uniforms are resolved to slots once. It is the RenderBackend cameras draw through:
 // batches of items arrive as world-space geometry in one per-list vertex buffer. Main thread only.
+// Process-wide (gCurrent, gNextGeneration): GL has one current context per thread; generations keep a dead device's handles from later ones.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 // same id for the whole run; the empty id (default) names nothing. The table of names is
 // process-wide on purpose: ids are names, not engine state, and it only ever grows (by the
 // distinct property names of the shaders and code). Any thread.
+// Process-wide (table): ids are names, the same in every world and device, and the table only grows.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -5,25 +5,22 @@
 
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/detail/GpuResources.h"
 #include "runtime/gfx/GraphicsDevice.h"
 
 namespace Scenara::Runtime {
 
-// Temporary render textures: free ones wait here until asked for again or aged out.
+// Temporary render textures of the current world (a world service): free ones wait here until
+// asked for again or aged out; the active target is kept beside them.
 class RenderTexturePool {
  public:
   static constexpr int kMaxIdleFrames = 15;
-  static RenderTexturePool& Get() {
-    static RenderTexturePool pool;
-    return pool;
-  }
-  // Exit-time destruction order is not ours to choose: a device destroyed after the pool must not touch it.
-  static inline bool alive = false;
-  RenderTexturePool() { alive = true; }
-  ~RenderTexturePool() { alive = false; }
+  // The current world's pool, made on first use; none without a world (nothing is pooled then).
+  static RenderTexturePool* Get() { return CurrentWorldService<RenderTexturePool>(); }
   std::vector<std::shared_ptr<RenderTexture>> free;
   std::vector<std::weak_ptr<RenderTexture>> inUse;
+  std::shared_ptr<RenderTexture> active;
 
   void PruneInUse() {
     inUse.erase(std::remove_if(inUse.begin(), inUse.end(), [](const auto& w) { return w.expired(); }), inUse.end());
@@ -31,8 +28,6 @@ class RenderTexturePool {
 };
 
 namespace {
-std::shared_ptr<RenderTexture> gActive;
-
 void CheckArgs(int width, int height, int depthBits) {
   if (width < 1 || height < 1 || width > 16384 || height > 16384)
     throw Error("render texture size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 1..16384");
@@ -77,7 +72,14 @@ bool RenderTexture::Destroy() {
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits,
                                                            RenderTextureFormat format) {
   CheckArgs(width, height, depthBits);
-  auto& pool = RenderTexturePool::Get();
+  RenderTexturePool* found = RenderTexturePool::Get();
+  if (!found) {
+    Log::Warning("RenderTexture::GetTemporary while no World exists: the texture is not pooled");
+    auto t = Create(width, height, depthBits, format);
+    t->temporary_ = true;
+    return t;
+  }
+  RenderTexturePool& pool = *found;
   for (size_t i = 0; i < pool.free.size(); ++i) {
     auto& t = pool.free[i];
     if (t->Width() == width && t->Height() == height && t->depthBits_ == depthBits && t->format_ == format) {
@@ -98,11 +100,12 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
 
 void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture) {
   if (!texture) return;
-  auto& pool = RenderTexturePool::Get();
-  if (!texture->temporary_) {
+  RenderTexturePool* found = RenderTexturePool::Get();
+  if (!texture->temporary_ || !found) {
     texture->Destroy();
     return;
   }
+  RenderTexturePool& pool = *found;
   if (std::find(pool.free.begin(), pool.free.end(), texture) != pool.free.end()) return;  // released twice
   pool.inUse.erase(std::remove_if(pool.inUse.begin(), pool.inUse.end(),
                                   [&](const auto& w) { return w.expired() || w.lock() == texture; }),
@@ -113,7 +116,9 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textu
 }
 
 void RenderTexture::AgePool() {
-  auto& pool = RenderTexturePool::Get();
+  RenderTexturePool* found = FindCurrentWorldService<RenderTexturePool>();
+  if (!found) return;
+  RenderTexturePool& pool = *found;
   for (auto& t : pool.free) ++t->idleFrames_;
   pool.free.erase(std::remove_if(pool.free.begin(), pool.free.end(),
                                  [](const auto& t) {
@@ -125,18 +130,23 @@ void RenderTexture::AgePool() {
   pool.PruneInUse();
 }
 
-size_t RenderTexture::PoolFreeCount() { return RenderTexturePool::Get().free.size(); }
+size_t RenderTexture::PoolFreeCount() {
+  const RenderTexturePool* pool = FindCurrentWorldService<RenderTexturePool>();
+  return pool ? pool->free.size() : 0;
+}
 size_t RenderTexture::PoolInUseCount() {
-  RenderTexturePool::Get().PruneInUse();
-  return RenderTexturePool::Get().inUse.size();
+  RenderTexturePool* pool = FindCurrentWorldService<RenderTexturePool>();
+  if (!pool) return 0;
+  pool->PruneInUse();
+  return pool->inUse.size();
 }
 
 void RenderTexture::ClearPool() {
-  if (!RenderTexturePool::alive) return;
-  auto& pool = RenderTexturePool::Get();
-  for (auto& t : pool.free) t->Destroy();
-  pool.free.clear();
-  pool.PruneInUse();
+  RenderTexturePool* pool = FindCurrentWorldService<RenderTexturePool>();
+  if (!pool) return;
+  for (auto& t : pool->free) t->Destroy();
+  pool->free.clear();
+  pool->PruneInUse();
 }
 
 bool RenderTexture::SupportsFormat(RenderTextureFormat format) {
@@ -144,10 +154,16 @@ bool RenderTexture::SupportsFormat(RenderTextureFormat format) {
   return format != RenderTextureFormat::DefaultHDR && format != RenderTextureFormat::ARGBHalf;
 }
 
-std::shared_ptr<RenderTexture> RenderTexture::Active() { return gActive; }
+std::shared_ptr<RenderTexture> RenderTexture::Active() {
+  const RenderTexturePool* pool = FindCurrentWorldService<RenderTexturePool>();
+  return pool ? pool->active : nullptr;
+}
 void RenderTexture::SetActive(std::shared_ptr<RenderTexture> texture) {
-  gActive = std::move(texture);
-  if (auto* device = GraphicsDevice::Current()) device->SetRenderTarget(gActive.get());
+  RenderTexturePool* pool = RenderTexturePool::Get();
+  const RenderTexture* target = texture.get();
+  if (pool) pool->active = std::move(texture);
+  else if (target) Log::Warning("RenderTexture::SetActive while no World exists: the target is not kept");
+  if (auto* device = GraphicsDevice::Current()) device->SetRenderTarget(target);
 }
 
 Color32 RenderTexture::ReadPixel(int x, int y) const {

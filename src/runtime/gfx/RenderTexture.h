@@ -1,7 +1,8 @@
 #pragma once
 // A GPU texture that cameras and blits draw into. Made directly or taken from the temporary pool
 // (GetTemporary / ReleaseTemporary: a released texture of the same size and format is handed out
-// again; unused ones are freed after a few frames). Its GL objects are made on first use by the
+// again; unused ones are freed after a few frames). The pool and the active target belong to the
+// current world; without a world nothing is pooled. Its GL objects are made on first use by the
 // device. Held as shared_ptr; main thread only.
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/Shader.h"
 #include "runtime/gfx/detail/WorldDrawState.h"
@@ -33,15 +34,29 @@ void Renderer::SetMaterial(std::shared_ptr<Material> material) {
 
 const std::vector<Renderer*>& Renderer::Active(World& world) { return world.Extension<WorldDrawState>().renderers; }
 
+namespace {
+// The current world's default material (a world service), made on first use.
+struct DefaultMaterialSlot {
+  std::shared_ptr<Material> material;
+  bool made = false;
+};
+std::shared_ptr<Material> MakeDefaultMaterial() {
+  auto shader = Shader::Find("Sprites/Default");
+  if (!shader)
+    Log::Error("Shader 'Sprites/Default' not found in " + AssetLocator::ShadersDir().string() +
+               ": sprites, meshes and text draw nothing (set SCENARA_ASSETS_DIR or pass --assets)");
+  return shader ? std::make_shared<Material>(shader) : nullptr;
+}
+}  // namespace
+
 std::shared_ptr<Material> Renderer::DefaultMaterial() {
-  static std::shared_ptr<Material> material = [] {
-    auto shader = Shader::Find("Sprites/Default");
-    if (!shader)
-      Log::Error("Shader 'Sprites/Default' not found in " + AssetLocator::ShadersDir().string() +
-                 ": sprites, meshes and text draw nothing (set SCENARA_ASSETS_DIR or pass --assets)");
-    return shader ? std::make_shared<Material>(shader) : nullptr;
-  }();
-  return material;
+  DefaultMaterialSlot* slot = CurrentWorldService<DefaultMaterialSlot>();
+  if (!slot) return MakeDefaultMaterial();
+  if (!slot->made) {
+    slot->material = MakeDefaultMaterial();
+    slot->made = true;
+  }
+  return slot->material;
 }
 
 void Renderer::OnEnable() {

@@ -60,7 +60,8 @@ class Renderer : public Component {
   // Enabled renderers on active objects of that world, in the order they were enabled.
   static const std::vector<Renderer*>& Active(World& world);
 
-  // The material renderers get when none is set: "Sprites/Default" (shared).
+  // The material renderers get when none is set: "Sprites/Default", shared within the current
+  // world (a new one per call without a world).
   static std::shared_ptr<Material> DefaultMaterial();
 
  protected:

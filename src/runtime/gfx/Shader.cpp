@@ -7,21 +7,28 @@
 #include <sstream>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/detail/ShaderProgram.h"
 
 namespace Scenara::Runtime {
 namespace {
 
+// The current world's shaders (a world service): its extra search folders, the shaders found so
+// far by name (none cached too) and the global uniform values.
 struct Library {
   std::vector<std::filesystem::path> searchPaths;
-  std::map<std::string, std::shared_ptr<Shader>> cache;  // none cached too
+  std::map<std::string, std::shared_ptr<Shader>> cache;
   std::map<std::string, Vector4> globals;
   std::unordered_map<uint32_t, Vector4> globalsById;
 };
 
-Library& Lib() {
-  static Library lib;
+// Without a world nothing is kept: every Find reads its file again.
+Library* Lib() { return CurrentWorldService<Library>(); }
+
+Library* LibFor(const char* what) {
+  Library* lib = Lib();
+  if (!lib) Log::Warning(std::string("Shader::") + what + " was called while no World exists; it is not kept");
   return lib;
 }
 
@@ -83,7 +90,8 @@ bool PropertyRef(const std::string& w, std::string& out) {
 }
 
 std::vector<std::filesystem::path> SearchDirs() {
-  std::vector<std::filesystem::path> dirs = Lib().searchPaths;
+  std::vector<std::filesystem::path> dirs;
+  if (const Library* lib = Lib()) dirs = lib->searchPaths;
   dirs.push_back(AssetLocator::ShadersDir());
   return dirs;
 }
@@ -347,8 +355,10 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
 }
 
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
-  auto& lib = Lib();
-  if (auto it = lib.cache.find(name); it != lib.cache.end()) return it->second;
+  Library* lib = Lib();
+  if (lib) {
+    if (auto it = lib->cache.find(name); it != lib->cache.end()) return it->second;
+  }
   std::shared_ptr<Shader> found;
   std::filesystem::path path;
   if (IsSafeName(name)) {
@@ -358,31 +368,42 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
       if (!found) Log::Error("Shader '" + name + "' (" + path.string() + ") cannot be read: " + error);
     }
   }
-  lib.cache[name] = found;
+  if (lib) lib->cache[name] = found;
   return found;
 }
 
 void Shader::AddSearchPath(const std::filesystem::path& dir) {
-  Lib().searchPaths.push_back(dir);
-  Lib().cache.clear();
+  if (Library* lib = LibFor("AddSearchPath")) {
+    lib->searchPaths.push_back(dir);
+    lib->cache.clear();
+  }
 }
 
 void Shader::ClearSearchPaths() {
-  Lib().searchPaths.clear();
-  Lib().cache.clear();
+  if (Library* lib = Lib()) {
+    lib->searchPaths.clear();
+    lib->cache.clear();
+  }
 }
 
 void Shader::SetGlobalFloat(const std::string& name, float value) { SetGlobalVector(name, {value, 0, 0, 0}); }
 void Shader::SetGlobalVector(const std::string& name, const Vector4& value) {
-  Lib().globals[name] = value;
-  Lib().globalsById[PropertyId(name).Value()] = value;
+  if (Library* lib = LibFor("SetGlobalVector")) {
+    lib->globals[name] = value;
+    lib->globalsById[PropertyId(name).Value()] = value;
+  }
 }
 const Vector4* Shader::FindGlobal(PropertyId id) {
-  auto& g = Lib().globalsById;
-  auto it = g.find(id.Value());
-  return it == g.end() ? nullptr : &it->second;
+  Library* lib = FindCurrentWorldService<Library>();
+  if (!lib) return nullptr;
+  auto it = lib->globalsById.find(id.Value());
+  return it == lib->globalsById.end() ? nullptr : &it->second;
 }
-const std::map<std::string, Vector4>& Shader::Globals() { return Lib().globals; }
+const std::map<std::string, Vector4>& Shader::Globals() {
+  static const std::map<std::string, Vector4> kNone;
+  const Library* lib = FindCurrentWorldService<Library>();
+  return lib ? lib->globals : kNone;
+}
 
 const ShaderProperty* Shader::FindProperty(PropertyId id) const {
   for (const auto& p : properties_)

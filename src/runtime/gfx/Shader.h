@@ -83,6 +83,7 @@ class Shader {
 
   // The shader of that name from the search paths, or none (unknown name, names with "..",
   // absolute or backslashed paths, or a file that does not parse: that is logged as an error).
+  // The search paths, the shaders found so far and the global values belong to the current world.
   static std::shared_ptr<Shader> Find(const std::string& name);
   // Parses shader text; none with the reason in *error.
   static std::shared_ptr<Shader> FromSource(const std::string& name, const std::string& text, std::string* error);

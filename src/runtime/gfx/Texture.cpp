@@ -12,8 +12,6 @@
 namespace Scenara::Runtime {
 namespace {
 
-int gGlobalTextureLimit = 0;
-
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void WriteU16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v & 0xFF);
@@ -127,7 +125,7 @@ void CheckSize(int width, int height) {
 
 Texture::Texture(int width, int height, TextureFormat format, int mipCount)
     : BaseTexture(width, height), format_(format), mipCount_(mipCount) {
-  if (mipCount_ > 1) topMipsDropped_ = std::clamp(gGlobalTextureLimit, 0, mipCount_ - 1);
+  if (mipCount_ > 1) topMipsDropped_ = std::clamp(GlobalTextureLimit(), 0, mipCount_ - 1);
   data_.assign(DataSize(), 0);
 }
 
@@ -327,7 +325,7 @@ void Texture::Reinitialize(int width, int height, TextureFormat format, bool mip
   height_ = height;
   format_ = format;
   mipCount_ = mipChain ? FullMipCount(width, height) : 1;
-  topMipsDropped_ = mipCount_ > 1 ? std::clamp(gGlobalTextureLimit, 0, mipCount_ - 1) : 0;
+  topMipsDropped_ = mipCount_ > 1 ? std::clamp(GlobalTextureLimit(), 0, mipCount_ - 1) : 0;
   readable_ = true;
   destroyed_ = false;
   data_.assign(DataSize(), 0);
@@ -345,7 +343,6 @@ bool Texture::Destroy() {
   return true;
 }
 
-int Texture::GlobalTextureLimit() { return gGlobalTextureLimit; }
-void Texture::SetGlobalTextureLimit(int levels) { gGlobalTextureLimit = std::max(0, levels); }
+int Texture::GlobalTextureLimit() { return std::max(0, globalTextureLimit.Get()); }
 
 }  // namespace Scenara::Runtime

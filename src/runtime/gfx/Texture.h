@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/BaseTexture.h"
 #include "runtime/gfx/Color.h"
 #include "runtime/gfx/Rect.h"
@@ -98,9 +99,11 @@ class Texture : public BaseTexture {
   int TopMipsDropped() const { return topMipsDropped_; }
 
   // The global texture limit: how many top mip levels are dropped from textures created while it
-  // is set (a memory saver for small devices). Default 0.
+  // is set (a memory saver for small devices). Default 0; negative counts as 0. The current
+  // world's setting.
+  static constexpr WorldValue<int, "Texture::globalTextureLimit"> globalTextureLimit{};
   static int GlobalTextureLimit();
-  static void SetGlobalTextureLimit(int levels);
+  static void SetGlobalTextureLimit(int levels) { globalTextureLimit = levels; }
 
   // For the GL device: the bytes to upload (may be empty for external/destroyed textures), and
   // a call after uploading that drops the copy of a non-readable texture.

@@ -10,6 +10,7 @@
 // No compressed transfer is asked for: a compressed body cut short cannot be told from a whole
 // one. Cancel() stops a request; its callback is not called.
 // Not thread-safe: one thread (the main one) uses a client.
+// Process-wide (once): libcurl's global set-up runs once per process, before the first client of any world.
 //
 // Normally one client serves a whole application: HttpClient::Shared() is the client of the
 // current World (the Application's world), made on first use and polled by that world once per

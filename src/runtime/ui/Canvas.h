@@ -18,6 +18,7 @@
 //
 // Layout (Layout.h) runs in the world's layout phase, then the canvases bring their lists up to
 // date; a render or a raycast in between brings them up to date first. Main thread.
+// Process-wide (stack): a scratch list per thread for the tree walk, emptied on every use; it holds nothing between calls.
 #include <cstdint>
 #include <memory>
 #include <optional>

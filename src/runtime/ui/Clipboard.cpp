@@ -2,14 +2,15 @@
 
 #include <SDL.h>
 
+#include "runtime/core/WorldService.h"
+
 namespace Scenara::Runtime::UI {
 
 namespace {
-// Headless: the process's own clipboard (one main thread).
-std::string& Local() {
-  static std::string text;
-  return text;
-}
+// Headless: the current world's own clipboard (a world service); none without a world.
+struct LocalClipboard {
+  std::string text;
+};
 bool SdlVideo() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 }  // namespace
 
@@ -20,11 +21,12 @@ std::string Clipboard::GetText() {
     SDL_free(text);
     return out;
   }
-  return Local();
+  const LocalClipboard* local = Runtime::FindCurrentWorldService<LocalClipboard>();
+  return local ? local->text : std::string();
 }
 
 void Clipboard::SetText(const std::string& utf8) {
-  Local() = utf8;
+  if (LocalClipboard* local = Runtime::CurrentWorldService<LocalClipboard>()) local->text = utf8;
   if (SdlVideo()) SDL_SetClipboardText(utf8.c_str());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The system clipboard through SDL2 while SDL's video subsystem runs (a window host); otherwise,
-// headless, a clipboard kept in this process, so copy and paste still work between widgets.
+// headless, a clipboard kept by the current world, so copy and paste still work between widgets.
 // Main thread.
 #include <string>
 

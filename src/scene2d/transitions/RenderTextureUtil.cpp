@@ -8,13 +8,8 @@
 namespace Scenara::Player {
 namespace {
 
-RenderTextureUtil::FormatSupport& SupportOverride() {
-  static RenderTextureUtil::FormatSupport support;
-  return support;
-}
-
 bool Supports(Runtime::RenderTextureFormat format) {
-  if (auto& support = SupportOverride()) return support(format);
+  if (RenderTextureUtil::FormatSupport support = RenderTextureUtil::formatSupportOverride) return support(format);
   return Runtime::RenderTexture::SupportsFormat(format);
 }
 
@@ -60,7 +55,5 @@ std::shared_ptr<Runtime::RenderTexture> RenderTextureUtil::Create(int width, int
 void RenderTextureUtil::Release(const std::shared_ptr<Runtime::RenderTexture>& texture) {
   if (texture) Runtime::RenderTexture::ReleaseTemporary(texture);
 }
-
-void RenderTextureUtil::SetFormatSupportOverride(FormatSupport support) { SupportOverride() = std::move(support); }
 
 }  // namespace Scenara::Player

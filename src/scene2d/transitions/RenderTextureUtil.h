@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/RenderTexture.h"
 
 namespace Scenara::Player {
@@ -33,9 +34,10 @@ class RenderTextureUtil {
   static Runtime::RenderTextureFormat ChooseFormat(bool force16Bit, bool keepFullFormat, bool withAlpha);
 
   // Which formats the device can render into (Runtime::RenderTexture::SupportsFormat unless a
-  // test replaces it; an empty function restores that).
+  // test replaces it for the current world; an empty function restores that).
   using FormatSupport = std::function<bool(Runtime::RenderTextureFormat)>;
-  static void SetFormatSupportOverride(FormatSupport support);
+  static constexpr Runtime::WorldValue<FormatSupport, "RenderTextureUtil::formatSupportOverride"> formatSupportOverride{};
+  static void SetFormatSupportOverride(FormatSupport support) { formatSupportOverride = std::move(support); }
 };
 
 }  // namespace Scenara::Player

@@ -9,6 +9,7 @@
 #include "content/assets/TextureResource.h"
 #include "content/decoders/FixtureBytes.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Player {
 namespace {
@@ -20,6 +21,7 @@ using Testing::ReadFixture;
 
 class TextureResourceTest : public ::testing::Test {
  protected:
+  Runtime::World world_;
   void SetUp() override {
     provider = std::make_shared<MemoryProvider>();
     ResourceProvider::provider = provider;

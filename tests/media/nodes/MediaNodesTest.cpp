@@ -18,6 +18,7 @@
 #include "content/ResourceProvider.h"
 #include "runtime/core/MainThread.h"
 #include "runtime/core/Paths.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/core/World.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/Camera.h"
@@ -44,9 +45,9 @@ using Scene2DNodes::VideoNode;
 
 const fs::path kFixtures = fs::path(SCENARA_FIXTURES_DIR);
 
+// The shipped shaders for the world made just before.
 struct Assets {
-  Assets() { Runtime::AssetLocator::SetRoot(fs::path(SCENARA_SOURCE_DIR) / "assets"); }
-  ~Assets() { Runtime::AssetLocator::SetRoot(std::nullopt); }
+  Runtime::ScopedOverride<std::optional<fs::path>> root{Runtime::AssetLocator::root, fs::path(SCENARA_SOURCE_DIR) / "assets"};
 };
 
 // A build context over resources put in by hand.
@@ -164,8 +165,8 @@ class MediaNodeScene : public ::testing::Test {
     return done();
   }
 
-  Assets assets_;
   Runtime::World world_;
+  Assets assets_;
   std::shared_ptr<TransformNodeInstance> root_, group_;
   Context context_;
 };
@@ -367,7 +368,6 @@ TEST_F(ParticlesNodeTest, SpawnsPlacesHidesTintsAndDestroysTheEffect) {
 TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
   constexpr int W = 320, H = 240;
   SCENARA_REQUIRE_GL();
-  Assets assets;
   RegisterNodeKinds();
   const fs::path dir = kFixtures / "video" / "scene";
   auto previous = ResourceProvider::provider;
@@ -382,6 +382,7 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
   ASSERT_TRUE(data) << error;
   {
     Runtime::World world;
+    Assets assets;
     Runtime::InputSnapshot snap;
     snap.screenWidth = W;
     snap.screenHeight = H;

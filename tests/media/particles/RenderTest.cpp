@@ -12,6 +12,7 @@
 #include "content/decoders/PngJpegDecoder.h"
 #include "media/particles/ParticleEffectPlayer.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/core/World.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/Camera.h"
@@ -44,9 +45,10 @@ TEST(PackColorTest, ChannelsClampScaleAndRoundHalfToEven) {
   for (const auto& c : cases) EXPECT_EQ(PackColor(c.r, c.g, c.b), c.packed) << c.r << " " << c.g << " " << c.b;
 }
 
+// The shipped shaders for the world made just before.
 struct Assets {
-  Assets() { Runtime::AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets"); }
-  ~Assets() { Runtime::AssetLocator::SetRoot(std::nullopt); }
+  Runtime::ScopedOverride<std::optional<std::filesystem::path>> root{Runtime::AssetLocator::root,
+                                                                     std::filesystem::path(SCENARA_SOURCE_DIR) / "assets"};
 };
 
 const char* kAtlas = R"({"frames": {
@@ -84,8 +86,8 @@ std::vector<RecordedDraw>* Record(ParticleEffectPlayer& player) {
 }
 
 TEST(ShaderUniformRendrerTest, BatchesOf170WithDepthSteps) {
-  Assets assets;
   Runtime::World world;
+  Assets assets;
   auto parent = world.CreateObject("layer");
   parent->GetTransform().SetLocalPosition({0, 0, 2.0f});
   struct Case {
@@ -117,8 +119,8 @@ TEST(ShaderUniformRendrerTest, BatchesOf170WithDepthSteps) {
 }
 
 TEST(ShaderUniformRendrerTest, ArraysOfOneParticlePlainAndTurned) {
-  Assets assets;
   Runtime::World world;
+  Assets assets;
   struct Case {
     const char* frame;
     Vector4 a, b;
@@ -188,8 +190,8 @@ TEST(ShaderUniformRendrerTest, ArraysOfOneParticlePlainAndTurned) {
 }
 
 TEST(ShaderUniformRendrerTest, ColourSaturationKeywordStaysOnce) {
-  Assets assets;
   Runtime::World world;
+  Assets assets;
   Runtime::Random rng(1);
   auto player = BurstBundle(1)->Spawn("main", nullptr, &rng);
   auto& material = *player->Renderer()->GetMaterial();
@@ -207,8 +209,8 @@ TEST(ShaderUniformRendrerTest, ColourSaturationKeywordStaysOnce) {
 }
 
 TEST(EffectPlayerTest, PlacementLayerNameAndTextureLifetime) {
-  Assets assets;
   Runtime::World world;
+  Assets assets;
   auto layer = world.CreateObject("layer");
   layer->SetLayer(7);
   layer->GetTransform().SetLocalPosition({100, 50, 0});
@@ -260,7 +262,6 @@ std::string ReadText(const std::filesystem::path& path) {
 // SCENARA_WRITE_REFERENCE=1 to write the reference anew (then look at it).
 TEST(ParticleFrameTest, FountainMatchesItsReferencePicture) {
   SCENARA_REQUIRE_GL();
-  Assets assets;
   const auto dir = std::filesystem::path(SCENARA_FIXTURES_DIR) / "particles";
   auto image = PngJpegDecoder::DecodePng(ReadFile(dir / "fountain.png"));
   auto texture = Runtime::Texture::Create(image.width, image.height, Runtime::TextureFormat::RGBA32);
@@ -273,6 +274,7 @@ TEST(ParticleFrameTest, FountainMatchesItsReferencePicture) {
   EXPECT_EQ(AtlasImagePath("particles/fountain_atlas.json", bundle->Atlas()), "particles/fountain.png");
 
   Runtime::World world;
+  Assets assets;
   auto cameraObject = world.CreateObject("Camera");
   cameraObject->GetTransform().SetLocalPosition({0, 0, -10});
   auto camera = cameraObject->AddComponent<Runtime::Camera>();

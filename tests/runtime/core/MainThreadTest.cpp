@@ -22,9 +22,11 @@
 #include "runtime/core/MainThread.h"
 #include "runtime/core/Paths.h"
 #include "runtime/core/Preferences.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/core/ServiceSet.h"
 #include "runtime/core/TaskPool.h"
 #include "runtime/core/World.h"
+#include "runtime/core/WorldService.h"
 
 using namespace Scenara::Runtime;
 
@@ -194,6 +196,64 @@ TEST(ApplicationServicesTest, WorldServicesAreMadeOnceAndAScopedServiceRestoresT
     EXPECT_FALSE(world.Services().Find<Counter>());
   }
   EXPECT_EQ(world.Services().Find<Counter>(), first);
+}
+
+struct Holder {
+  static constexpr WorldValue<std::shared_ptr<Counter>, "Holder::shared"> shared{};
+  static constexpr WorldValue<int, "Holder::width"> width{};
+};
+
+// A static field's spelling that holds the current world's value: each world has its own, none
+// without a world (an assignment then is dropped with a warning), and a scoped override puts the
+// old value back into the world it took it from, even when another world is current by then.
+TEST(ApplicationServicesTest, WorldValuesBelongToTheCurrentWorldAndOverridesGoBackWhereTheyCameFrom) {
+  CapturingLogSink log;
+  ScopedConsoleLog quiet(false);
+  Holder::width = 5;
+  EXPECT_EQ(Holder::width, 0);
+  EXPECT_FALSE(Holder::shared);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Holder::width was set while no World exists"));
+
+  auto one = std::make_shared<Counter>();
+  World first;
+  Holder::shared = one;
+  Holder::width = 3;
+  EXPECT_EQ(Holder::shared->value, 0);
+  EXPECT_TRUE(Holder::shared == one);
+  {
+    World second;
+    EXPECT_FALSE(Holder::shared);
+    EXPECT_EQ(Holder::width, 0);
+    Holder::width = 9;
+    EXPECT_EQ(Holder::width / 2, 4);
+  }
+  EXPECT_EQ(Holder::width, 3);
+  {
+    ScopedOverride swap(Holder::shared, std::make_shared<Counter>());
+    ScopedOverride taller(Holder::width, 11);
+    EXPECT_FALSE(Holder::shared == one);
+    EXPECT_EQ(Holder::width, 11);
+  }
+  EXPECT_TRUE(Holder::shared == one);
+  EXPECT_EQ(Holder::width, 3);
+  std::optional<ScopedOverride<int>> wider;
+  wider.emplace(Holder::width, 20);
+  EXPECT_EQ(Holder::width, 20);
+  {
+    World third;  // current while the override ends: it must not receive the old value
+    wider.reset();
+    EXPECT_EQ(Holder::width, 0);
+  }
+  EXPECT_EQ(Holder::width, 3);
+  {
+    auto shortLived = std::make_unique<World>();
+    wider.emplace(Holder::width, 30);
+    shortLived.reset();
+    wider.reset();  // the world it took the value from is gone: nothing to put back, nothing touched
+  }
+  EXPECT_EQ(Holder::width, 3);
+  Holder::shared.reset();
+  EXPECT_TRUE(Holder::shared == nullptr);
 }
 
 }  // namespace

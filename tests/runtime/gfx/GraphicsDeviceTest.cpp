@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 #include "runtime/gfx/Material.h"
 #include "runtime/gfx/Mesh.h"
 #include "runtime/gfx/Shader.h"
@@ -118,6 +119,7 @@ TEST(GraphicsDeviceTest, KeywordVariantsDrawDifferently) {
 
 TEST(GraphicsDeviceTest, RenderTextureDrawnBack) {
   SCENARA_REQUIRE_GL();
+  World world;  // owns the temporary pool
   auto target = RenderTexture::GetTemporary(16, 16);
   Material material(Shader::Find("Sprites/Default"));
   material.SetMainColor(Color::Green());
@@ -193,6 +195,7 @@ namespace {
 // The downscale path of image loading: draw into a small temporary target, read it into a texture.
 TEST(GraphicsDeviceTest, ReadPixelsFromTheActiveTargetIntoATexture) {
   SCENARA_REQUIRE_GL();
+  World world;  // keeps the active target
   auto source = Texture::Create(8, 8, TextureFormat::RGBA32);
   source->Fill({10, 200, 30, 255});
   source->Apply();

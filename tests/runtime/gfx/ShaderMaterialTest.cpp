@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 #include "runtime/gfx/Material.h"
 #include "runtime/gfx/Mesh.h"
 #include "runtime/gfx/Shader.h"
@@ -9,10 +10,11 @@
 namespace Scenara::Runtime {
 namespace {
 
+// The world keeps the search path and the shaders found, and drops them at the end of the test.
 class ShaderMaterialTest : public ::testing::Test {
  protected:
+  World world_;
   void SetUp() override { Shader::AddSearchPath(SCENARA_FIXTURES_DIR "/gfx/shaders"); }
-  void TearDown() override { Shader::ClearSearchPaths(); }
 };
 
 TEST_F(ShaderMaterialTest, FindsShadersByNameAndRefusesUnknownOrUnsafeNames) {

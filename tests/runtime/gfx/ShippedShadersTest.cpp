@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "runtime/core/ScopedOverride.h"
+#include "runtime/core/World.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/GfxTestDevice.h"
 #include "runtime/gfx/Material.h"
@@ -12,9 +14,15 @@
 namespace Scenara::Runtime {
 namespace {
 
+// The program's own assets for one test: a world that keeps the root and the shaders found.
+struct ShippedAssets {
+  World world;
+  ScopedOverride<std::optional<std::filesystem::path>> root{AssetLocator::root, std::filesystem::path(SCENARA_SOURCE_DIR) / "assets"};
+};
+
 TEST(ShippedShadersTest, AllCompile) {
   SCENARA_REQUIRE_GL();
-  AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
+  ShippedAssets assets;
   const auto root = AssetLocator::ShadersDir();
   size_t count = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -30,7 +38,6 @@ TEST(ShippedShadersTest, AllCompile) {
     ++count;
   }
   EXPECT_GE(count, 2u);
-  AssetLocator::SetRoot(std::nullopt);
 }
 
 
@@ -52,7 +59,7 @@ std::shared_ptr<Texture> Solid(Color32 c) {
 // Transitions at their ends: progress 0 shows the start, 1 the end, over a blue screen.
 TEST(ShippedShadersTest, TransitionsStartAndEndWhereTheyShould) {
   SCENARA_REQUIRE_GL();
-  AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
+  ShippedAssets assets;
   Mesh quad;
   SetClipSpaceQuad(quad);
   const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
@@ -104,14 +111,13 @@ TEST(ShippedShadersTest, TransitionsStartAndEndWhereTheyShould) {
   EXPECT_EQ(device->ReadPixel(62, 62), blue);
   EXPECT_EQ(device->ReadPixel(32, 32), red);
   EXPECT_EQ(device->ReadPixel(32, 1), red);
-  AssetLocator::SetRoot(std::nullopt);
 }
 
 
 // One particle of a batch: placed, coloured and blended from the vector arrays.
 TEST(ShippedShadersTest, ParticleBatchQuadFromVectorArrays) {
   SCENARA_REQUIRE_GL();
-  AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
+  ShippedAssets assets;
   auto shader = Shader::Find("Player/Particles ShaderUniform");
   ASSERT_TRUE(shader);
   Mesh batch;  // two quads, index in z
@@ -143,14 +149,13 @@ TEST(ShippedShadersTest, ParticleBatchQuadFromVectorArrays) {
   EXPECT_NEAR(normal.b, 127, 2);
   EXPECT_EQ(additive, (Color32{0, 255, 255, 255}));
   EXPECT_EQ(device->ReadPixel(26, 26), (Color32{0, 0, 255, 255}));
-  AssetLocator::SetRoot(std::nullopt);
 }
 
 
 // Image blend modes with their rows' blend ints: a known source over a known destination.
 TEST(ShippedShadersTest, ImageBlendModesOverAGreyDestination) {
   SCENARA_REQUIRE_GL();
-  AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
+  ShippedAssets assets;
   auto shader = Shader::Find("Scene/Image");
   ASSERT_TRUE(shader);
   Mesh quad;
@@ -205,7 +210,6 @@ TEST(ShippedShadersTest, ImageBlendModesOverAGreyDestination) {
     }
     EXPECT_NEAR(device->ReadPixel(32, 32).g, 128, 3);
   }
-  AssetLocator::SetRoot(std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Error.h"
+#include "runtime/core/ScopedOverride.h"
+#include "runtime/core/World.h"
 #include "runtime/gfx/SystemInfo.h"
 
 namespace Scenara::Runtime {
@@ -120,24 +122,38 @@ TEST(TextureTest, NotReadableAfterApplyHidesCpuCopy) {
 }
 
 TEST(TextureTest, GlobalLimitIsCapturedAtCreation) {
-  Texture::SetGlobalTextureLimit(2);
-  auto mipped = Texture::Create(8, 8, TextureFormat::RGBA32, true);
-  auto plain = Texture::Create(8, 8, TextureFormat::RGBA32, false);
-  auto tiny = Texture::Create(2, 2, TextureFormat::RGBA32, true);
-  Texture::SetGlobalTextureLimit(0);
+  World world;
+  std::shared_ptr<Texture> mipped, plain, tiny;
+  {
+    ScopedOverride limit(Texture::globalTextureLimit, 2);
+    mipped = Texture::Create(8, 8, TextureFormat::RGBA32, true);
+    plain = Texture::Create(8, 8, TextureFormat::RGBA32, false);
+    tiny = Texture::Create(2, 2, TextureFormat::RGBA32, true);
+  }
+  EXPECT_EQ(Texture::GlobalTextureLimit(), 0);
   EXPECT_EQ(mipped->TopMipsDropped(), 2);
   EXPECT_EQ(plain->TopMipsDropped(), 0);
   EXPECT_EQ(tiny->TopMipsDropped(), 1);
 }
 
-TEST(SystemInfoTest, OverridesWin) {
+TEST(SystemInfoTest, OverridesWinForTheirScopeInTheirWorld) {
   EXPECT_GT(SystemInfo::SystemMemoryMB(), 0);
-  SystemInfo::SetSystemMemoryMBOverride(1899);
-  SystemInfo::SetMaxTextureSizeOverride(8192);
-  EXPECT_EQ(SystemInfo::SystemMemoryMB(), 1899);
-  EXPECT_EQ(SystemInfo::MaxTextureSize(), 8192);
-  SystemInfo::SetSystemMemoryMBOverride(std::nullopt);
-  SystemInfo::SetMaxTextureSizeOverride(std::nullopt);
+  const int memory = SystemInfo::SystemMemoryMB(), maxTexture = SystemInfo::MaxTextureSize();
+  World world;
+  {
+    ScopedOverride memoryOverride(SystemInfo::systemMemoryMBOverride, 1899);
+    ScopedOverride textureOverride(SystemInfo::maxTextureSizeOverride, 8192);
+    EXPECT_EQ(SystemInfo::SystemMemoryMB(), 1899);
+    EXPECT_EQ(SystemInfo::MaxTextureSize(), 8192);
+    {
+      World other;  // another world has its own settings
+      EXPECT_EQ(SystemInfo::SystemMemoryMB(), memory);
+      EXPECT_EQ(SystemInfo::MaxTextureSize(), maxTexture);
+    }
+    EXPECT_EQ(SystemInfo::SystemMemoryMB(), 1899);
+  }
+  EXPECT_EQ(SystemInfo::SystemMemoryMB(), memory);
+  EXPECT_EQ(SystemInfo::MaxTextureSize(), maxTexture);
 }
 
 }  // namespace

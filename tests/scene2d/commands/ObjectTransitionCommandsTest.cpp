@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "player/engine/StoryEngine.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/GfxTestDevice.h"
 #include "runtime/gfx/RenderTexture.h"
@@ -162,8 +163,10 @@ class SolidFactory : public INodeFactory {
 
 class MaterialTransitionTest : public SceneCommandTest {
  protected:
+  // The shipped shaders, for the fixture's world.
+  Runtime::ScopedOverride<std::optional<std::filesystem::path>> assets{Runtime::AssetLocator::root,
+                                                                       std::filesystem::path(SCENARA_SOURCE_DIR) / "assets"};
   void SetUp() override {
-    Runtime::AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
     SceneCommandTest::SetUp();
     Scene2D::RegisterHandler<SolidDescription>(solids);
     Runtime::InputSnapshot snap;
@@ -184,7 +187,6 @@ class MaterialTransitionTest : public SceneCommandTest {
     Scene2D::UnregisterHandler<SolidDescription>(solids.get());
     StoryEngine::ResetRegistry();
     Runtime::RenderTexture::ClearPool();
-    Runtime::AssetLocator::SetRoot(std::nullopt);
   }
   ObjectImposter* Imposter(const std::string& id) {
     return dynamic_cast<ObjectImposter*>(Object(id)->imposter.get());

@@ -12,6 +12,7 @@
 #include "content/INodeBuildContext.h"
 #include "content/assets/TextureResource.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/core/World.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/Texture.h"
@@ -60,8 +61,10 @@ struct NodeTestScene {
   std::shared_ptr<TransformNodeInstance> root;
   TextureContext context;
 
+  Runtime::ScopedOverride<std::optional<std::filesystem::path>> assets{Runtime::AssetLocator::root,
+                                                                       std::filesystem::path(SCENARA_SOURCE_DIR) / "assets"};
+
   explicit NodeTestScene(std::set<std::string> layers = {"bg", "fg"}) {
-    Runtime::AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
     RegisterNodeKinds();
     camera = std::make_shared<TestCamera>(std::move(layers));
     root = TransformNodeInstance::Make("Object", camera.get());
@@ -69,7 +72,6 @@ struct NodeTestScene {
   ~NodeTestScene() {
     root->Destroy();
     camera->Destroy();
-    Runtime::AssetLocator::SetRoot(std::nullopt);
   }
   // Builds a description under the object's root the way the scene module does.
   void Build(const NodeDescription& d, const NodeVariables& variables = {}) {

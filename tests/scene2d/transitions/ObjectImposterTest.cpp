@@ -77,8 +77,8 @@ class SolidLeaf : public Node {
 // A scene of two layers, 160 x 100 units on a 160 x 100 screen (one unit per pixel), and one
 // object "hero" with a red square on "back" and a blue one on "front".
 struct ImposterScene {
-  ShippedAssets assets;
   World world;
+  ShippedAssets assets;
   std::shared_ptr<Scene2D> scene;
   std::shared_ptr<SceneObject> hero;
   std::shared_ptr<Material> fade;

@@ -1,6 +1,8 @@
 // Capture sizes and formats for small and large devices.
 #include <gtest/gtest.h>
 
+#include "runtime/core/ScopedOverride.h"
+#include "runtime/core/World.h"
 #include "runtime/gfx/SystemInfo.h"
 #include "scene2d/transitions/RenderTextureUtil.h"
 
@@ -10,23 +12,21 @@ namespace {
 using Runtime::RenderTextureFormat;
 using Runtime::SystemInfo;
 
+// A device of that memory, texture limit and 16-bit formats, in a world of its own (with an empty
+// temporary pool).
 struct DeviceOverride {
-  DeviceOverride(int memoryMB, int maxTexture, bool argb4444, bool rgb565) {
-    SystemInfo::SetSystemMemoryMBOverride(memoryMB);
-    SystemInfo::SetMaxTextureSizeOverride(maxTexture);
-    RenderTextureUtil::SetFormatSupportOverride([=](RenderTextureFormat f) {
-      if (f == RenderTextureFormat::ARGB4444) return argb4444;
-      if (f == RenderTextureFormat::RGB565) return rgb565;
-      return true;
-    });
-    Runtime::RenderTexture::ClearPool();
-  }
-  ~DeviceOverride() {
-    SystemInfo::SetSystemMemoryMBOverride(std::nullopt);
-    SystemInfo::SetMaxTextureSizeOverride(std::nullopt);
-    RenderTextureUtil::SetFormatSupportOverride({});
-    Runtime::RenderTexture::ClearPool();
-  }
+  DeviceOverride(int memoryMB, int maxTexture, bool argb4444, bool rgb565)
+      : memory(SystemInfo::systemMemoryMBOverride, memoryMB),
+        textureSize(SystemInfo::maxTextureSizeOverride, maxTexture),
+        formats(RenderTextureUtil::formatSupportOverride, [=](RenderTextureFormat f) {
+          if (f == RenderTextureFormat::ARGB4444) return argb4444;
+          if (f == RenderTextureFormat::RGB565) return rgb565;
+          return true;
+        }) {}
+  Runtime::World world;
+  Runtime::ScopedOverride<std::optional<int>> memory;
+  Runtime::ScopedOverride<std::optional<int>> textureSize;
+  Runtime::ScopedOverride<RenderTextureUtil::FormatSupport> formats;
 };
 
 TEST(RenderTextureUtilTest, SizeAndFormatTable) {

@@ -63,9 +63,9 @@ std::shared_ptr<Chapter> TwoStates(CommandList first) {
 }
 
 struct PlayFixture {
-  ShippedAssets assets;
   std::shared_ptr<ResourceProvider> savedProvider = ResourceProvider::provider;
   World world;
+  ShippedAssets assets;
   std::unique_ptr<StoryEngine> engine;
   std::shared_ptr<Scene2D> scene;
   std::shared_ptr<SceneTransitions> transitions;

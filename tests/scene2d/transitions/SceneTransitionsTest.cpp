@@ -25,8 +25,8 @@ using Runtime::RenderTextureFormat;
 using Runtime::Texture;
 
 struct Fixture {
-  ShippedAssets assets;
   Runtime::World world;
+  ShippedAssets assets;
   std::shared_ptr<CountingScene> scene = std::make_shared<CountingScene>();
   std::shared_ptr<SceneTransitions> module;
   std::shared_ptr<TimelineAnimator> timeline = std::make_shared<TimelineAnimator>();

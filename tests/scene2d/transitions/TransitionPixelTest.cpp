@@ -170,7 +170,6 @@ std::vector<Case> Cases() {
 TEST(TransitionPixelTest, TransitionsCarryTheCaptureOverToTheLiveScene) {
   SCENARA_REQUIRE_GL();
   device->SetScreenSize(kWidth, kHeight);
-  ShippedAssets assets;
   const auto out = std::filesystem::path(SCENARA_BINARY_DIR) / "test-output" / "transitions";
   std::filesystem::create_directories(out);
 
@@ -181,6 +180,7 @@ TEST(TransitionPixelTest, TransitionsCarryTheCaptureOverToTheLiveScene) {
   for (const auto& c : Cases()) {
     SCOPED_TRACE(c.name);
     World world;
+    ShippedAssets assets;
     auto scene = std::make_shared<PixelScene>(world);
     auto module = SceneTransitions::Create(nullptr, scene);
     auto timeline = std::make_shared<TimelineAnimator>();

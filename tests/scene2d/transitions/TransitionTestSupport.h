@@ -14,6 +14,7 @@
 #include "player/data/commands/SceneTransitionCommands.h"
 #include "player/engine/IRenderTextureUser.h"
 #include "player/engine/TimelineAnimator.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/RenderTexture.h"
 
@@ -77,10 +78,10 @@ inline void PlayTo(TimelineAnimator& timeline, float seconds) {
   timeline.TimelineUpdate((static_cast<float>(delta) + 0.5f) / 1000.0f);
 }
 
-// Points the shader lookup at the shipped assets for its lifetime.
+// Points the shader lookup of the world made just before at the shipped assets for its lifetime.
 struct ShippedAssets {
-  ShippedAssets() { Runtime::AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets"); }
-  ~ShippedAssets() { Runtime::AssetLocator::SetRoot(std::nullopt); }
+  Runtime::ScopedOverride<std::optional<std::filesystem::path>> root{Runtime::AssetLocator::root,
+                                                                     std::filesystem::path(SCENARA_SOURCE_DIR) / "assets"};
 };
 
 }  // namespace Scenara::Player::Testing

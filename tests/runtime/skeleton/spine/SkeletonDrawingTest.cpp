@@ -10,6 +10,7 @@
 
 #include "content/decoders/PngJpegDecoder.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/core/World.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/Camera.h"
@@ -69,12 +70,12 @@ void ExpectMatchesReference(GraphicsDevice* device, const RenderTexture* target,
 
 TEST(SkeletonDrawingTest, MeshSkeletonAtTwoTimesMatchesItsReferences) {
   SCENARA_REQUIRE_GL();
-  AssetLocator::SetRoot(std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
+  Stage stage;
+  ScopedOverride assets(AssetLocator::root, std::filesystem::path(SCENARA_SOURCE_DIR) / "assets");
   auto material = NewPageMaterial();
   ASSERT_TRUE(material->GetShader());
   auto hero = Testing::LoadHero(material);
   ASSERT_TRUE(hero.data);
-  Stage stage;
   auto animation = SkeletonAnimation::NewSkeletonAnimationObject(stage.world, hero.data, "hero");
   animation->advanceEveryFrame = false;
   animation->GetSkeleton()->SetSkin("red");
@@ -96,7 +97,6 @@ TEST(SkeletonDrawingTest, MeshSkeletonAtTwoTimesMatchesItsReferences) {
     Graphics::ClearQueue(stage.world);
     ExpectMatchesReference(device, stage.target.get(), shot.file);
   }
-  AssetLocator::SetRoot(std::nullopt);
 }
 
 TEST(SkeletonDrawingTest, ComponentAdvancesItselfAndBoundsFollowThePose) {

@@ -1,5 +1,6 @@
 // scenara server: the local game server on 127.0.0.1, serving the demo story, with accounts,
 // currencies and saves kept in SQLite in its data folder; optional faults for testing clients.
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <cstdio>
@@ -15,12 +16,13 @@
 namespace Scenara::Tools {
 namespace {
 
+using Player::DramaApp::Local::FaultKind;
 using Player::DramaApp::Local::LocalGameServer;
 using Player::DramaApp::Local::LocalServerOptions;
 
 constexpr const char* kUsage =
     "usage: scenara server [--port N] [--data DIR] [--content DIR] [--threads N]\n"
-    "                      [--fault-rate R] [--fault-seed S] [--slow-ms MS]\n"
+    "                      [--fault-rate R] [--fault-seed S] [--fault-kinds LIST] [--slow-ms MS]\n"
     "                      [--maintenance-until UTC] [--update-required]\n"
     "\n"
     "Runs the local game server on 127.0.0.1 until interrupted (Ctrl-C).\n"
@@ -28,9 +30,15 @@ constexpr const char* kUsage =
     "  --data DIR             folder of the server's database (default: <data dir>/server)\n"
     "  --content DIR          story folder with server/drama.json (default: the demo story)\n"
     "  --threads N            worker threads (default 8)\n"
-    "  --fault-rate R         share of requests (0..1) that fail: a reply dropped after the\n"
-    "                         request was carried out, an HTTP 503, or a reply held back\n"
+    "  --fault-rate R         share of requests (0..1) that fail, drawn evenly from the kinds\n"
     "  --fault-seed S         seed of the fault choice (default 1)\n"
+    "  --fault-kinds LIST     the kinds of failure, comma-separated (default all four):\n"
+    "                         drop   the request is carried out, the reply is cut off after\n"
+    "                                its status line\n"
+    "                         503    an HTTP 503 before anything happens\n"
+    "                         slow   the reply is held back (--slow-ms)\n"
+    "                         close  the request is carried out, and its kept-alive connection\n"
+    "                                closes without a byte of reply\n"
     "  --slow-ms MS           how long a held-back reply waits (default 200)\n"
     "  --maintenance-until T  answer every API request with maintenance until UTC second T\n"
     "  --update-required      answer every API request with update required\n"
@@ -55,6 +63,22 @@ T Number(const std::string& name, const std::string& text) {
   } catch (const std::exception&) {
   }
   throw Runtime::Error(name + " needs a number, not '" + text + "'");
+}
+
+std::vector<FaultKind> FaultKinds(const std::string& list) {
+  std::vector<FaultKind> kinds;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, end - start);
+    if (name == "drop") kinds.push_back(FaultKind::Drop);
+    else if (name == "503") kinds.push_back(FaultKind::Unavailable);
+    else if (name == "slow") kinds.push_back(FaultKind::Slow);
+    else if (name == "close") kinds.push_back(FaultKind::Close);
+    else throw Runtime::Error("--fault-kinds: unknown kind '" + name + "' (drop, 503, slow, close)");
+    start = end + 1;
+  }
+  return kinds;
 }
 
 int RunServer(const std::vector<std::string>& args) {
@@ -84,6 +108,8 @@ int RunServer(const std::vector<std::string>& args) {
       if (!(options.faults.rate >= 0 && options.faults.rate <= 1)) throw Runtime::Error("--fault-rate must be 0..1");
     } else if (a == "--fault-seed") {
       options.faults.seed = Number<uint64_t>(a, value());
+    } else if (a == "--fault-kinds") {
+      options.faults.kinds = FaultKinds(value());
     } else if (a == "--slow-ms") {
       options.faults.slowMs = Number<int>(a, value());
       if (options.faults.slowMs < 0 || options.faults.slowMs > 60000) throw Runtime::Error("--slow-ms must be 0..60000");

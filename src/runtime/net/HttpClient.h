@@ -8,7 +8,8 @@
 // (a status line that is not HTTP, a redirect elsewhere, a body shorter than its Content-Length or
 // than the size the request expects) is a ConnectionError, which may be retried; never Success.
 // No compressed transfer is asked for: a compressed body cut short cannot be told from a whole
-// one. Cancel() stops a request; its callback is not called.
+// one. A request marked freshConnection never travels on a reused connection, so libcurl never
+// resends it. Cancel() stops a request; its callback is not called.
 // Not thread-safe: one thread (the main one) uses a client.
 // Process-wide (once): libcurl's global set-up runs once per process, before the first client of any world.
 //
@@ -70,6 +71,10 @@ struct HttpRequest {
   // with fewer bytes, as when a server without Content-Length closes early, is a ConnectionError.
   std::optional<uint64_t> expectedBodyBytes;
   bool followRedirects = true;  // false: a 3xx reply is delivered as it came
+  // A request that must reach the server at most once: it goes on a new connection that is closed
+  // afterwards. On a reused keep-alive connection that closes without a reply byte, libcurl sends
+  // the request again by itself, and the server may then act twice on it.
+  bool freshConnection = false;
 };
 
 struct HttpResponse {

@@ -37,6 +37,7 @@ void CurlHttpExchange::Send(HttpExchangeRequest request, std::function<void(Http
   r.headers = std::move(request.headers);
   r.followRedirects = request.followRedirects;
   r.timeoutSeconds = request.timeoutSeconds;
+  r.freshConnection = request.freshConnection;
   client_->Send(std::move(r), [done = std::move(done)](const Runtime::HttpResponse& response) {
     HttpExchangeResult out;
     out.status = response.status;

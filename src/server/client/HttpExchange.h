@@ -37,6 +37,8 @@ struct HttpExchangeRequest {
   std::vector<Runtime::HttpHeader> headers;
   bool followRedirects = false;
   double timeoutSeconds = 30.0;
+  // On a new connection, closed afterwards: the HTTP layer cannot resend it by itself.
+  bool freshConnection = false;
 };
 
 struct HttpExchangeResult {

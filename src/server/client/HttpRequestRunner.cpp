@@ -12,12 +12,13 @@ HttpRequestRunner::HttpRequestRunner(std::shared_ptr<IHttpExchange> exchange, in
 }
 
 void HttpRequestRunner::Request(const std::string& url, std::string post, const RequestHeaders& headers,
-                                LoadedCallback onLoaded, FailCallback onFail) {
+                                LoadedCallback onLoaded, FailCallback onFail, ConnectionUse connection) {
   HttpExchangeRequest request;
   request.method = "POST";
   request.url = url;
   request.body = std::move(post);
   request.followRedirects = false;
+  request.freshConnection = connection == ConnectionUse::Fresh;
   for (const auto& h : headers.Items()) {
     if (state_->exchange->IsValidHeaderValue(h.value)) {
       request.headers.push_back(h);

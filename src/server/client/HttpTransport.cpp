@@ -62,7 +62,8 @@ void HttpTransport::SendRequestWithRetry(std::shared_ptr<Call> call) {
       },
       [self, call](const std::string& error, bool requestSent) {
         if (auto t = self.lock()) t->OnExchangeFailed(call, error, requestSent);
-      });
+      },
+      call->policy == RetryPolicy::OnlyWhenNotSent ? ConnectionUse::Fresh : ConnectionUse::Reuse);
 }
 
 void HttpTransport::AfterToken(std::shared_ptr<Call> call) {

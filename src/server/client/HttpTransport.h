@@ -7,7 +7,8 @@
 // Calls that spend or grant currency are sent with RetryPolicy::OnlyWhenNotSent: a failed
 // exchange is tried again only when the request provably never reached the server (connection
 // refused, name not resolved); otherwise the failure goes to the caller at once, so the server is
-// never asked twice to charge for one purchase.
+// never asked twice to charge for one purchase. They also travel on a fresh connection each: on a
+// reused one, the HTTP library itself would resend a request whose connection closed unanswered.
 //
 // The retry waits read `clock` (monotonic seconds; a system clock by default) once per frame, so
 // tests can move time by hand. Owned by the API client (shared, since routines keep it alive

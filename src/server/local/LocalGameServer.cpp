@@ -3,6 +3,10 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <charconv>
 #include <chrono>
 #include <ctime>
 
@@ -55,6 +59,30 @@ bool ConstantTimeEquals(const std::string& a, const std::string& b) {
   unsigned char diff = 0;
   for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
+}
+
+int PortOf(const sockaddr_storage& a) {
+  if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+  return -1;
+}
+
+// Shuts the server's side of the connection between these two ports, so that it closes without a
+// byte of reply. cpp-httplib hands a handler no socket, so the socket is found among the open
+// files by its two ends; the handler's own connection stays open until the handler returns.
+bool ShutDownConnection(int localPort, int remotePort) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    const std::string name = entry.path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+    sockaddr_storage local{}, peer{};
+    socklen_t localSize = sizeof local, peerSize = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
+    if (PortOf(local) == localPort && PortOf(peer) == remotePort) return shutdown(fd, SHUT_RDWR) == 0;
+  }
+  return false;
 }
 
 int32_t ParseId(const std::optional<std::string>& text, const char* what) {
@@ -290,16 +318,21 @@ void LocalGameServer::SetFaults(const FaultOptions& faults) {
   faultRandom_.seed(faults.seed);
 }
 
-LocalGameServer::Fault LocalGameServer::NextFault() {
+std::optional<FaultKind> LocalGameServer::NextFault() {
   std::lock_guard lock(faultMutex_);
-  if (faults_.rate <= 0) return Fault::None;
+  if (faults_.rate <= 0 || faults_.kinds.empty()) return std::nullopt;
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  if (u(faultRandom_) >= faults_.rate) return Fault::None;
-  switch (faultRandom_() % 3) {
-    case 0: return Fault::Drop;
-    case 1: return Fault::Unavailable;
-    default: return Fault::Slow;
+  if (u(faultRandom_) >= faults_.rate) return std::nullopt;
+  return faults_.kinds[faultRandom_() % faults_.kinds.size()];
+}
+
+void LocalGameServer::CloseUnanswered(const httplib::Request& req, httplib::Response& res) {
+  ++stats_.closed;
+  if (!ShutDownConnection(req.local_port, req.remote_port)) {
+    Runtime::Log::Warning("local game server: the connection to close unanswered was not found; its reply is cut short instead");
   }
+  // Whatever the HTTP server still writes goes nowhere, and the promised body never comes.
+  res.set_content_provider(64, "application/octet-stream", [](size_t, size_t, httplib::DataSink&) { return false; });
 }
 
 void LocalGameServer::Bind() {
@@ -390,13 +423,13 @@ void LocalGameServer::HandleToken(const httplib::Request& req, httplib::Response
     std::lock_guard lock(faultMutex_);
     slowMs = faults_.slowMs;
   }
-  const Fault fault = NextFault();
-  if (fault == Fault::Unavailable) {
+  const std::optional<FaultKind> fault = NextFault();
+  if (fault == FaultKind::Unavailable) {
     ++stats_.unavailable;
     res.status = 503;
     return;
   }
-  if (fault == Fault::Slow) {
+  if (fault == FaultKind::Slow) {
     ++stats_.slow;
     std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
   }
@@ -442,11 +475,12 @@ void LocalGameServer::HandleToken(const httplib::Request& req, httplib::Response
   }
   nlohmann::json reply = {{"is_init", isInit}, {"token_type", "Bearer"}, {"expires_in", 31536000},
                           {"access_token", token}, {"refresh_token", nullptr}};
-  if (fault == Fault::Drop) {
+  if (fault == FaultKind::Drop) {
     ++stats_.dropped;
     res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
     return;
   }
+  if (fault == FaultKind::Close) return CloseUnanswered(req, res);
   res.set_content(reply.dump(), "application/json");
 }
 
@@ -502,13 +536,13 @@ void LocalGameServer::HandleApi(const httplib::Request& req, httplib::Response& 
     res.set_header("X-MaintenanceVk", faults.maintenanceVk);
     return;
   }
-  const Fault fault = NextFault();
-  if (fault == Fault::Unavailable) {
+  const std::optional<FaultKind> fault = NextFault();
+  if (fault == FaultKind::Unavailable) {
     ++stats_.unavailable;
     res.status = 503;
     return;
   }
-  if (fault == Fault::Slow) {
+  if (fault == FaultKind::Slow) {
     ++stats_.slow;
     std::this_thread::sleep_for(std::chrono::milliseconds(faults.slowMs));
   }
@@ -530,8 +564,9 @@ void LocalGameServer::HandleApi(const httplib::Request& req, httplib::Response& 
     res.set_header("X-Status", "2");
     return;
   }
+  if (fault == FaultKind::Close) return CloseUnanswered(req, res);
   res.set_header("X-Status", "1");
-  if (fault == Fault::Drop) {
+  if (fault == FaultKind::Drop) {
     // Carried out and committed, but the reply never arrives.
     ++stats_.dropped;
     res.set_content_provider(reply.size() + 16, "application/x-msgpack", [](size_t, size_t, httplib::DataSink&) { return false; });

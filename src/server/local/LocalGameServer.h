@@ -18,9 +18,12 @@
 // a ruby. A refused purchase (not enough currency) answers status 2 and changes nothing. A save
 // older than the stored one (a smaller command id) is acknowledged but not stored.
 //
-// Faults for tests: a rate of requests that fail, split evenly between a reply dropped after the
-// request was carried out, an HTTP 503 before anything happens, and a reply held back; a
-// maintenance window (status 100 with the end time) and an update-required answer (status 3).
+// Faults for tests: a rate of requests that fail, split evenly between the kinds chosen (by default
+// all four): a reply dropped after the request was carried out (the status line arrives, the body
+// never does), an HTTP 503 before anything happens, a reply held back, and a connection closed
+// without a byte after the request was read whole and carried out (on a kept-alive connection the
+// HTTP client may then send the request again by itself); a maintenance window (status 100 with
+// the end time) and an update-required answer (status 3).
 //
 // Thread-safe: requests run on the HTTP server's worker threads.
 #include <atomic>
@@ -47,9 +50,13 @@ struct Response;
 
 namespace Scenara::Player::DramaApp::Local {
 
+enum class FaultKind { Drop, Unavailable, Slow, Close };
+
 struct FaultOptions {
   double rate = 0.0;        // share of requests that fail, 0..1
   uint64_t seed = 1;
+  // The kinds a failing request draws from, evenly.
+  std::vector<FaultKind> kinds = {FaultKind::Drop, FaultKind::Unavailable, FaultKind::Slow, FaultKind::Close};
   int slowMs = 200;         // how long a held-back reply waits
   int64_t maintenanceUntil = 0;  // UTC seconds; answers status 100 while now is before it
   bool updateRequired = false;
@@ -82,6 +89,7 @@ struct ServerStats {
   std::atomic<int64_t> dropped{0};
   std::atomic<int64_t> unavailable{0};
   std::atomic<int64_t> slow{0};
+  std::atomic<int64_t> closed{0};
   std::atomic<int64_t> refused{0};
 };
 
@@ -120,8 +128,8 @@ class LocalGameServer {
   void AdjustBalance(int64_t accountId, int32_t points, int32_t tickets, int32_t rubies);
 
  private:
-  enum class Fault { None, Drop, Unavailable, Slow };
-  Fault NextFault();
+  std::optional<FaultKind> NextFault();
+  void CloseUnanswered(const httplib::Request& req, httplib::Response& res);
   int64_t Now() const;
   void Bind();
   void HandleToken(const httplib::Request& req, httplib::Response& res);

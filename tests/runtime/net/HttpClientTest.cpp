@@ -18,8 +18,12 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/World.h"
 #include "runtime/net/HttpClient.h"
+#include "support/RawHttpServer.h"
 
 using namespace Scenara::Runtime;
+using Scenara::Testing::RawAnswer;
+using Scenara::Testing::RawHttpServer;
+using Scenara::Testing::RawRequest;
 
 namespace {
 
@@ -75,74 +79,6 @@ class LoopbackServer {
   std::mutex mutex_;
   std::condition_variable released_;
   bool release_ = false;
-};
-
-// A loopback server that answers each connection with bytes of its own making (replies that an
-// HTTP library would never produce: cut short, not HTTP at all), then closes it.
-class RawServer {
- public:
-  using Reply = std::function<std::string(const std::string& request)>;
-  explicit RawServer(Reply reply) : reply_(std::move(reply)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~RawServer() {
-    stop_ = true;
-    thread_.join();
-    close(fd_);
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  std::vector<std::string> Requests() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_;
-  }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      const int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      timeval tv{2, 0};
-      setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-        const ssize_t n = recv(c, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
-      }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back(request);
-      }
-      const std::string out = reply_(request);
-      for (size_t sent = 0; sent < out.size();) {
-        const ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      shutdown(c, SHUT_WR);
-      close(c);
-    }
-  }
-
-  Reply reply_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<std::string> requests_;
 };
 
 int UnusedPort() {
@@ -358,7 +294,7 @@ TEST(HttpClientTest, BrokenRepliesAreConnectionErrors) {
                              34);
   struct Case {
     const char* name;
-    RawServer::Reply reply;
+    std::function<std::string(const std::string& request)> reply;  // the bytes that answer a request head
     std::optional<uint64_t> expected;  // the size the request expects
     HttpResult result;
     std::string body;  // for Success
@@ -392,7 +328,7 @@ TEST(HttpClientTest, BrokenRepliesAreConnectionErrors) {
        std::nullopt, HttpResult::ConnectionError, ""},
   };
   for (const auto& c : cases) {
-    RawServer server(c.reply);
+    RawHttpServer server([&](const RawRequest& r) { return RawAnswer::Bytes(c.reply(r.head)); });
     HttpClient client;
     Outcome out;
     HttpRequest r;
@@ -407,10 +343,41 @@ TEST(HttpClientTest, BrokenRepliesAreConnectionErrors) {
       EXPECT_FALSE(out.response.error.empty()) << c.name;
     }
     for (const auto& request : server.Requests()) {
-      EXPECT_EQ(request.find("Accept-Encoding"), std::string::npos) << c.name << ": compression was asked for";
+      EXPECT_FALSE(request.Header("Accept-Encoding")) << c.name << ": compression was asked for";
     }
   }
   Log::SetConsoleEnabled(true);
+}
+
+// A kept-alive connection that reads a request whole and closes without a byte: libcurl sends the
+// request again by itself on a new connection, so a server acts on it twice. A request marked
+// freshConnection never rides on a kept-alive connection, and reaches the server once.
+TEST(HttpClientTest, AFreshConnectionRequestIsNeverResent) {
+  struct Case {
+    bool fresh;
+    int reached;  // how often the second request reached the server
+    int connections;
+  };
+  for (const Case& c : {Case{false, 2, 2}, Case{true, 1, 2}}) {
+    SCOPED_TRACE(c.fresh ? "fresh connection" : "shared connection");
+    RawHttpServer server([](const RawRequest& r) {
+      if (r.onConnection > 1) return RawAnswer::CloseSilently();
+      return RawAnswer::Http(200, "ok");
+    });
+    HttpClient client;
+    Outcome first, second;
+    ASSERT_TRUE(client.WaitFor(client.Get(server.Url("/first"), {}, first.Callback()), 10));
+    ASSERT_TRUE(first.response.Ok());
+    HttpRequest r;
+    r.method = "POST";
+    r.url = server.Url("/paid");
+    r.body = "charge once";
+    r.freshConnection = c.fresh;
+    ASSERT_TRUE(client.WaitFor(client.Send(r, second.Callback()), 10));
+    EXPECT_EQ(second.response.body, "ok");
+    EXPECT_EQ(server.Count("/paid"), c.reached);
+    EXPECT_EQ(server.Connections(), c.connections);
+  }
 }
 
 TEST(HttpClientTest, LoggableUrlsLoseCredentialsQueryAndFragment) {

@@ -2,6 +2,8 @@
 // riding on requests, the maintenance and update hooks, error reports and reply decoding.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "runtime/core/Log.h"
 #include "server/client/ApiClient.h"
 #include "server/client/ClientTestKit.h"
@@ -120,6 +122,9 @@ TEST(ApiClientTest, EveryEndpointSendsItsBatchAndHeaders) {
        R"([{"id":"020005","keyword":"sea"}])", content},
       {"GetAuxList", [&](ApiClient& c) { c.GetAuxList(nullptr, none); }, R"([{"id":"012004"}])", content},
   };
+  // The calls that spend or grant currency travel on a connection of their own (none is resent).
+  const std::set<std::string> paid = {"RestartChapter", "RequestLocalPurchase", "RequestExchange", "RequestVideoBonus",
+                                      "RequestMinigameStart", "RequestMinigameAdBonus"};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ClientFixture f;
@@ -130,6 +135,7 @@ TEST(ApiClientTest, EveryEndpointSendsItsBatchAndHeaders) {
     ASSERT_EQ(api.size(), 1u);
     EXPECT_EQ(api[0].Json().dump(), Compact(row.body));
     EXPECT_EQ(api[0].HeaderNames(), row.headers);
+    EXPECT_EQ(api[0].request.freshConnection, paid.count(row.name) == 1);
     EXPECT_EQ(log.Count(Runtime::LogLevel::Error), 0u) << "every required header was filled";
   }
 }

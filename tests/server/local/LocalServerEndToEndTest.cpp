@@ -274,6 +274,55 @@ TEST(LocalServerEndToEndTest, FaultyServerLosesNoSaveAndChargesNothingTwice) {
   EXPECT_GE(t.client->SaveSequence(), lastAckedCommand) << "the last answered save is the one the server gives back, or a later one";
   EXPECT_GT(t.server->Stats().dropped, 0);
   EXPECT_GT(t.server->Stats().unavailable, 0);
+  EXPECT_GT(t.server->Stats().closed, 0);
+}
+
+// The server carries out a paid call, then closes its kept-alive connection without a byte. The
+// HTTP client must not send the call again by itself: the server sees it once, acts once, and the
+// caller hears of the failure.
+TEST(LocalServerEndToEndTest, EveryPaidCallIsCarriedOutOnceWhenItsConnectionClosesUnanswered) {
+  Runtime::ScopedConsoleLog quiet(false);
+  EndToEnd t;
+  ASSERT_EQ(t.StartUp(), "");
+  SavePtr save;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->LoadGameProgress(std::string("ep1"), [&, ok](SavePtr s) { save = s, ok(); }, fail); }), "");
+  auto second = std::make_shared<SaveData>(*save);
+  second->chapterId = "ep1-ch2";
+  struct Row {
+    const char* name;
+    std::function<void(std::function<void()> ok, GameServerClient::Failure fail)> send;
+    int32_t points, tickets, rubies;  // what the call changes, once
+  };
+  GameServerClient& c = *t.client;
+  const Row rows[] = {
+      {"exchange", [&](auto ok, auto fail) { c.RequestExchange("0", [=](auto) { ok(); }, fail); }, 0, 1, -3},
+      {"premium choice", [&](auto ok, auto fail) { c.RequestLocalPurchase(std::string("wait-for-tom"), 1, [=](auto, auto) { ok(); }, fail); },
+       0, 0, -3},
+      {"video bonus", [&](auto ok, auto fail) { c.RequestVideoBonus([=](auto, auto) { ok(); }, fail); }, 0, 0, 2},
+      {"minigame start", [&](auto ok, auto fail) { c.RequestMinigameStart([=](auto, auto) { ok(); }, fail); }, -1, 0, 0},
+      {"minigame ad bonus", [&](auto ok, auto fail) { c.RequestMinigameAdBonus([=](auto) { ok(); }, fail); }, 5, 0, 0},
+      {"chapter restart", [&](auto ok, auto fail) { c.RestartChapter(second, [=](auto, auto) { ok(); }, fail); }, 0, -1, 0},
+  };
+  Local::FaultOptions closeEvery;
+  closeEvery.rate = 1;
+  closeEvery.kinds = {Local::FaultKind::Close};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const UserStatus before = t.Status();
+    t.server->SetFaults(closeEvery);
+    const int64_t requests = t.server->Stats().requests;
+    const std::string error = t.Run(row.send);
+    t.pump.Frames(20);  // a resend, if any, would arrive meanwhile
+    EXPECT_EQ(t.server->Stats().requests - requests, 1) << "the server saw the call this often";
+    EXPECT_NE(error.find("Empty reply"), std::string::npos) << "no byte of reply arrived: " << error;
+    t.server->SetFaults({});
+    const UserStatus after = t.Status();
+    if (row.points >= 0) {
+      EXPECT_EQ(after.Points - before.Points, row.points);
+    }
+    EXPECT_EQ(after.Tickets - before.Tickets, row.tickets);
+    EXPECT_EQ(after.Rubies - before.Rubies, row.rubies);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -106,6 +107,34 @@ TEST(ServerCommandTest, ServesTheClientAndKeepsTheAccountAcrossRuns) {
   EXPECT_EQ(LoginAndStatus(second.port, again), id);
   EXPECT_EQ(again, 11) << "the day's login ruby is granted once";
   second.Stop();
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+}
+
+// A second server on a port that a running one holds is refused (the port is not shared), with
+// one line saying so, and the first one goes on serving.
+TEST(ServerCommandTest, ATakenPortIsRefused) {
+  std::random_device rd;
+  const auto data = std::filesystem::temp_directory_path() / ("scenara-server-port-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+  Child first;
+  Start(first, {"server", "--port", "0", "--data", (data / "a").string()});
+  ASSERT_GT(first.port, 0);
+  const auto err = data / "second.err";
+  // Bounded in time: a second server that binds would serve until stopped.
+  const std::string second = "timeout 30 " + std::string(SCENARA_BIN) + " server --port " + std::to_string(first.port) + " --data " +
+                             (data / "b").string() + " > " + (data / "second.out").string() + " 2> " + err.string();
+  const int status = std::system(second.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(WEXITSTATUS(status), 124) << "the second server started";
+  std::ifstream in(err);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(std::to_string(first.port) + ": the port is taken"), std::string::npos) << lines[0];
+  int32_t rubies = 0;
+  EXPECT_EQ(LoginAndStatus(first.port, rubies).rfind("U", 0), 0u) << "the first server still serves";
+  first.Stop();
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
 }

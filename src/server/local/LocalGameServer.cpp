@@ -348,6 +348,13 @@ void LocalGameServer::Bind() {
   // for tens of milliseconds.
   http_->set_tcp_nodelay(true);
   http_->set_read_timeout(10, 0);
+  // Address reuse lets a restarted server bind while old connections linger; port reuse (which
+  // cpp-httplib turns on by default) would let a second server bind the same port and split the
+  // requests between two databases, so it stays off.
+  http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http_->Post("/oauth/token", [this](const httplib::Request& req, httplib::Response& res) { HandleToken(req, res); });
   http_->Post("/api", [this](const httplib::Request& req, httplib::Response& res) { HandleApi(req, res); });
   http_->Get(R"(/content/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) { HandleContent(req, res); });
@@ -356,7 +363,8 @@ void LocalGameServer::Bind() {
     if (port_ <= 0) throw Error("cannot bind a port on " + options_.host);
   } else {
     if (!http_->bind_to_port(options_.host, options_.port)) {
-      throw Error("cannot listen on " + options_.host + ":" + std::to_string(options_.port) + " (is the port taken?)");
+      throw Error("cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
+                  ": the port is taken (is another server running there?)");
     }
     port_ = options_.port;
   }

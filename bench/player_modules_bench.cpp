@@ -120,10 +120,9 @@ std::shared_ptr<Chapter> ThousandLines() {
 enum ModuleSet : int { kContent = 1, kAudio = 2, kBacklog = 4 };
 
 void RunChapter(benchmark::State& state, int modules) {
-  auto previousProvider = ResourceProvider::provider;
-  ResourceProvider::provider = std::make_shared<WavProvider>();
   auto clock = std::make_shared<E::SteppedClock>();
   E::World world(clock);
+  ResourceProvider::provider = std::make_shared<WavProvider>();  // the world's
   StoryEngine engine;
   NullView view;
   EnginePointerInput pointer;
@@ -167,7 +166,6 @@ void RunChapter(benchmark::State& state, int modules) {
   Engine::SetInputSource({});
   root->DestroyImmediate();
   if (backlog) Engine::UnregisterModule(backlog);
-  ResourceProvider::provider = previousProvider;
 }
 
 // The dialogue module is what moves a chapter on (waits, taps), so the sound module and the

@@ -4,20 +4,10 @@
 
 namespace Scenara::Player::AppDataFolder {
 
-namespace {
-
-std::string& Override() {
-  static std::string path;
-  return path;
-}
-
-}  // namespace
-
 std::string Get() {
-  if (!Override().empty()) return Override();
+  std::string chosen = folder;
+  if (!chosen.empty()) return chosen;
   return Runtime::Paths::ResolveDataDir().string();
 }
-
-void Set(const std::string& path) { Override() = path; }
 
 }  // namespace Scenara::Player::AppDataFolder

@@ -18,6 +18,7 @@
 #include "content/ContentDigest.h"
 #include "content/ContentRequestRunner.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
 
@@ -26,28 +27,47 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // PooledFileBuffer
 
+// The array one world lends to file reads (a world service); it only grows.
+struct PooledFileBuffer::SharedArray {
+  std::unique_ptr<Bytes> bytes;
+  bool inUse = false;
+};
+
 PooledFileBuffer::PooledFileBuffer(int64_t size) {
   if (size < 0) return;
   length_ = static_cast<size_t>(size);
-  if (size > kMaxSharedBytes || sharedInUse_) {
+  std::shared_ptr<SharedArray> shared = size > kMaxSharedBytes ? nullptr : Runtime::ShareCurrentWorldService<SharedArray>();
+  if (!shared || shared->inUse) {
     own_.resize(length_);
     data_ = &own_;
     return;
   }
-  sharedInUse_ = true;
+  shared->inUse = true;
   ownsShared_ = true;
-  if (!sharedBuffer_ || sharedBuffer_->size() < length_) {
+  if (!shared->bytes || shared->bytes->size() < length_) {
     const int64_t capacity = size <= kSharedStep ? kSharedStep : (size + kSharedStep - 1) / kSharedStep * kSharedStep;
-    sharedBuffer_ = std::make_unique<Bytes>(static_cast<size_t>(capacity));
+    shared->bytes = std::make_unique<Bytes>(static_cast<size_t>(capacity));
   }
-  data_ = sharedBuffer_.get();
+  data_ = shared->bytes.get();
+  shared_ = std::move(shared);
 }
 
 void PooledFileBuffer::Dispose() {
   if (!ownsShared_) return;
   ownsShared_ = false;
-  sharedInUse_ = false;
+  shared_->inUse = false;
+  shared_.reset();
   data_ = nullptr;
+}
+
+bool PooledFileBuffer::SharedInUse() {
+  const SharedArray* shared = Runtime::FindCurrentWorldService<SharedArray>();
+  return shared && shared->inUse;
+}
+
+size_t PooledFileBuffer::SharedCapacity() {
+  const SharedArray* shared = Runtime::FindCurrentWorldService<SharedArray>();
+  return shared && shared->bytes ? shared->bytes->size() : 0;
 }
 
 std::shared_ptr<PooledFileBuffer> ReadIntoPooledBuffer(int fd, int64_t length) {
@@ -166,10 +186,10 @@ int ClampInt(int64_t v) {
   return static_cast<int>(v);
 }
 
-Runtime::ComponentHandle& RunnerSlot() {
-  static Runtime::ComponentHandle slot;
-  return slot;
-}
+// The current world's runner (a world service).
+struct ManifestRunnerSlot {
+  Runtime::ComponentHandle runner;
+};
 
 void CoreLoad(const std::shared_ptr<State>& state, const std::string& name, bool allow,
               SizedDataLoadedCallback onLoaded) {
@@ -475,7 +495,9 @@ bool ManifestResourceProvider::ListImplementation(const std::string& subPath, Li
 }
 
 std::shared_ptr<ContentRequestRunner> ManifestResourceProvider::GetRunner() {
-  auto runner = ContentRequestRunner::Obtain<ManifestRequestRunner>(RunnerSlot(), kRunnerObjectName);
+  auto* slot = Runtime::CurrentWorldService<ManifestRunnerSlot>();
+  if (!slot) return nullptr;
+  auto runner = ContentRequestRunner::Obtain<ManifestRequestRunner>(slot->runner, kRunnerObjectName);
   if (runner) runner->requestTimeoutSeconds = requestTimeoutSeconds;
   if (runner) runner->maxReplyBytes = kMaxFileBytes;
   return runner;

@@ -48,8 +48,9 @@ struct ManifestEntry {
 // (downloadedKb, totalSizeKb, isOutOfSpace, finished)
 using DownloadProgressHandler = std::function<void(int downloadedKb, int totalSizeKb, bool isOutOfSpace, bool finished)>;
 
-// A read buffer that borrows one process-wide array for files up to 4 MiB while nobody else holds
-// it, and has an exact array of its own otherwise. Main thread only.
+// A read buffer that borrows the current world's shared array for files up to 4 MiB while nobody
+// else holds it, and has an exact array of its own otherwise (always without a world). A borrow
+// goes back to the world it came from. Main thread only.
 class PooledFileBuffer {
  public:
   static constexpr int64_t kMaxSharedBytes = 4194304;
@@ -67,16 +68,18 @@ class PooledFileBuffer {
   // Gives the shared array back; a second call does nothing; an own array is kept.
   void Dispose();
 
-  static bool SharedInUse() { return sharedInUse_; }
-  static size_t SharedCapacity() { return sharedBuffer_ ? sharedBuffer_->size() : 0; }
+  // The current world's shared array: lent out now, and its size.
+  static bool SharedInUse();
+  static size_t SharedCapacity();
+
+  struct SharedArray;
 
  private:
   Bytes own_;
   Bytes* data_ = nullptr;
   size_t length_ = 0;
   bool ownsShared_ = false;
-  static inline std::unique_ptr<Bytes> sharedBuffer_;
-  static inline bool sharedInUse_ = false;
+  std::shared_ptr<SharedArray> shared_;  // the world service borrowed from
 };
 
 // Reads exactly `length` bytes from an open file into a pooled buffer; none (and the shared array
@@ -85,10 +88,12 @@ std::shared_ptr<PooledFileBuffer> ReadIntoPooledBuffer(int fd, int64_t length);
 
 class ManifestResourceProvider : public ResourceProvider {
  public:
-  static inline int maxConcurrentRequests = 4;  // request limit handed to the runner
-  static inline int downloadRetries = 4;        // retries of one download after its first attempt
-  // Whole-exchange limit of one content request, in seconds (<= 0: none).
-  static inline double requestTimeoutSeconds = 600.0;
+  // Settings of the current world: the request limit handed to the runner, the retries of one
+  // download after its first attempt, and the whole-exchange limit of one content request in
+  // seconds (<= 0: none).
+  static constexpr Runtime::WorldValue<int, "ManifestResourceProvider::maxConcurrentRequests"> maxConcurrentRequests{4};
+  static constexpr Runtime::WorldValue<int, "ManifestResourceProvider::downloadRetries"> downloadRetries{4};
+  static constexpr Runtime::WorldValue<double, "ManifestResourceProvider::requestTimeoutSeconds"> requestTimeoutSeconds{600.0};
   // Cached files larger than this are treated as missing; larger replies fail.
   static constexpr uint64_t kMaxFileBytes = 1ull << 30;
   static constexpr const char* kRunnerObjectName = "WebResProvider";

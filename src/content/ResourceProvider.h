@@ -1,10 +1,11 @@
 #pragma once
 // ResourceProvider: the abstract source of resource bytes by relative name (chapter files, scene
-// descriptions, images, audio, video, atlases, skeleton files), and the process-wide current
-// provider through which every loader reads content.
+// descriptions, images, audio, video, atlases, skeleton files), and the current provider through
+// which every loader reads content.
 //
-// Ownership: the current provider is held as a shared_ptr; callers that cache per provider keep a
-// weak_ptr and compare identity with the current one. Replacing the provider affects later calls
+// Ownership: the current provider belongs to the current World (each world has its own; none
+// without a world) and is held as a shared_ptr; callers that cache per provider keep a weak_ptr
+// and compare identity with the current one. Replacing the provider affects later calls
 // only; loads already started complete on the provider that started them.
 //
 // Thread: main thread only. Every load and list operation calls its callback exactly once, either
@@ -18,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
 
@@ -46,8 +49,9 @@ class ResourceProvider {
  public:
   virtual ~ResourceProvider() = default;
 
-  // The current provider; none until the app shell sets it.
-  static inline std::shared_ptr<ResourceProvider> provider;
+  // The current world's provider; none until the app shell sets it. Tests swap it for a scope with
+  // Runtime::ScopedOverride.
+  static constexpr Runtime::WorldValue<std::shared_ptr<ResourceProvider>, "ResourceProvider::provider"> provider{};
 
   // --- Static operations (the only entry points callers use) ---
 

@@ -25,6 +25,7 @@
 #include "content/IResourceCollector.h"
 #include "content/Resource.h"
 #include "content/ResourceKey.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
 
@@ -39,9 +40,9 @@ class ResourceSet : public IResourceCollector, public INodeBuildContext {
     std::type_index kind = typeid(void);
   };
 
-  // Gates SetRecentCapacity (process-wide; on unless turned off). Scene node kinds also consult
-  // it before they put parsed data into their RecentList caches.
-  static inline bool cachingEnabled = true;
+  // Gates SetRecentCapacity (for the current world; on unless turned off). Scene node kinds also
+  // consult it before they put parsed data into their RecentList caches.
+  static constexpr Runtime::WorldValue<bool, "ResourceSet::cachingEnabled"> cachingEnabled{true};
 
   ResourceSet();
   ~ResourceSet() override;

@@ -12,6 +12,7 @@
 #include "content/ContentDigest.h"
 #include "content/ContentRequestRunner.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
 
@@ -123,10 +124,10 @@ bool IsHttp(std::string_view url) {
   return parts && (parts->scheme == "http" || parts->scheme == "https") && parts->hasAuthority && !parts->host.empty();
 }
 
-Runtime::ComponentHandle& RunnerSlot() {
-  static Runtime::ComponentHandle slot;
-  return slot;
-}
+// The current world's runner (a world service).
+struct UrlRunnerSlot {
+  Runtime::ComponentHandle runner;
+};
 
 std::optional<Bytes> ReadFileBounded(const std::string& path, uint64_t maxBytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -221,7 +222,9 @@ void UrlResourceProvider::LoadDataImplementation(const std::string& name, DataLo
 }
 
 std::shared_ptr<ContentRequestRunner> UrlResourceProvider::GetRunner() {
-  auto runner = ContentRequestRunner::Obtain<UrlRequestRunner>(RunnerSlot(), kRunnerObjectName);
+  auto* slot = Runtime::CurrentWorldService<UrlRunnerSlot>();
+  if (!slot) return nullptr;
+  auto runner = ContentRequestRunner::Obtain<UrlRequestRunner>(slot->runner, kRunnerObjectName);
   if (runner) {
     runner->requestTimeoutSeconds = requestTimeoutSeconds;
     runner->maxReplyBytes = kMaxReplyBytes;

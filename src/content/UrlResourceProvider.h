@@ -29,7 +29,8 @@ class ContentRequestRunner;
 class UrlResourceProvider : public ResourceProvider {
  public:
   static constexpr const char* kRunnerObjectName = "WebResProvider";
-  static inline double requestTimeoutSeconds = 60.0;
+  // Whole-exchange limit of one request, in seconds, for the current world.
+  static constexpr Runtime::WorldValue<double, "UrlResourceProvider::requestTimeoutSeconds"> requestTimeoutSeconds{60.0};
   static constexpr size_t kMaxReplyBytes = 64u * 1024u * 1024u;
 
   UrlResourceProvider();

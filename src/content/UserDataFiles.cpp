@@ -13,6 +13,7 @@
 #include "content/AppDataFolder.h"
 #include "content/ResourceNameGuard.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
 
@@ -21,7 +22,8 @@ using Runtime::Log;
 
 namespace {
 
-UserDataFiles::WriteStage interruption = UserDataFiles::WriteStage::None;
+// Where the current world's writes stop (InterruptWritesForTest).
+constexpr Runtime::WorldValue<UserDataFiles::WriteStage, "UserDataFiles interruption"> interruption{};
 
 void PutInt32(Bytes& out, size_t at, int32_t value) {
   const auto v = static_cast<uint32_t>(value);

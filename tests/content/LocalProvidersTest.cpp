@@ -9,6 +9,7 @@
 #include "content/TempFolder.h"
 #include "content/ZipResourceProvider.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;
@@ -56,14 +57,12 @@ std::optional<std::vector<std::string>> ListFrom(const std::shared_ptr<ResourceP
   return names;
 }
 
+// The current provider and the data folder belong to the test's world and go with it.
 class LocalProvidersTest : public ::testing::Test {
  protected:
   Scenara::Runtime::ScopedConsoleLog quiet_{false};
-  void TearDown() override {
-    ResourceProvider::provider.reset();
-    AppDataFolder::Set("");
-    Fakes() = FakeLog{};
-  }
+  Scenara::Runtime::World world_;
+  void TearDown() override { Fakes() = FakeLog{}; }
   TempFolder temp;
 };
 

@@ -51,18 +51,10 @@ std::shared_ptr<Load> StartLoad(ResourceProvider& p, const std::string& name) {
 
 using Progress = std::tuple<int, int, bool, bool>;
 
+// The provider settings belong to the test's world and go with it.
 class ManifestProviderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ManifestResourceProvider::maxConcurrentRequests = 4;
-    ManifestResourceProvider::downloadRetries = 4;
-    ManifestResourceProvider::requestTimeoutSeconds = 10;
-  }
-  void TearDown() override {
-    ManifestResourceProvider::maxConcurrentRequests = 4;
-    ManifestResourceProvider::downloadRetries = 4;
-    ManifestResourceProvider::requestTimeoutSeconds = 600;
-  }
+  void SetUp() override { ManifestResourceProvider::requestTimeoutSeconds = 10; }
 
   // An entry served by the server with the right hash header.
   ManifestEntry Serve(const std::string& path, const std::string& body, int sizeKb = 1, std::string key = "") {

@@ -3,6 +3,7 @@
 #include "content/FakeResources.h"
 #include "content/ResourceProvider.h"
 #include "content/detail/TextDecoding.h"
+#include "runtime/core/World.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;
@@ -53,9 +54,10 @@ TEST(TextDecodingTest, LowerCaseNames) {
   for (const auto& [in, out] : cases) EXPECT_EQ(TextDecoding::LowerCaseName(in), out) << in;
 }
 
+// The current provider belongs to the test's world and goes with it.
 class CurrentProviderTest : public ::testing::Test {
  protected:
-  void TearDown() override { ResourceProvider::provider.reset(); }
+  Scenara::Runtime::World world_;
 };
 
 TEST_F(CurrentProviderTest, NoProviderOrEmptyNameCallsBackAtOnceWithNone) {

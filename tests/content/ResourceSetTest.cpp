@@ -4,6 +4,8 @@
 #include "content/ResourceSet.h"
 #include "content/FakeResources.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ScopedOverride.h"
+#include "runtime/core/World.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;
@@ -12,9 +14,11 @@ using Scenara::Runtime::LogLevel;
 
 namespace {
 
+// The current provider and the caching switch belong to the test's world and go with it.
 class ResourceSetTest : public ::testing::Test {
  protected:
   Scenara::Runtime::ScopedConsoleLog quiet_{false};
+  Scenara::Runtime::World world_;
   void SetUp() override {
     Fakes() = FakeLog{};
     auto map = std::make_shared<MapProvider>();
@@ -22,10 +26,7 @@ class ResourceSetTest : public ::testing::Test {
     provider = map;
     ResourceProvider::provider = map;
   }
-  void TearDown() override {
-    ResourceProvider::provider.reset();
-    Fakes() = FakeLog{};
-  }
+  void TearDown() override { Fakes() = FakeLog{}; }
   std::shared_ptr<MapProvider> provider;
 };
 
@@ -186,11 +187,15 @@ TEST_F(ResourceSetTest, WithoutKeepMarkedOnlyNamedKeysMove) {
 }
 
 TEST_F(ResourceSetTest, CachingSwitchGatesRecentCapacity) {
-  ResourceSet::cachingEnabled = false;
+  {
+    Scenara::Runtime::ScopedOverride off(ResourceSet::cachingEnabled, false);
+    ResourceSet set;
+    set.SetRecentCapacity<TextResource>(3);
+    EXPECT_FALSE(set.HasRecentLists());
+  }
   ResourceSet set;
   set.SetRecentCapacity<TextResource>(3);
-  EXPECT_FALSE(set.HasRecentLists());
-  ResourceSet::cachingEnabled = true;
+  EXPECT_TRUE(set.HasRecentLists());
 }
 
 TEST(RecentListTest, MostRecentFirstWithCapacity) {

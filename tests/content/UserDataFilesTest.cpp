@@ -4,6 +4,7 @@
 #include "content/TempFolder.h"
 #include "content/UserDataFiles.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 
 using namespace Scenara::Player;
 using namespace Scenara::Player::Testing;
@@ -18,16 +19,12 @@ void PutInt(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The data folder and the write interruption belong to the test's world and go with it.
 class UserDataFilesTest : public ::testing::Test {
  protected:
   Scenara::Runtime::ScopedConsoleLog quiet_{false};
-  void SetUp() override {
-    AppDataFolder::Set(temp.String());
-  }
-  void TearDown() override {
-    UserDataFiles::InterruptWritesForTest(UserDataFiles::WriteStage::None);
-    AppDataFolder::Set("");
-  }
+  Scenara::Runtime::World world_;
+  void SetUp() override { AppDataFolder::Set(temp.String()); }
   std::filesystem::path File(const std::string& name) const { return temp.Path() / "usrdata" / name; }
   TempFolder temp;
 };

@@ -46,7 +46,6 @@ TEST_P(ResourceCompletion, EveryFailedLoadCompletesOnce) {
   provider->files["short"] = {1, 2, 3};
   provider->files["garbage"] = std::vector<uint8_t>(64, 0x5a);
   provider->files["empty"] = {};
-  auto previous = ResourceProvider::provider;
   for (bool withProvider : {true, false}) {
     ResourceProvider::provider = withProvider ? provider : nullptr;
     for (const char* path : {"missing", "short", "garbage", "empty"}) {
@@ -58,7 +57,6 @@ TEST_P(ResourceCompletion, EveryFailedLoadCompletesOnce) {
       EXPECT_EQ(completed, 1) << GetParam().name << " " << path << (withProvider ? "" : " without provider");
     }
   }
-  ResourceProvider::provider = previous;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,13 +46,11 @@ class SceneDraw : public ::testing::Test {
 
   void SetUp() override {
     RegisterNodeKinds();
-    previousProvider = ResourceProvider::provider;
     ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(
         (std::filesystem::path(SCENARA_SOURCE_DIR) / "tests/scene2d/fixtures").string());
   }
   void TearDown() override {
     ownDevice.reset();
-    ResourceProvider::provider = previousProvider;
     Scene2D::SetScreenSize(0, 0);
   }
 
@@ -128,8 +126,7 @@ class SceneDraw : public ::testing::Test {
   }
 
   std::unique_ptr<Runtime::GraphicsDevice> ownDevice;
-  Runtime::World world;
-  std::shared_ptr<ResourceProvider> previousProvider;
+  Runtime::World world;  // holds the provider
   std::shared_ptr<Scene2D> module;
   ResourceSet resources;
   TimelineAnimator timeline;

@@ -8,6 +8,7 @@
 #include "content/TempFolder.h"
 #include "platform/CrashReportMetadata.h"
 #include "runtime/core/Routine.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Player::DramaApp::Testing {
 
@@ -34,18 +35,19 @@ class FramePump {
   double time_ = 0;
 };
 
-// A fresh user-data folder for the test's lifetime, and empty crash-report metadata.
+// A fresh user-data folder for the test's lifetime (held by a world of its own), and empty
+// crash-report metadata.
 class UserDataScope {
  public:
   UserDataScope() {
     AppDataFolder::Set(temp_.String());
     Platform::CrashReportMetadata::Clear();
   }
-  ~UserDataScope() { AppDataFolder::Set(""); }
   const Player::Testing::TempFolder& Folder() const { return temp_; }
   std::string UserData(const std::string& name) const { return temp_.String() + "/usrdata/" + name; }
 
  private:
+  Runtime::World world_;
   Player::Testing::TempFolder temp_;
 };
 

@@ -167,8 +167,8 @@ void AudioClipResource::LoadWithEngineRequest(const std::string& path, ClipLoade
     DecodeThen(std::make_shared<const Bytes>(std::move(*bytes)), type, Runtime::HttpClient::LoggableUrl(address),
                std::move(onLoaded));
   };
-  if (webAudioFetcher) {
-    webAudioFetcher(address, std::move(fetched));
+  if (WebAudioFetcher fetcher = webAudioFetcher) {
+    fetcher(address, std::move(fetched));
   } else {
     BuiltInFetch(address, std::move(fetched));
   }

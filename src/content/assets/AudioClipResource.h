@@ -35,10 +35,11 @@ class AudioClipResource : public TypedResource<Runtime::AudioClip> {
   using ClipLoadedCallback = std::function<void(std::shared_ptr<Runtime::AudioClip> clip)>;
   using FetchedCallback = std::function<void(std::optional<Bytes> bytes)>;
   // The transport of the web audio request: fetches a "file://", "http://" or "https://" address
-  // and calls back once with the bytes or none. Replaceable (tests); none means the built-in one
-  // (files read directly, web addresses through the shared HTTP client of the current World).
+  // and calls back once with the bytes or none. Replaceable for the current world (tests); none
+  // means the built-in one (files read directly, web addresses through the shared HTTP client of
+  // the current World).
   using WebAudioFetcher = std::function<void(const std::string& address, FetchedCallback onFetched)>;
-  static inline WebAudioFetcher webAudioFetcher;
+  static constexpr Runtime::WorldValue<WebAudioFetcher, "AudioClipResource::webAudioFetcher"> webAudioFetcher{};
 
   AudioClipResource() = default;
   ~AudioClipResource() override;

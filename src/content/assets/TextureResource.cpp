@@ -7,24 +7,9 @@
 #include "content/decoders/TextureImageDecoder.h"
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ScopedOverride.h"
 
 namespace Scenara::Player {
-
-namespace {
-
-// Sets the global texture limit for the lifetime of the guard, then puts the old one back.
-class GlobalLimitOverride {
- public:
-  explicit GlobalLimitOverride(int levels) : saved_(Runtime::Texture::GlobalTextureLimit()) {
-    Runtime::Texture::SetGlobalTextureLimit(levels);
-  }
-  ~GlobalLimitOverride() { Runtime::Texture::SetGlobalTextureLimit(saved_); }
-
- private:
-  int saved_;
-};
-
-}  // namespace
 
 ImageLimits TextureResource::Limits() {
   ImageLimits limits;
@@ -40,13 +25,13 @@ std::shared_ptr<Runtime::Texture> TextureResource::CreateTexture(const DecodedIm
       image.mipLevels < Runtime::FullMipCount(image.width, image.height)) {
     mipChain = false;
   }
-  std::optional<GlobalLimitOverride> limitOverride;
+  std::optional<Runtime::ScopedOverride<int>> limitOverride;
   const int limit = Runtime::Texture::GlobalTextureLimit();
   // A compressed texture whose top level after the global level drop would not be whole 4 x 4
   // blocks in either direction is made at full size.
   if (image.fullSizeWhenBlocksWouldSplit && IsCompressedFormat(image.format) && limit >= 1 &&
       ((image.width >> limit) % 4 != 0) && ((image.height >> limit) % 4 != 0)) {
-    limitOverride.emplace(0);
+    limitOverride.emplace(Runtime::Texture::globalTextureLimit, 0);
   }
   std::shared_ptr<Runtime::Texture> texture = Runtime::Texture::Create(image.width, image.height, format, mipChain);
   limitOverride.reset();
@@ -64,9 +49,9 @@ std::shared_ptr<Runtime::Texture> TextureResource::Decode(std::span<const uint8_
     // hit tests read the alpha under a tap from it (block formats included).
     texture = CreateTexture(*image, true);
     image.reset();
-    if (sizeLimiter) {
+    if (TextureSizeLimiter limiter = sizeLimiter) {
       int width = texture->Width(), height = texture->Height();
-      sizeLimiter(name, width, height);
+      limiter(name, width, height);
       width = std::max(width, 1);
       height = std::max(height, 1);
       if (width < texture->Width() || height < texture->Height()) texture = Downscale(texture, width, height);

@@ -23,15 +23,15 @@
 
 namespace Scenara::Player {
 
-// Process-wide hook that may shrink decoded textures: gets the resource name and the size, and
-// returns the wanted size through width and height. None is installed by default.
+// A hook that may shrink decoded textures: gets the resource name and the size, and returns the
+// wanted size through width and height. None is installed by default; each world has its own.
 using TextureSizeLimiter = std::function<void(const std::string& name, int& width, int& height)>;
 
 class TextureResource : public TypedResource<Runtime::Texture> {
  public:
   using TextureLoadedCallback = std::function<void(std::shared_ptr<Runtime::Texture> texture)>;
 
-  static inline TextureSizeLimiter sizeLimiter;
+  static constexpr Runtime::WorldValue<TextureSizeLimiter, "TextureResource::sizeLimiter"> sizeLimiter{};
 
   TextureResource() = default;
 

@@ -40,8 +40,6 @@ struct HeadlessPlayer::Impl {
   std::shared_ptr<QTE> qte;
   std::shared_ptr<Audio> audio;
   std::shared_ptr<BacklogModule> backlog;
-  std::shared_ptr<ResourceProvider> previousProvider;
-  bool providerSwapped = false;
   EnginePointerInput pointer;
 };
 
@@ -50,11 +48,7 @@ HeadlessPlayer::HeadlessPlayer(HeadlessPlayOptions options)
   options_.fps = std::clamp(options_.fps, 1, 1000);
   impl_ = std::make_unique<Impl>(*this);
   auto& m = *impl_;
-  if (options_.provider) {
-    m.previousProvider = ResourceProvider::provider;
-    ResourceProvider::provider = options_.provider;
-    m.providerSwapped = true;
-  }
+  if (options_.provider) ResourceProvider::provider = options_.provider;  // into the player's own world
   Engine::SetInputSource([this] { return impl_->pointer; });
   Content::SetTextView(&m.view);
   Content::SetHost(&m.host);
@@ -85,7 +79,6 @@ HeadlessPlayer::~HeadlessPlayer() {
   Content::SetTextView(nullptr);
   Content::SetHost(nullptr);
   Engine::SetInputSource({});
-  if (impl_ && impl_->providerSwapped) ResourceProvider::provider = impl_->previousProvider;
   if (impl_ && impl_->root) impl_->root->DestroyImmediate();
   Engine::UnregisterModule(impl_ ? impl_->backlog : nullptr);
   impl_.reset();

@@ -39,7 +39,8 @@ struct HeadlessPlayOptions {
   // A step that waits for something (a bare tap, a choice, a popup) gives up after this long.
   int stepTimeoutMs = 120 * 1000;
   PlayerSettings settings;
-  // Where the chapter's resources (audio clips) come from; none keeps the current provider.
+  // Where the chapter's resources (audio clips) come from: the provider of the player's own world
+  // (none: nothing can load, unless onWorldReady sets one).
   std::shared_ptr<ResourceProvider> provider;
 
   // Hooks for a play that is drawn (a window, screenshots); all optional.

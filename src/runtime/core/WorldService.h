@@ -7,9 +7,9 @@
 //
 // A WorldValue is how a static field that the story code names (`ResourceProvider::provider`,
 // `Scene2D::sceneWidth`) keeps its spelling while its value belongs to the world: it holds
-// nothing itself (a constexpr static member), reads give the current world's value (T{} without
-// a world) and assignments set it (without a world they are dropped with a warning naming the
-// field). Tests swap one for a scope with ScopedOverride, which binds to the world current when it
+// nothing itself but the value a world starts with (a constexpr static member; T{} unless a
+// number is given), reads give the current world's value (the starting value without a world)
+// and assignments set it (without a world they are dropped with a warning naming the field). Tests swap one for a scope with ScopedOverride, which binds to the world current when it
 // is made. Main thread only, like the worlds themselves.
 #include <algorithm>
 #include <cstddef>
@@ -35,6 +35,14 @@ T* FindCurrentWorldService() {
   return world ? world->Services().Find<T>().get() : nullptr;
 }
 
+// The current world's T held with it, for what must stay valid after the world goes (a borrow
+// given back later); null without a world.
+template <class T>
+std::shared_ptr<T> ShareCurrentWorldService() {
+  World* world = World::Current();
+  return world ? world->Services().GetOrCreate<T>([] { return std::make_shared<T>(); }) : nullptr;
+}
+
 // A field name as a template argument: WorldValue<int, "Scene2D::sceneWidth">.
 template <size_t N>
 struct WorldValueName {
@@ -42,25 +50,51 @@ struct WorldValueName {
   char chars[N];
 };
 
+namespace WorldValueDetail {
+template <class T>
+struct WeakOf {
+  struct None {};
+  using type = None;
+};
+template <class E>
+struct WeakOf<std::shared_ptr<E>> {
+  using type = std::weak_ptr<E>;
+};
+}  // namespace WorldValueDetail
+
 template <class T, WorldValueName Name>
 class WorldValue {
+  struct NoInitial {};
+  using Initial = std::conditional_t<std::is_arithmetic_v<T>, T, NoInitial>;
+  using Weak = typename WorldValueDetail::WeakOf<T>::type;
+
  public:
   using value_type = T;
   constexpr WorldValue() = default;
+  // A number field that starts at initial in every world.
+  constexpr explicit WorldValue(T initial)
+    requires std::is_arithmetic_v<T>
+      : initial_(initial) {}
 
   static const char* FieldName() { return Name.chars; }
 
-  // The current world's value; T{} without a world or before anything was set.
+  // The current world's value; the starting value without a world or before anything was set.
   T Get() const {
     const Slot* slot = FindCurrentWorldService<Slot>();
-    return slot ? slot->value : T{};
+    return slot ? slot->value : InitialValue();
   }
   operator T() const { return Get(); }
+  // A shared value also gives a weak reference (`std::weak_ptr<P> w = Field::provider;`).
+  operator Weak() const
+    requires(!std::is_same_v<Weak, typename WorldValueDetail::WeakOf<void>::type>)
+  {
+    return Get();
+  }
 
   // Sets the current world's value; without a world the value is dropped (logged).
   const WorldValue& operator=(T value) const {
-    if (Slot* slot = CurrentWorldService<Slot>()) {
-      slot->value = std::move(value);
+    if (World* world = World::Current()) {
+      MakeSlot(*world)->value = std::move(value);
     } else {
       Log::Warning(std::string(FieldName()) + " was set while no World exists; the value is not kept");
     }
@@ -71,7 +105,7 @@ class WorldValue {
   std::shared_ptr<T> SlotOfCurrentWorld() const {
     World* world = World::Current();
     if (!world) return nullptr;
-    std::shared_ptr<Slot> slot = world->Services().GetOrCreate<Slot>([] { return std::make_shared<Slot>(); });
+    std::shared_ptr<Slot> slot = MakeSlot(*world);
     return std::shared_ptr<T>(slot, &slot->value);
   }
 
@@ -104,6 +138,18 @@ class WorldValue {
   struct Slot {
     T value{};
   };
+  T InitialValue() const {
+    if constexpr (std::is_arithmetic_v<T>) return initial_;
+    else return T{};
+  }
+  std::shared_ptr<Slot> MakeSlot(World& world) const {
+    return world.Services().GetOrCreate<Slot>([this] {
+      auto slot = std::make_shared<Slot>();
+      slot->value = InitialValue();
+      return slot;
+    });
+  }
+  [[no_unique_address]] Initial initial_{};
 };
 
 }  // namespace Scenara::Runtime

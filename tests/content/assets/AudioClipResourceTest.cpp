@@ -17,6 +17,7 @@
 #include "runtime/core/HeadlessHost.h"
 #include "runtime/core/ScopedOverride.h"
 #include "runtime/core/TaskPool.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Player {
 namespace {
@@ -28,14 +29,13 @@ using Testing::ReadFixture;
 
 std::string FixturePath(const std::string& relative) { return std::string(SCENARA_FIXTURES_DIR) + "/" + relative; }
 
+// The current provider belongs to the test's world and goes with it.
 class AudioClipResourceTest : public ::testing::Test {
  protected:
+  Runtime::World world_;
   void SetUp() override {
     provider = std::make_shared<MemoryProvider>();
     ResourceProvider::provider = provider;
-  }
-  void TearDown() override {
-    ResourceProvider::provider.reset();
   }
   std::shared_ptr<AudioClip> LoadNow(AudioClipResource& resource, const std::string& name) {
     bool done = false;
@@ -223,6 +223,9 @@ TEST_F(AudioClipResourceTest, UnloadWithoutLoadAndLateAnswers) {
 
 TEST_F(AudioClipResourceTest, UnderARunningApplicationClipsDecodeOnItsPoolAndArriveInALaterFrame) {
   provider->files["fx/click.wav"] = ReadFixture("audio/tone.wav");
+  // The application's world is current from here on: the provider and the fetcher go into it.
+  Runtime::Application app(std::make_unique<Runtime::HeadlessHost>());
+  Runtime::ScopedOverride<std::shared_ptr<ResourceProvider>> current(ResourceProvider::provider, provider);
   std::vector<std::string> fetched;
   Fetcher fetch(AudioClipResource::webAudioFetcher,
                 [&](const std::string& address, AudioClipResource::FetchedCallback done) {
@@ -230,7 +233,6 @@ TEST_F(AudioClipResourceTest, UnderARunningApplicationClipsDecodeOnItsPoolAndArr
                   done(ReadFixture("audio/tone.ogg"));
                 });
   provider->localPaths["voice"] = "https://cdn.example/voice/line.ogg";
-  Runtime::Application app(std::make_unique<Runtime::HeadlessHost>());
   AudioClipResource bytes, web;
   bool bytesDone = false, webDone = false;
   bytes.Load({"fx/click.wav"}, [&] { bytesDone = true; });

@@ -19,6 +19,8 @@ using Runtime::TextureFormat;
 using Testing::MemoryProvider;
 using Testing::ReadFixture;
 
+// The current provider, the size limiter and the texture limit belong to the test's world and go
+// with it.
 class TextureResourceTest : public ::testing::Test {
  protected:
   Runtime::World world_;
@@ -26,11 +28,7 @@ class TextureResourceTest : public ::testing::Test {
     provider = std::make_shared<MemoryProvider>();
     ResourceProvider::provider = provider;
   }
-  void TearDown() override {
-    ResourceProvider::provider.reset();
-    TextureResource::sizeLimiter = nullptr;
-    Texture::SetGlobalTextureLimit(0);
-  }
+
   std::shared_ptr<Texture> LoadNow(const std::string& name) {
     std::shared_ptr<Texture> result;
     bool called = false;

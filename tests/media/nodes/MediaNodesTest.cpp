@@ -149,7 +149,6 @@ class MediaNodeScene : public ::testing::Test {
   ~MediaNodeScene() override {
     root_->Destroy();
     Step(5);  // deferred video releases
-    ResourceProvider::provider.reset();
     NativeVideoPlayer::SetImplementationFactory(nullptr);
   }
   void Step(int frames = 1) {
@@ -370,8 +369,6 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
   SCENARA_REQUIRE_GL();
   RegisterNodeKinds();
   const fs::path dir = kFixtures / "video" / "scene";
-  auto previous = ResourceProvider::provider;
-  ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.string());
   // The looping video plays from a cache file of its bytes: in a folder of the test's own.
   const fs::path scratch = fs::temp_directory_path() / ("scenara-media-scene-" + std::to_string(::getpid()));
   Runtime::ScopedPaths paths(Runtime::PathOptions{scratch / "data", scratch / "cache"});
@@ -383,6 +380,7 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
   {
     Runtime::World world;
     Assets assets;
+    ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.string());
     Runtime::InputSnapshot snap;
     snap.screenWidth = W;
     snap.screenHeight = H;
@@ -450,7 +448,6 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
     for (int i = 0; i < 5; ++i) world.Step(1.0 / 30);
   }
   Scene2D::SetScreenSize(0, 0);
-  ResourceProvider::provider = previous;
   std::error_code ec;
   fs::remove_all(scratch, ec);
 }

@@ -9,6 +9,7 @@
 #include "player/data/Scene2DData.h"
 #include "player/data/StoryDataLoader.h"
 #include "player/serialization/BinarySerializer.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Player {
 namespace {
@@ -60,13 +61,14 @@ Value Untyped(const std::string& type, std::vector<std::pair<std::string, Value>
 
 Bytes Write(const Value& v) { return *BinarySerializer::Serialize(v); }
 
+// The current provider belongs to the test's world and goes with it.
 class StoryDataLoaderTest : public ::testing::Test {
  protected:
+  Runtime::World world_;
   void SetUp() override {
     provider = std::make_shared<MemoryProvider>();
     ResourceProvider::provider = provider;
   }
-  void TearDown() override { ResourceProvider::provider.reset(); }
   std::shared_ptr<MemoryProvider> provider;
 };
 

@@ -11,6 +11,7 @@
 #include "content/ResourceProvider.h"
 #include "content/ResourceSet.h"
 #include "content/TypedResource.h"
+#include "runtime/core/World.h"
 #include "player/data/Chapter.h"
 #include "player/data/commands/FlowCommands.h"
 #include "player/data/commands/UICommands.h"
@@ -228,11 +229,12 @@ class FakeModuleN : public FakeModule {
   using FakeModule::FakeModule;
 };
 
-// A live engine with a clean registry and input for each test.
+// A live engine with a clean registry and input for each test, in a world of its own (which holds
+// its resource provider).
 struct EngineFixture {
+  Runtime::World world;
   EnginePointerInput input;
   std::unique_ptr<StoryEngine> engine;
-  std::shared_ptr<ResourceProvider> savedProvider = ResourceProvider::provider;
   EngineFixture() {
     ResourceProvider::provider = std::make_shared<EmptyProvider>();
     Engine::ResetRegistry();
@@ -250,7 +252,6 @@ struct EngineFixture {
     engine.reset();
     FakeResource::Pending().clear();
     Engine::ResetRegistry();
-    ResourceProvider::provider = savedProvider;
   }
   void Tap(float x, float y, int w = 800, int h = 600) {
     input.pressed = true;

@@ -13,12 +13,15 @@
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Player {
 namespace {
 
+// The data folder belongs to the test's world and goes with it.
 class BacklogModuleTest : public ::testing::Test {
  protected:
+  Runtime::World world_;
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("scenara-backlog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -28,10 +31,7 @@ class BacklogModuleTest : public ::testing::Test {
     AppDataFolder::Set(dir_.string());
     backlog_ = std::make_shared<BacklogModule>();
   }
-  void TearDown() override {
-    AppDataFolder::Set("");
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Plays the Text commands of one state through the module the way the engine does.
   void PlayState(const std::vector<std::shared_ptr<Commands::UI::Text>>& lines) {

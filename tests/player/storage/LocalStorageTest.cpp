@@ -6,6 +6,7 @@
 #include "player/storage/LocalSaveStore.h"
 #include "player/storage/LocalUserSettings.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 #include "player/serialization/BinarySerializer.h"
 
 using namespace Scenara::Player;
@@ -16,15 +17,12 @@ using Scenara::Runtime::LogLevel;
 
 namespace {
 
+// The data folder belongs to the test's world and goes with it.
 class LocalStorageTest : public ::testing::Test {
  protected:
   Scenara::Runtime::ScopedConsoleLog quiet_{false};
-  void SetUp() override {
-    AppDataFolder::Set(temp.String());
-  }
-  void TearDown() override {
-    AppDataFolder::Set("");
-  }
+  Scenara::Runtime::World world_;
+  void SetUp() override { AppDataFolder::Set(temp.String()); }
   std::filesystem::path File(const std::string& name) const { return temp.Path() / "usrdata" / name; }
 
   // The position stored on disk under the name (none when the file reads as nothing).

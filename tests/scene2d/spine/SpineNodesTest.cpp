@@ -51,18 +51,13 @@ class ContentFolder {
     fs::copy_file(fixtures / "hero.json", root_ / "spine/hero.json");
     fs::copy_file(fixtures / "hero.atlas", root_ / "spine/hero.atlas");
     fs::copy_file(fixtures / "hero.png", root_ / "spine/hero.png");
-    previous_ = ResourceProvider::provider;
-    ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(root_.string());
+    ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(root_.string());  // the world's
   }
-  ~ContentFolder() {
-    ResourceProvider::provider = previous_;
-    fs::remove_all(root_);
-  }
+  ~ContentFolder() { fs::remove_all(root_); }
   const fs::path& Root() const { return root_; }
 
  private:
   fs::path root_;
-  std::shared_ptr<ResourceProvider> previous_;
 };
 
 // Loads one data resource and counts its completions.

@@ -63,7 +63,6 @@ std::shared_ptr<Chapter> TwoStates(CommandList first) {
 }
 
 struct PlayFixture {
-  std::shared_ptr<ResourceProvider> savedProvider = ResourceProvider::provider;
   World world;
   ShippedAssets assets;
   std::unique_ptr<StoryEngine> engine;
@@ -92,7 +91,6 @@ struct PlayFixture {
   ~PlayFixture() {
     engine.reset();
     Engine::ResetRegistry();
-    ResourceProvider::provider = savedProvider;
     RenderTexture::ClearPool();
   }
   void Frame() {

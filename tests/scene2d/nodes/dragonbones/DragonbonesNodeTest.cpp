@@ -12,6 +12,7 @@
 #include "runtime/core/Input.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/ScopedOverride.h"
 #include "runtime/core/World.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/dragonbones/DragonbonesDataLoader.h"
@@ -42,13 +43,7 @@ class RecordingProvider : public MapProvider {
   }
 };
 
-struct ScopedProvider {
-  explicit ScopedProvider(std::shared_ptr<ResourceProvider> p) : previous(ResourceProvider::provider) {
-    ResourceProvider::provider = std::move(p);
-  }
-  ~ScopedProvider() { ResourceProvider::provider = previous; }
-  std::shared_ptr<ResourceProvider> previous;
-};
+using ScopedProvider = Runtime::ScopedOverride<std::shared_ptr<ResourceProvider>>;
 
 std::shared_ptr<DragonBonesData> LoadNow(const std::vector<std::string>& paths) {
   std::shared_ptr<DragonBonesData> out;
@@ -93,7 +88,7 @@ TEST(DragonbonesDataLoaderTest, PathTable) {
     DragonbonesDataLoader::ClearCaches();
     auto provider = std::make_shared<RecordingProvider>();
     for (const auto& f : c.files) provider->files[f] = ToBytes(f.find("_ske") != std::string::npos || f == "a/hero.json" ? kSkeleton : kAtlas);
-    ScopedProvider scope(provider);
+    ScopedProvider scope(ResourceProvider::provider, provider);
     auto data = LoadNow(c.paths);
     EXPECT_EQ(data != nullptr, c.delivered) << c.what;
     EXPECT_EQ(provider->asked, c.expected) << c.what;
@@ -114,7 +109,7 @@ TEST(DragonbonesDataLoaderTest, CachesUntilTheProviderChangesAndSkipsBadAtlases)
   first->files["h_ske.json"] = ToBytes(kSkeleton);
   first->files["h_tex.json"] = ToBytes(R"({"width": 4})");  // no imagePath: skipped
   {
-    ScopedProvider scope(first);
+    ScopedProvider scope(ResourceProvider::provider, first);
     auto data = LoadNow({"h_ske.json"});
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->atlases.empty()) << "every atlas failed: delivered without atlases";
@@ -124,7 +119,7 @@ TEST(DragonbonesDataLoaderTest, CachesUntilTheProviderChangesAndSkipsBadAtlases)
   }
   auto second = std::make_shared<RecordingProvider>();
   second->files = first->files;
-  ScopedProvider scope(second);
+  ScopedProvider scope(ResourceProvider::provider, second);
   LoadNow({"h_ske.json"});
   EXPECT_EQ(second->asked.front(), "h_ske.json") << "a new provider reads again";
 

@@ -145,6 +145,7 @@ TEST(ServerCommandTest, HelpAndBadOptions) {
   EXPECT_NE(std::system((bin + " server --port 99999 2> /dev/null").c_str()), 0);
   EXPECT_NE(std::system((bin + " server --bogus 2> /dev/null").c_str()), 0);
   EXPECT_NE(std::system((bin + " server --fault-kinds drop,bogus 2> /dev/null").c_str()), 0);
+  EXPECT_NE(std::system((bin + " server --seed twelve 2> /dev/null").c_str()), 0);
   EXPECT_NE(std::system((bin + " server --content /nonexistent --data /tmp/x 2> /dev/null").c_str()), 0);
 }
 

@@ -21,7 +21,7 @@ using Player::DramaApp::Local::LocalGameServer;
 using Player::DramaApp::Local::LocalServerOptions;
 
 constexpr const char* kUsage =
-    "usage: scenara server [--port N] [--data DIR] [--content DIR] [--threads N]\n"
+    "usage: scenara server [--port N] [--data DIR] [--content DIR] [--threads N] [--seed N]\n"
     "                      [--fault-rate R] [--fault-seed S] [--fault-kinds LIST] [--slow-ms MS]\n"
     "                      [--maintenance-until UTC] [--update-required]\n"
     "\n"
@@ -30,6 +30,8 @@ constexpr const char* kUsage =
     "  --data DIR             folder of the server's database (default: <data dir>/server)\n"
     "  --content DIR          story folder with server/drama.json (default: the demo story)\n"
     "  --threads N            worker threads (default 8)\n"
+    "  --seed N               seed of the slot machine's prize draws, so that a scripted run\n"
+    "                         of spins repeats exactly (default: a fresh random seed)\n"
     "  --fault-rate R         share of requests (0..1) that fail, drawn evenly from the kinds\n"
     "  --fault-seed S         seed of the fault choice (default 1)\n"
     "  --fault-kinds LIST     the kinds of failure, comma-separated (default all four):\n"
@@ -103,6 +105,8 @@ int RunServer(const std::vector<std::string>& args) {
     } else if (a == "--threads") {
       options.threads = Number<int>(a, value());
       if (options.threads < 1 || options.threads > 256) throw Runtime::Error("--threads must be 1..256");
+    } else if (a == "--seed") {
+      options.seed = Number<uint64_t>(a, value());
     } else if (a == "--fault-rate") {
       options.faults.rate = Number<double>(a, value());
       if (!(options.faults.rate >= 0 && options.faults.rate <= 1)) throw Runtime::Error("--fault-rate must be 0..1");

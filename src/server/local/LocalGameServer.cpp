@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/JsonNesting.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "server/records/ApiCodec.h"
@@ -33,8 +34,9 @@ constexpr int32_t kTicketRefillSeconds = 1800;
 constexpr int32_t kVideoBonusSeconds = 3600;
 constexpr int32_t kVideoBonusRubies = 2;
 constexpr int32_t kMinigameSeconds = 600;
-constexpr int32_t kMinigameAdBonusPoints = 5;
+constexpr int32_t kMinigameAdFactor = 1;  // the ad bonus adds the spin's points once more
 constexpr size_t kMaxStoredTextBytes = 64u << 10;
+constexpr int kMaxEventsDepth = 16;
 
 // A refusal of the request (not enough currency, an unknown product): status 2, nothing changed.
 struct Refusal : Error {
@@ -106,7 +108,8 @@ const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
   id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, salt TEXT NOT NULL, password_hash TEXT NOT NULL,
   points INTEGER NOT NULL, tickets INTEGER NOT NULL, rubies INTEGER NOT NULL, lang INTEGER NOT NULL,
-  free_ticket_ts INTEGER NOT NULL, video_bonus_ts INTEGER NOT NULL, minigame_at INTEGER NOT NULL, bonus_day INTEGER NOT NULL);
+  free_ticket_ts INTEGER NOT NULL, video_bonus_ts INTEGER NOT NULL, minigame_at INTEGER NOT NULL, bonus_day INTEGER NOT NULL,
+  ad_bonus_due INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS tokens (token_hash TEXT PRIMARY KEY, account INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS saves (
   account INTEGER NOT NULL, drama INTEGER NOT NULL, episode INTEGER NOT NULL, slot INTEGER NOT NULL, language INTEGER NOT NULL,
@@ -125,6 +128,7 @@ struct Account {
   int64_t id = 0;
   int32_t points = 0, tickets = 0, rubies = 0, lang = 1;
   int64_t freeTicketTs = 0, videoBonusTs = 0, minigameAt = 0, bonusDay = 0;
+  int32_t adBonusDue = 0;  // the points the last spin's ad bonus grants; 0: none is due
 
   UserStatusRecord Status() const {
     UserStatusRecord s;
@@ -140,8 +144,10 @@ struct Account {
 };
 
 Account LoadAccount(SqliteConnection& c, int64_t id) {
-  auto q = c.Query("SELECT points, tickets, rubies, lang, free_ticket_ts, video_bonus_ts, minigame_at, bonus_day FROM accounts WHERE id=?",
-                   id);
+  auto q = c.Query(
+      "SELECT points, tickets, rubies, lang, free_ticket_ts, video_bonus_ts, minigame_at, bonus_day, ad_bonus_due FROM accounts "
+      "WHERE id=?",
+      id);
   if (!q->Step()) throw Error("unknown account");
   Account a;
   a.id = id;
@@ -153,13 +159,15 @@ Account LoadAccount(SqliteConnection& c, int64_t id) {
   a.videoBonusTs = q->Int(5);
   a.minigameAt = q->Int(6);
   a.bonusDay = q->Int(7);
+  a.adBonusDue = static_cast<int32_t>(q->Int(8));
   return a;
 }
 
 void StoreAccount(SqliteConnection& c, const Account& a) {
-  c.Run("UPDATE accounts SET points=?, tickets=?, rubies=?, lang=?, free_ticket_ts=?, video_bonus_ts=?, minigame_at=?, bonus_day=? WHERE id=?",
+  c.Run("UPDATE accounts SET points=?, tickets=?, rubies=?, lang=?, free_ticket_ts=?, video_bonus_ts=?, minigame_at=?, bonus_day=?, "
+        "ad_bonus_due=? WHERE id=?",
         int64_t{a.points}, int64_t{a.tickets}, int64_t{a.rubies}, int64_t{a.lang}, a.freeTicketTs, a.videoBonusTs,
-        a.minigameAt, a.bonusDay, a.id);
+        a.minigameAt, a.bonusDay, int64_t{a.adBonusDue}, a.id);
 }
 
 void SpendTickets(Account& a, int32_t count, int64_t now) {
@@ -210,7 +218,8 @@ WireList<DramaNicknameRecord> NicknamesOf(SqliteConnection& c, int64_t account, 
   return list;
 }
 
-// A save is stored unless the stored one is newer (a larger command id).
+// The save replaces the one stored for its slot, whatever its command id: ids grow only within one
+// run of the app, and a later run that loaded another slot starts counting from that slot's id.
 void StoreSave(SqliteConnection& c, int64_t account, int32_t language, const SaveProgressCall& s, int64_t now) {
   const int32_t drama = ParseId(s.drama_id, "drama_id");
   const int32_t episode = ParseId(s.episode_id, "episode_id");
@@ -221,7 +230,7 @@ void StoreSave(SqliteConnection& c, int64_t account, int32_t language, const Sav
       "INSERT INTO saves (account, drama, episode, slot, language, story, chapter, command, point, data, serial, saved_at) "
       "VALUES (?,?,?,?,?,?,?,?,?,?,1,?) ON CONFLICT (account, drama, episode, slot, language) DO UPDATE SET "
       "story=excluded.story, chapter=excluded.chapter, command=excluded.command, point=excluded.point, data=excluded.data, "
-      "serial=serial+1, saved_at=excluded.saved_at WHERE excluded.command >= saves.command",
+      "serial=serial+1, saved_at=excluded.saved_at",
       account, int64_t{drama}, int64_t{episode}, int64_t{slot}, int64_t{language}, int64_t{ParseId(s.story_id, "story_id")},
       int64_t{ParseId(s.chapter_id, "chapter_id")}, int64_t{command}, int64_t{ParseId(s.point, "point")}, s.data, now);
 }
@@ -236,14 +245,29 @@ WireList<LocalPurchaseRecord> PurchasesOf(SqliteConnection& c, const DemoDrama& 
   return list;
 }
 
+// Keeps the analytics events of a batch and gives the ids of those received: the events come as
+// {"list": [event, ...]} (or as a bare list), each event an object with a text "id".
 TextList StoreEvents(SqliteConnection& c, int64_t account, const std::optional<AnalyticsCall>& call, int64_t now) {
   if (!call || !call->json) return std::nullopt;
   TextList ids(std::in_place);
-  nlohmann::json events = nlohmann::json::parse(Clip(call->json, kMaxStoredTextBytes), nullptr, false);
-  if (events.is_array()) {
-    for (const auto& e : events) {
-      if (e.is_object() && e.contains("id") && e["id"].is_string()) ids->push_back(e["id"].get<std::string>());
-    }
+  const std::string& text = *call->json;
+  if (Runtime::JsonNestingDepth(text, kMaxEventsDepth) > kMaxEventsDepth) {
+    Runtime::Log::Warning("local game server: analytics events nested too deeply; none received");
+    return ids;
+  }
+  const nlohmann::json events = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json* list = &events;
+  if (events.is_object()) {
+    auto it = events.find("list");
+    list = it == events.end() ? nullptr : &*it;
+  }
+  if (!list || !list->is_array()) {
+    Runtime::Log::Warning("local game server: analytics events that are not a list; none received");
+    return ids;
+  }
+  for (const auto& e : *list) {
+    auto id = e.is_object() ? e.find("id") : e.end();
+    if (e.is_object() && id != e.end() && id->is_string()) ids->push_back(id->get<std::string>());
   }
   c.Run("INSERT INTO reports (account, kind, body, at) VALUES (?, 'analytics', ?, ?)", account, Clip(call->json, kMaxStoredTextBytes), now);
   return ids;
@@ -292,6 +316,7 @@ std::filesystem::path LocalServerOptions::DefaultContentDir() { return SCENARA_D
 LocalGameServer::LocalGameServer(LocalServerOptions options) : options_(std::move(options)) {
   faults_ = options_.faults;
   faultRandom_.seed(faults_.seed);
+  prizeRandom_.seed(options_.seed ? *options_.seed : Runtime::SecureRandom::UInt64());
   if (options_.contentDir.empty()) options_.contentDir = LocalServerOptions::DefaultContentDir();
   drama_ = DemoDrama::Load(options_.contentDir);
   if (options_.dataDir.empty()) throw Error("the local game server needs a data folder");
@@ -300,7 +325,14 @@ LocalGameServer::LocalGameServer(LocalServerOptions options) : options_(std::mov
   if (ec) throw Error("cannot create " + options_.dataDir.string() + ": " + ec.message());
   std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all, ec);
   db_ = std::make_unique<SqliteDb>(options_.dataDir / "server.db");
-  db_->Write([](SqliteConnection& c) { c.Exec(kSchema); });
+  db_->Write([](SqliteConnection& c) {
+    c.Exec(kSchema);
+    // Databases made before the ad bonus was limited lack its column.
+    bool hasAdBonus = false;
+    auto q = c.Query("SELECT name FROM pragma_table_info('accounts')");
+    while (q->Step()) hasAdBonus = hasAdBonus || q->Text(0) == std::optional<std::string>("ad_bonus_due");
+    if (!hasAdBonus) c.Exec("ALTER TABLE accounts ADD COLUMN ad_bonus_due INTEGER NOT NULL DEFAULT 0");
+  });
 }
 
 LocalGameServer::~LocalGameServer() { Stop(); }
@@ -324,6 +356,11 @@ std::optional<FaultKind> LocalGameServer::NextFault() {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   if (u(faultRandom_) >= faults_.rate) return std::nullopt;
   return faults_.kinds[faultRandom_() % faults_.kinds.size()];
+}
+
+int32_t LocalGameServer::DrawPrize(int32_t count) {
+  std::lock_guard lock(prizeMutex_);
+  return std::uniform_int_distribution<int32_t>(0, count - 1)(prizeRandom_);
 }
 
 void LocalGameServer::CloseUnanswered(const httplib::Request& req, httplib::Response& res) {
@@ -705,22 +742,27 @@ std::string LocalGameServer::Dispatch(const std::string& body, int64_t accountId
       out = Encode(VideoBonusResponse{granted, a.Status()});
     } else if (code == "013001") {
       if (now < a.minigameAt) throw Refusal("the slot machine is not available yet");
-      std::random_device rd;
-      const int32_t prize = static_cast<int32_t>(rd() % 6);
       const int32_t points[] = {0, 5, 10, 20, 30, 50};
+      const int32_t prize = DrawPrize(6);
       a.points += points[prize];
       a.minigameAt = now + kMinigameSeconds;
+      // A win offers the ad that multiplies it, once, until the next spin.
+      const int32_t adFactor = points[prize] > 0 ? kMinigameAdFactor : 0;
+      a.adBonusDue = points[prize] * adFactor;
       save();
       MinigameStartResponse reply;
-      reply.result = MinigameResultRecord{points[prize], prize, 1, std::string("unityads"), false,
+      reply.result = MinigameResultRecord{points[prize], prize, adFactor, std::string("unityads"), false,
                                           static_cast<int32_t>(a.minigameAt)};
       reply.userStatus = a.Status();
       out = Encode(reply);
     } else if (code == "013002") {
-      a.minigameAt = now;
-      a.points += kMinigameAdBonusPoints;
+      // One ad bonus per spin, after it; it leaves the machine's next spin where it was.
+      if (a.adBonusDue <= 0) throw Refusal("no ad bonus is due: the last spin offered none or its bonus was granted");
+      const int32_t bonus = a.adBonusDue;
+      a.points += bonus;
+      a.adBonusDue = 0;
       save();
-      out = Encode(MinigameAdBonusResponse{MinigamePointsRecord{kMinigameAdBonusPoints}, a.Status()});
+      out = Encode(MinigameAdBonusResponse{MinigamePointsRecord{bonus}, a.Status()});
     } else if (code == "060001") {
       ShopProductsResponse reply;
       reply.products.emplace();

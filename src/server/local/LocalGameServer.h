@@ -13,10 +13,11 @@
 // an hour; opening a chapter beyond the first of an episode costs a ticket the first time; a chapter
 // restart costs a ticket except for an episode's first chapter; premium products are bought once
 // (a second purchase of the same product charges nothing); exchanges follow the offers; the slot
-// machine spins once every 10 minutes (an ad bonus makes it available again); ending the last
-// chapter of an episode for the first time grants a ruby; the first login of each UTC day grants
-// a ruby. A refused purchase (not enough currency) answers status 2 and changes nothing. A save
-// older than the stored one (a smaller command id) is acknowledged but not stored.
+// machine spins once every 10 minutes, and a winning spin offers one ad bonus, after it, that adds
+// its points once more; ending the last chapter of an episode for the first time grants a ruby;
+// the first login of each UTC day grants a ruby. A refused purchase (not enough currency) answers
+// status 2 and changes nothing. A save replaces the one stored for its slot (the last write wins).
+// The login acknowledges the analytics events that its batch carries.
 //
 // Faults for tests: a rate of requests that fail, split evenly between the kinds chosen (by default
 // all four): a reply dropped after the request was carried out (the status line arrives, the body
@@ -73,6 +74,9 @@ struct LocalServerOptions {
   FaultOptions faults;
   int threads = 8;
   std::function<int64_t()> now;       // UTC seconds; the system clock when empty
+  // Seed of the slot machine's prize draws, so that a scripted run of spins repeats exactly; none:
+  // a fresh random seed.
+  std::optional<uint64_t> seed;
 
   static std::string DefaultClientSecret();
   static std::filesystem::path DefaultContentDir();
@@ -129,6 +133,8 @@ class LocalGameServer {
 
  private:
   std::optional<FaultKind> NextFault();
+  // The next prize code of the slot machine, 0 .. count - 1.
+  int32_t DrawPrize(int32_t count);
   void CloseUnanswered(const httplib::Request& req, httplib::Response& res);
   int64_t Now() const;
   void Bind();
@@ -148,6 +154,8 @@ class LocalGameServer {
   std::mutex faultMutex_;
   FaultOptions faults_;
   std::mt19937_64 faultRandom_;
+  std::mutex prizeMutex_;
+  std::mt19937_64 prizeRandom_;
   std::mutex tokenMutex_;
   std::unordered_map<std::string, int64_t> tokens_;  // token hash -> account
 };

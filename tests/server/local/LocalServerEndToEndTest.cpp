@@ -11,70 +11,13 @@
 #include "server/client/ClientTestKit.h"
 #include "server/client/GameServerClient.h"
 #include "server/local/LocalGameServer.h"
+#include "server/local/LocalServerTestKit.h"
 
 namespace Scenara::Player::DramaApp {
 namespace {
 
-using Local::LocalGameServer;
-using Local::LocalServerOptions;
+using Testing::EndToEnd;
 using SavePtr = std::shared_ptr<SaveData>;
-
-struct EndToEnd {
-  Testing::TempDataFolder folder;
-  Testing::Pump pump{0.5, 1};
-  std::unique_ptr<LocalGameServer> server;
-  std::shared_ptr<CurlHttpExchange> exchange = std::make_shared<CurlHttpExchange>();
-  std::unique_ptr<GameServerClient> client;
-  int port = 0;
-
-  explicit EndToEnd(Local::FaultOptions faults = {}) {
-    StartServer(0, faults);
-    MakeClient();
-  }
-  void StartServer(int atPort, Local::FaultOptions faults = {}) {
-    LocalServerOptions o;
-    o.port = atPort;
-    o.dataDir = folder.Path() / "server";
-    o.faults = faults;
-    server = std::make_unique<LocalGameServer>(o);
-    server->Start();
-    port = server->Port();
-  }
-  void MakeClient(std::string uuid = "0123456789abcdef0123456789abcdef", std::string guid = "fedcba9876543210fedcba9876543210") {
-    GameServerConfig config;
-    config.apiUrl = server->ApiUrl();
-    config.tokenUrl = server->TokenUrl();
-    config.transport = TransportOptions{exchange, pump.clock};
-    client = std::make_unique<GameServerClient>(server->Drama().packageName, uuid, guid, nullptr, config);
-  }
-  int64_t AccountId() { return server->FindAccount("0123456789abcdef0123456789abcdef")->id; }
-
-  // Runs an operation that answers through (success, failure) and waits for its answer.
-  template <class F>
-  std::string Run(F&& start, int maxFrames = 20000) {
-    bool done = false;
-    std::string error;
-    start([&] { done = true; }, [&](const std::string& e) { error = e.empty() ? "<empty>" : e, done = true; });
-    EXPECT_TRUE(pump.Until([&] { return done; }, maxFrames)) << "no answer";
-    return error;
-  }
-  std::string StartUp(std::string language = "English") {
-    std::string e = Run([&](auto ok, auto fail) { client->DownloadLanguageList([=](auto) { ok(); }, fail); });
-    if (!e.empty()) return e;
-    e = Run([&](auto ok, auto fail) { client->SetLanguage(language, ok, fail); });
-    if (!e.empty()) return e;
-    e = Run([&](auto ok, auto fail) { client->DownloadI18N([=](auto) { ok(); }, fail); });
-    if (!e.empty()) return e;
-    return Run([&](auto ok, auto fail) {
-      client->Login("0123456789abcdef0123456789abcdef", server->Drama().packageName, "", [=](auto, auto, auto, auto) { ok(); }, fail);
-    });
-  }
-  UserStatus Status() {
-    UserStatus s;
-    EXPECT_EQ(Run([&](auto ok, auto fail) { client->GetUserStatus([&, ok](UserStatus u) { s = u, ok(); }, fail); }), "");
-    return s;
-  }
-};
 
 TEST(LocalServerEndToEndTest, StoryProgressAndEconomyAcrossARestart) {
   EndToEnd t;
@@ -180,7 +123,7 @@ TEST(LocalServerEndToEndTest, MaintenanceAndUpdateGoToTheHooks) {
   EndToEnd t;
   ASSERT_EQ(t.StartUp(), "");
   Local::FaultOptions f;
-  f.maintenanceUntil = static_cast<int64_t>(std::time(nullptr)) + 3600;
+  f.maintenanceUntil = t.now->load() + 3600;
   t.server->SetFaults(f);
   std::optional<int32_t> till;
   std::optional<std::string> fb;
@@ -282,25 +225,29 @@ TEST(LocalServerEndToEndTest, FaultyServerLosesNoSaveAndChargesNothingTwice) {
 // caller hears of the failure.
 TEST(LocalServerEndToEndTest, EveryPaidCallIsCarriedOutOnceWhenItsConnectionClosesUnanswered) {
   Runtime::ScopedConsoleLog quiet(false);
-  EndToEnd t;
+  // With this seed the first spin wins, so that it offers its ad bonus.
+  EndToEnd t({}, [](Local::LocalServerOptions& o) { o.seed = 3; });
   ASSERT_EQ(t.StartUp(), "");
   SavePtr save;
   ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->LoadGameProgress(std::string("ep1"), [&, ok](SavePtr s) { save = s, ok(); }, fail); }), "");
   auto second = std::make_shared<SaveData>(*save);
   second->chapterId = "ep1-ch2";
+  constexpr int32_t kTheWin = -1;  // the points of the spin's win
   struct Row {
     const char* name;
     std::function<void(std::function<void()> ok, GameServerClient::Failure fail)> send;
     int32_t points, tickets, rubies;  // what the call changes, once
   };
+  int32_t win = 0;
   GameServerClient& c = *t.client;
   const Row rows[] = {
       {"exchange", [&](auto ok, auto fail) { c.RequestExchange("0", [=](auto) { ok(); }, fail); }, 0, 1, -3},
       {"premium choice", [&](auto ok, auto fail) { c.RequestLocalPurchase(std::string("wait-for-tom"), 1, [=](auto, auto) { ok(); }, fail); },
        0, 0, -3},
       {"video bonus", [&](auto ok, auto fail) { c.RequestVideoBonus([=](auto, auto) { ok(); }, fail); }, 0, 0, 2},
-      {"minigame start", [&](auto ok, auto fail) { c.RequestMinigameStart([=](auto, auto) { ok(); }, fail); }, -1, 0, 0},
-      {"minigame ad bonus", [&](auto ok, auto fail) { c.RequestMinigameAdBonus([=](auto) { ok(); }, fail); }, 5, 0, 0},
+      {"minigame start", [&](auto ok, auto fail) { c.RequestMinigameStart([=](auto, auto) { ok(); }, fail); }, kTheWin, 0, 0},
+      {"minigame ad bonus (the win once more)", [&](auto ok, auto fail) { c.RequestMinigameAdBonus([=](auto) { ok(); }, fail); },
+       kTheWin, 0, 0},
       {"chapter restart", [&](auto ok, auto fail) { c.RestartChapter(second, [=](auto, auto) { ok(); }, fail); }, 0, -1, 0},
   };
   Local::FaultOptions closeEvery;
@@ -317,7 +264,11 @@ TEST(LocalServerEndToEndTest, EveryPaidCallIsCarriedOutOnceWhenItsConnectionClos
     EXPECT_NE(error.find("Empty reply"), std::string::npos) << "no byte of reply arrived: " << error;
     t.server->SetFaults({});
     const UserStatus after = t.Status();
-    if (row.points >= 0) {
+    if (row.points == kTheWin) {
+      if (win == 0) win = after.Points - before.Points;
+      EXPECT_GT(win, 0) << "the spin won";
+      EXPECT_EQ(after.Points - before.Points, win);
+    } else {
       EXPECT_EQ(after.Points - before.Points, row.points);
     }
     EXPECT_EQ(after.Tickets - before.Tickets, row.tickets);

@@ -1,5 +1,7 @@
 #include "scene2d/Node.h"
 
+#include "runtime/core/WorldService.h"
+
 namespace Scenara::Player {
 
 namespace {
@@ -7,11 +9,6 @@ namespace {
 struct NameTableData {
   std::unordered_map<std::string, int32_t> indices;
 };
-
-NameTableData& Names() {
-  static NameTableData data;
-  return data;
-}
 
 std::unordered_map<std::type_index, std::shared_ptr<INodeFactory>>& Handlers() {
   static std::unordered_map<std::type_index, std::shared_ptr<INodeFactory>> handlers;
@@ -22,7 +19,9 @@ std::unordered_map<std::type_index, std::shared_ptr<INodeFactory>>& Handlers() {
 
 int32_t NodeNameTable::Get(std::string_view name, bool create) {
   if (name.empty()) return -1;
-  auto& names = Names().indices;
+  NameTableData* table = create ? Runtime::CurrentWorldService<NameTableData>() : Runtime::FindCurrentWorldService<NameTableData>();
+  if (!table) return -1;
+  auto& names = table->indices;
   // Heterogeneous lookup is not available for std::string keys here; the copy is cheap for ids.
   std::string key(name);
   if (auto it = names.find(key); it != names.end()) return it->second;
@@ -32,9 +31,14 @@ int32_t NodeNameTable::Get(std::string_view name, bool create) {
   return index;
 }
 
-void NodeNameTable::Clear() { Names().indices.clear(); }
+void NodeNameTable::Clear() {
+  if (NameTableData* table = Runtime::FindCurrentWorldService<NameTableData>()) table->indices.clear();
+}
 
-size_t NodeNameTable::Size() { return Names().indices.size(); }
+size_t NodeNameTable::Size() {
+  const NameTableData* table = Runtime::FindCurrentWorldService<NameTableData>();
+  return table ? table->indices.size() : 0;
+}
 
 Node::Node(const std::optional<std::string>& id) : nameIndex(GetNameIndex(id, true)) {}
 

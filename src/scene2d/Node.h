@@ -53,8 +53,9 @@ class MissingNodeDescription : public NodeDescription {
   explicit MissingNodeDescription(std::optional<std::string> missingId) { id = std::move(missingId); }
 };
 
-// The process-wide table of interned node ids: dense indices from 0 in the order names were first
-// registered. The scene module empties it when descriptions are set while no object exists.
+// The current world's table of interned node ids (a world service): dense indices from 0 in the
+// order names were first registered. The scene module empties it when descriptions are set while
+// no object exists. Without a world no name is interned (-1).
 class NodeNameTable {
  public:
   // -1 for an empty name, or for an unknown name without create (nothing is added then).
@@ -154,6 +155,7 @@ class INodeFactory {
 
 // The process-wide registry: one factory per exact description class (no search through base
 // classes). The first registration of a class wins; only the registered factory can remove it.
+// Process-wide (handlers): filled once by RegisterNodeKinds at start-up and only read afterwards (tests add their kinds).
 class NodeFactoryRegistry {
  public:
   static bool Register(std::type_index descriptionClass, std::shared_ptr<INodeFactory> factory);

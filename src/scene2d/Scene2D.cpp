@@ -16,8 +16,6 @@ using Runtime::Vector2;
 using Runtime::Vector3;
 namespace Cmd = Commands::Scene2D;
 
-Scene2D* Scene2D::instance = nullptr;
-
 namespace {
 
 // Deeper description trees than this are not walked: content files are outside input, and a
@@ -206,13 +204,16 @@ void SceneObject::ReleaseImposter() {
 // --- Scene2D: construction and set-up ---
 
 Scene2D::Scene2D() {
-  if (instance == nullptr) instance = this;
+  if (auto slot = instance.SlotOfCurrentWorld(); slot && *slot == nullptr) {
+    *slot = this;
+    instanceSlot_ = std::move(slot);
+  }
 }
 
 Scene2D::Scene2D(CopyTag) {}
 
 Scene2D::~Scene2D() {
-  if (instance == this) instance = nullptr;
+  if (instanceSlot_ && *instanceSlot_ == this) *instanceSlot_ = nullptr;
   // Objects go before the camera whose list holds their roots: releasing an imposter unlinks its
   // node from the camera.
   if (objects) {

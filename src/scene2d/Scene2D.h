@@ -11,9 +11,12 @@
 //   Scene2D::SetScreenSize(data.width, data.height);
 //   Scene2D::SetLayerDescriptions(*data.layers);
 //   Scene2D::SetNodeDescriptions(*data.descriptions);
-// These statics act on `instance`, the first module constructed; they do nothing while there is
-// none. The module clears `instance` when it is destroyed; a copy made by CreateInstance never
-// becomes `instance`.
+// These statics act on `instance`, the first module constructed in the current world; they do
+// nothing while there is none. The scene size and `instance` belong to the current world (each
+// world has its own); the module clears `instance` of its world when it is destroyed; a copy made
+// by CreateInstance never becomes `instance`. The node factory registry and the command resource
+// hooks are process-wide registries, filled once by RegisterNodeKinds.
+// Process-wide (hooks): command resource hooks, filled once by RegisterNodeKinds and only read afterwards.
 //
 // Scene units: the scene is sceneWidth x sceneHeight units; with the camera at (0, 0) and zoom 1
 // the view shows (0, 0)..(W, H), (0, 0) at the lower left, the height fitted to the main camera.
@@ -37,6 +40,7 @@
 #include "runtime/core/Object.h"
 #include "runtime/core/Vector2.h"
 #include "runtime/core/Vector3.h"
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/Camera.h"
 #include "runtime/gfx/Color.h"
 #include "runtime/gfx/Shader.h"
@@ -195,10 +199,10 @@ class Scene2D : public ModuleComponent<Scene2D>,
   // camera, all in the current world.
   static std::shared_ptr<Scene2D> CreateInWorld(Runtime::Object* parent = nullptr);
 
-  // --- Statics: the scene size, the first module, the name table and the factory registry ---
-  static inline int sceneWidth = 0;
-  static inline int sceneHeight = 0;
-  static Scene2D* instance;
+  // --- Statics: the scene size and the first module (of the current world), the factory registry ---
+  static constexpr Runtime::WorldValue<int, "Scene2D::sceneWidth"> sceneWidth{};
+  static constexpr Runtime::WorldValue<int, "Scene2D::sceneHeight"> sceneHeight{};
+  static constexpr Runtime::WorldValue<Scene2D*, "Scene2D::instance"> instance{};
 
   static void SetScreenSize(int width, int height);
   static void SetLayerDescriptions(const std::vector<std::shared_ptr<LayerDescription>>* layers);
@@ -336,6 +340,8 @@ class Scene2D : public ModuleComponent<Scene2D>,
  private:
   void DragStep();
   void DestroyObject(const std::string& id);
+  // Where this module is `instance` (in the world it was made in), so it clears that one.
+  std::shared_ptr<Scene2D*> instanceSlot_;
 };
 
 }  // namespace Scenara::Player

@@ -67,7 +67,6 @@ class LiveUpdate : public ::testing::Test {
   }
   void TearDown() override {
     Scene2D::UnregisterHandler<LeafDescription>(leaves.get());
-    Scene2D::SetScreenSize(0, 0);
   }
   Node* Leaf() {
     auto* g = object->node->FindChild("g");

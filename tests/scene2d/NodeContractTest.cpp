@@ -44,6 +44,8 @@ class NodeContract : public ::testing::Test {
 };
 
 TEST(NodeNameTable, InternsDenselyAndOnlyCreatesWhenAsked) {
+  EXPECT_EQ(Node::GetNameIndex("a", true), -1) << "no world: nothing is interned";
+  Runtime::World world;
   NodeNameTable::Clear();
   EXPECT_EQ(Node::GetNameIndex("", true), -1);
   EXPECT_EQ(NodeNameTable::Size(), 0u);
@@ -53,6 +55,12 @@ TEST(NodeNameTable, InternsDenselyAndOnlyCreatesWhenAsked) {
   EXPECT_EQ(Node::GetNameIndex("c", false), -1);
   EXPECT_EQ(Node::GetNameIndex(std::optional<std::string>{}, true), -1);
   EXPECT_EQ(NodeNameTable::Size(), 2u);
+  {
+    Runtime::World other;  // its own table: clearing it leaves the first world's indices alone
+    EXPECT_EQ(Node::GetNameIndex("b", true), 0);
+    NodeNameTable::Clear();
+  }
+  EXPECT_EQ(Node::GetNameIndex("b", false), 1);
 }
 
 TEST(NodeFactoryRegistry, FirstRegistrationWinsAndOnlyItsOwnerRemovesIt) {

@@ -52,7 +52,6 @@ class SceneInput : public ::testing::Test {
   }
   void TearDown() override {
     Scene2D::UnregisterHandler<LeafDescription>(leaves.get());
-    Scene2D::SetScreenSize(0, 0);
   }
   void SetPointer(bool pressed, bool released, Runtime::Vector2 at) {
     Runtime::InputSnapshot snap;

@@ -60,7 +60,6 @@ class SceneModule : public ::testing::Test {
   }
   void TearDown() override {
     Scene2D::UnregisterHandler<LeafDescription>(leaves.get());
-    Scene2D::SetScreenSize(0, 0);
   }
   void Start(const CommandList& commands) { module->OnTimelineStart(timeline, commands, context); }
   // Builds an object's tree as an AddObject event would.
@@ -99,7 +98,6 @@ TEST(Scene2DInstance, IsClearedWhenTheModuleGoesAndStaticsThenDoNothing) {
   // A module made while none is `instance` becomes it.
   auto later = Scene2D::CreateInWorld();
   EXPECT_EQ(Scene2D::instance, later.get());
-  Scene2D::SetScreenSize(0, 0);
 }
 
 TEST_F(SceneModule, ACopyHasTheSameLayersAndNoObjects) {

@@ -51,7 +51,6 @@ class SceneDraw : public ::testing::Test {
   }
   void TearDown() override {
     ownDevice.reset();
-    Scene2D::SetScreenSize(0, 0);
   }
 
   void BuildScene() {

@@ -77,7 +77,6 @@ TEST(ScenePlay, TheEnginePreparesTheSceneObjectsOfEveryState) {
   EXPECT_EQ(seen.back(), (std::vector<std::string>{"b"}));
   EXPECT_EQ(scene->layers.size(), 1u);
   scene.reset();
-  Scene2D::SetScreenSize(0, 0);
 }
 
 }  // namespace
@@ -174,7 +173,6 @@ TEST_P(LiveUpdateInPlay, PausesTheRunningStoryUntilTheRebuild) {
   EXPECT_EQ(pausedAfter, GetParam().pausedBefore);
   Scene2D::UnregisterHandler<Testing::LeafDescription>(leaves.get());
   scene.reset();
-  Scene2D::SetScreenSize(0, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pause, LiveUpdateInPlay,

@@ -35,10 +35,6 @@ std::shared_ptr<SceneObject> FindObjectShared(const Scene2D& scene, const std::o
   return scene.objects->FindShared(*objectId);
 }
 
-Runtime::Random& ShakeRandom() {
-  if (Runtime::World* world = Runtime::World::Current()) return world->GetRandom();
-  static Runtime::Random fallback(0x5eed);
-  return fallback;
-}
+Runtime::Random& ShakeRandom() { return Runtime::Random::Shared(); }
 
 }  // namespace Scenara::Player::SceneCommands

@@ -11,6 +11,7 @@
 // RegisterCommandResources() makes the scene module's resource collection ask for what these two
 // commands need: the particle bundle (path, atlas path) and the video file. RegisterNodeKinds calls
 // it. Main thread.
+// Process-wide (hooks, registered): command handlers, filled once by RegisterNodeKinds; tests swap the hooks with ScopedOverride.
 #include <functional>
 #include <memory>
 #include <string>

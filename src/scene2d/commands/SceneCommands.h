@@ -27,7 +27,7 @@ Placement ResolveObjectPlacement(const Scene2D& scene, const Commands::Scene2D::
 Placement ResolveCameraPlacement(const Scene2D& scene, const Commands::Scene2D::MoveCamera& move);
 
 // The random source of the camera shake: the current world's seedable one (so a seeded headless
-// run repeats its shakes), or a fixed-seed one when no world exists.
+// run repeats its shakes). Without a world it throws Runtime::Error (the timeline logs it).
 Runtime::Random& ShakeRandom();
 
 }  // namespace Scenara::Player::SceneCommands

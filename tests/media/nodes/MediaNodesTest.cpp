@@ -447,7 +447,6 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
     module->FindObject("fx")->Destroy();
     for (int i = 0; i < 5; ++i) world.Step(1.0 / 30);
   }
-  Scene2D::SetScreenSize(0, 0);
   std::error_code ec;
   fs::remove_all(scratch, ec);
 }

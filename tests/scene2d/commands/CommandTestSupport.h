@@ -87,7 +87,6 @@ class SceneCommandTest : public ::testing::Test {
       for (const auto& object : *module->objects) object->ReleaseImposter();
     }
     Scene2D::UnregisterHandler<LeafDescription>(leaves.get());
-    Scene2D::SetScreenSize(0, 0);
   }
 
   // Prepares a state from the commands: every Apply answer in `taken`; then the first update.

@@ -117,7 +117,6 @@ TEST(DemoChapterGolden, TranscriptAndFramesMatch) {
   Runtime::Random::SeedShared(0);  // the player's world: the shake repeats
   auto result = player.Play(chapter, script);
   module.reset();
-  Scene2D::SetScreenSize(0, 0);
   EXPECT_EQ(result.reason, "ChapterEnd") << result.message;
 
   const std::string transcript = player.GetTranscript().Text();

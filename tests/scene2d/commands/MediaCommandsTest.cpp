@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <optional>
 
 #include "content/TypedResource.h"
 #include "media/particles/ParticleEffectPlayer.h"
+#include "runtime/core/ScopedOverride.h"
 #include "scene2d/commands/CommandTestSupport.h"
 #include "scene2d/commands/MediaCommands.h"
 #include "scene2d/nodes/ParticlesNode.h"
@@ -55,11 +57,12 @@ struct MadeEffect {
 
 class MediaCommandTest : public SceneCommandTest {
  protected:
-  void SetUp() override {
-    SceneCommandTest::SetUp();
-    MediaCommandHooks::Current().makeParticlesNode = [this](const std::string& id, TransformNodeInstance* parent,
-                                                            std::unique_ptr<Particles::ParticleEffectPlayer> effect,
-                                                            const std::string& layer) -> std::shared_ptr<Node> {
+  // Doubles behind the hooks for the test's length; the process's hooks come back after it.
+  MediaCommandHooks Doubles() {
+    MediaCommandHooks hooks;
+    hooks.makeParticlesNode = [this](const std::string& id, TransformNodeInstance* parent,
+                                     std::unique_ptr<Particles::ParticleEffectPlayer> effect,
+                                     const std::string& layer) -> std::shared_ptr<Node> {
       MadeEffect m{id, parent, layer, effect->LocalPosition(), {}, 0};
       if (auto* o = effect->SceneObject()) {
         m.scale = o->GetTransform().LocalScale();
@@ -69,15 +72,17 @@ class MediaCommandTest : public SceneCommandTest {
       made.push_back(m);
       return nullptr;
     };
-    MediaCommandHooks::Current().makeVideoDescription = [this](const VideoDescriptionRequest& r) {
+    hooks.makeVideoDescription = [this](const VideoDescriptionRequest& r) {
       videos.push_back(r);
       return std::make_shared<LeafDescription>("video-leaf", r.layer);
     };
+    return hooks;
   }
-  void TearDown() override {
-    MediaCommandHooks::Current() = MediaCommandHooks::Defaults();
-    SceneCommandTest::TearDown();
+  void SetUp() override {
+    SceneCommandTest::SetUp();  // registers the node kinds, whose hooks the doubles then replace
+    hooks_.emplace(MediaCommandHooks::Current(), Doubles());
   }
+  std::optional<Runtime::ScopedOverride<MediaCommandHooks>> hooks_;
   // Applies with the bundle context instead of the empty one.
   void PlayWithBundle(const CommandList& commands) {
     timeline = std::make_shared<TimelineAnimator>();

@@ -36,7 +36,6 @@ class SpineSceneDraw : public ::testing::Test {
   }
   void TearDown() override {
     ownDevice.reset();
-    Scene2D::SetScreenSize(0, 0);
   }
 
   // The hero inside a group at (100, 40), red skin, nothing playing.

@@ -5,6 +5,7 @@
 #include "content/ResourceSet.h"
 #include "content/assets/TextureResource.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/Texture.h"
 
 namespace Scenara::Player {
@@ -13,7 +14,8 @@ namespace {
 
 using JsonPtr = std::shared_ptr<const nlohmann::json>;
 
-// Process-wide: parsed maps shared by every load, for the provider whose files they are.
+// The current world's parsed maps (a world service), shared by every load, for the provider whose
+// files they are. Without a world nothing is cached.
 struct Caches {
   RecentList<JsonPtr> skeletons{8};
   RecentList<JsonPtr> atlases{32};
@@ -21,21 +23,31 @@ struct Caches {
   bool hasProvider = false;
 };
 
-Caches& TheCaches() {
-  static Caches caches;
-  return caches;
+Caches* TheCaches() { return Runtime::CurrentWorldService<Caches>(); }
+
+using CacheList = RecentList<JsonPtr> Caches::*;
+
+JsonPtr Cached(CacheList list, const std::string& path) {
+  Caches* c = TheCaches();
+  return c ? (c->*list).Get(path) : nullptr;
+}
+
+void Keep(CacheList list, const std::string& path, const JsonPtr& map) {
+  if (!ResourceSet::cachingEnabled) return;
+  if (Caches* c = TheCaches()) (c->*list).Add(path, map);
 }
 
 // Empties the caches when they were filled through another provider than the current one.
 void CheckProvider() {
-  Caches& c = TheCaches();
-  const auto& current = ResourceProvider::provider;
-  auto held = c.provider.lock();
-  if (!c.hasProvider || !held || held != current) {
-    c.provider = current;
-    c.hasProvider = current != nullptr;
-    c.atlases.Clear();
-    c.skeletons.Clear();
+  Caches* c = TheCaches();
+  if (!c) return;
+  const std::shared_ptr<ResourceProvider> current = ResourceProvider::provider;
+  auto held = c->provider.lock();
+  if (!c->hasProvider || !held || held != current) {
+    c->provider = current;
+    c->hasProvider = current != nullptr;
+    c->atlases.Clear();
+    c->skeletons.Clear();
   }
 }
 
@@ -127,7 +139,7 @@ void DragonbonesDataLoader::Load(const std::vector<std::string>& paths, LoadedCa
       return;
     }
     for (const auto& atlasPath : atlasPaths) {
-      if (JsonPtr cached = TheCaches().atlases.Get(atlasPath)) {
+      if (JsonPtr cached = Cached(&Caches::atlases, atlasPath)) {
         LoadAtlas(pending, atlasPath, cached);
         continue;
       }
@@ -137,13 +149,13 @@ void DragonbonesDataLoader::Load(const std::vector<std::string>& paths, LoadedCa
           pending->AtlasComplete();
           return;
         }
-        if (ResourceSet::cachingEnabled) TheCaches().atlases.Add(atlasPath, map);
+        Keep(&Caches::atlases, atlasPath, map);
         LoadAtlas(pending, atlasPath, map);
       });
     }
   };
 
-  if (JsonPtr cached = TheCaches().skeletons.Get(skeletonPath)) {
+  if (JsonPtr cached = Cached(&Caches::skeletons, skeletonPath)) {
     withSkeleton(cached);
     return;
   }
@@ -153,7 +165,7 @@ void DragonbonesDataLoader::Load(const std::vector<std::string>& paths, LoadedCa
       onLoaded(nullptr);
       return;
     }
-    if (ResourceSet::cachingEnabled) TheCaches().skeletons.Add(skeletonPath, map);
+    Keep(&Caches::skeletons, skeletonPath, map);
     withSkeleton(map);
   });
 }
@@ -181,11 +193,19 @@ void DragonbonesDataLoader::Unload() {
   Value.reset();
 }
 
-size_t DragonbonesDataLoader::CachedSkeletons() { return TheCaches().skeletons.Size(); }
-size_t DragonbonesDataLoader::CachedAtlases() { return TheCaches().atlases.Size(); }
+size_t DragonbonesDataLoader::CachedSkeletons() {
+  const Caches* c = Runtime::FindCurrentWorldService<Caches>();
+  return c ? c->skeletons.Size() : 0;
+}
+size_t DragonbonesDataLoader::CachedAtlases() {
+  const Caches* c = Runtime::FindCurrentWorldService<Caches>();
+  return c ? c->atlases.Size() : 0;
+}
 void DragonbonesDataLoader::ClearCaches() {
-  TheCaches().skeletons.Clear();
-  TheCaches().atlases.Clear();
+  if (Caches* c = Runtime::FindCurrentWorldService<Caches>()) {
+    c->skeletons.Clear();
+    c->atlases.Clear();
+  }
 }
 
 }  // namespace Scenara::Player

@@ -2,8 +2,8 @@
 // DragonbonesDataLoader: the resource kind that loads one DragonBones data set before a
 // DragonBones node or skin node is built: the skeleton file, its atlas files (given, or derived
 // from the skeleton path: "x_ske.json" -> "x_tex.json"), and each atlas image as a texture, through
-// the current resource provider. Parsed JSON is kept process-wide (8 skeletons, 32 atlases, most
-// recently used first) and dropped when the current provider changes.
+// the current resource provider. Parsed JSON is kept by the current world (8 skeletons, 32
+// atlases, most recently used first) and dropped when the current provider changes.
 //
 // Image names inside atlas files come from downloaded content and reach the texture load as they
 // are: the providers check names. An image that does not load (missing, or refused by the

@@ -80,12 +80,12 @@ const RecordType& DragonbonesNode::Description::StaticType() {
 
 DragonbonesNode::DragonbonesNode() : shader(Runtime::Shader::Find("Sprites/Default")) {}
 
-DB::Factory& DragonbonesNode::RuntimeFactory() {
-  // One factory of named data for the process, as the node kinds share it; only the node
-  // operations touch it, on the main thread, and every name they register is removed again
-  // before the operation returns.
-  static DB::Factory factory;
-  return factory;
+std::shared_ptr<DB::Factory> DragonbonesNode::RuntimeFactory() {
+  // One factory of named data per world, as the node kinds share it; only the node operations
+  // touch it, on the main thread, and every name they register is removed again before the
+  // operation returns.
+  if (auto shared = Runtime::ShareCurrentWorldService<DB::Factory>()) return shared;
+  return std::make_shared<DB::Factory>();
 }
 
 std::vector<std::string> DragonbonesNode::DataPaths(const std::optional<std::string>& path,
@@ -111,7 +111,7 @@ std::vector<std::shared_ptr<Runtime::Material>> DragonbonesNode::CreateAtlasMate
   std::vector<std::shared_ptr<Runtime::Material>> materials;
   for (const auto& [map, texture] : data.atlases) {
     if (!map) continue;
-    auto atlas = RuntimeFactory().ParseTextureAtlasData(*map, name, 1);
+    auto atlas = RuntimeFactory()->ParseTextureAtlasData(*map, name, 1);
     auto material = Runtime::Material::Create(shader);
     material->SetName((texture ? texture->Name() : std::string()) + "_UI_Mat");
     material->SetMainTexture(texture);
@@ -142,7 +142,8 @@ std::shared_ptr<Node> DragonbonesNode::Create(INodeBuildContext& context, const 
   if (!layerTransform) return nullptr;
   auto data = context.Get<DragonbonesDataLoader>(DataPaths(d->path, d->atlasPaths));
   if (!data || !data->armature) return nullptr;
-  DB::Factory& factory = RuntimeFactory();
+  const auto held = RuntimeFactory();
+  DB::Factory& factory = *held;
   auto materials = CreateAtlasMaterials(kTempName, shader, *data);
   auto cleanUp = [&] {
     factory.RemoveTextureAtlasData(kTempName, false);
@@ -178,8 +179,6 @@ std::shared_ptr<Node> DragonbonesNode::Create(INodeBuildContext& context, const 
 }
 
 }  // namespace Scene2DNodes
-
-DragonbonesPointerInput DragonbonesNodeInstance::pointerInput;
 
 DragonbonesNodeInstance::DragonbonesNodeInstance(TransformNodeInstance*, std::shared_ptr<DB::ArmatureDisplay> display,
                                                  std::vector<std::shared_ptr<Runtime::Material>> materials,
@@ -370,7 +369,8 @@ void DragonbonesNodeInstance::SetLayer(int layer) {
 void DragonbonesNodeInstance::ApplySkinData(const std::shared_ptr<DragonBonesData>& data) {
   if (!display_ || materials_.empty() || !data || !data->armature || !materials_.front()->GetShader()) return;
   Update(0);
-  DB::Factory& factory = Scene2DNodes::DragonbonesNode::RuntimeFactory();
+  const auto held = Scene2DNodes::DragonbonesNode::RuntimeFactory();
+  DB::Factory& factory = *held;
   auto materials = Scene2DNodes::DragonbonesNode::CreateAtlasMaterials(kTempSkinName, materials_.front()->GetShader(), *data);
   auto skeleton = factory.ParseDragonBonesData(*data->armature, kTempSkinName, 1);
   if (skeleton && !skeleton->armatures.empty() && skeleton->armatures.front()->defaultSkin) {
@@ -410,7 +410,7 @@ Runtime::Vector2 DragonbonesNodeInstance::PointerToArmature(const Runtime::Vecto
 void DragonbonesNodeInstance::InteractionStep(float dt) {
   if (!interactions_ || !display_) return;
   auto& states = *interactions_;
-  if (pointerInput.useTouches) {
+  if (pointerInput.Get().useTouches) {
     for (const auto& touch : Runtime::Input::Touches()) {
       if (touch.phase == Runtime::TouchPhase::Stationary) continue;
       const int finger = static_cast<int>(touch.fingerId);

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/Vector2.h"
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/Material.h"
 #include "runtime/gfx/Texture.h"
 #include "runtime/skeleton/dragonbones/Factory.h"
@@ -82,8 +83,9 @@ class DragonbonesNode : public INodeFactory {
   // The shader of every armature material (main texture, colour, "SATURATION" with "_Saturation").
   std::shared_ptr<Runtime::Shader> shader;
 
-  // The runtime's factory of named data that every DragonBones node uses (process-wide).
-  static Runtime::DragonBones::Factory& RuntimeFactory();
+  // The runtime's factory of named data that every DragonBones node of the current world uses (a
+  // fresh one per call without a world).
+  static std::shared_ptr<Runtime::DragonBones::Factory> RuntimeFactory();
   // One material per atlas, in list order, each registered with its parsed atlas under `name`.
   static std::vector<std::shared_ptr<Runtime::Material>> CreateAtlasMaterials(
       const std::string& name, const std::shared_ptr<Runtime::Shader>& shader, const DragonBonesData& data);
@@ -155,7 +157,8 @@ class DragonbonesNodeInstance : public Node {
   void InteractionStep(float dt);
   void TouchStart(int pointerId, const Runtime::Vector2& screen);
   void TouchMove(BoneInteractionState& state, const Runtime::Vector2& screen);
-  static DragonbonesPointerInput pointerInput;
+  // How the current world's pointer reaches the bone interaction.
+  static constexpr Runtime::WorldValue<DragonbonesPointerInput, "DragonbonesNodeInstance::pointerInput"> pointerInput{};
 
  private:
   Runtime::Vector2 PointerToArmature(const Runtime::Vector2& screen) const;

@@ -365,7 +365,7 @@ TEST_F(BoneInteractionFixture, ReleasedBoneWobblesBackInFixedSteps) {
 }
 
 TEST_F(BoneInteractionFixture, ScriptedDragMovesWithinTheLimitsThenWobblesBack) {
-  DragonbonesNodeInstance::pointerInput.useTouches = false;
+  DragonbonesNodeInstance::pointerInput = DragonbonesPointerInput{.useTouches = false};
   input.SetScreenSize(400, 400);
   auto node = BuildWith({Entry("arm", 6, 0, 0, 30)});
   auto& s = node->Interactions()->front();

@@ -131,7 +131,7 @@ def declared_variable(rest, block_scope):
     m = re.search(r'[(=;{\[]', flat)
     if not m:
         return None
-    if flat[m.start()] == '(' and not (block_scope and re.match(r'\(\s*([-\d"\'{]|true\b|false\b|nullptr\b)', flat[m.start():])):
+    if flat[m.start()] == '(' and not (block_scope and re.match(r'\(\s*([-\d"\'{]|\[(?!\[)|true\b|false\b|nullptr\b)', flat[m.start():])):
         return None
     head = flat[:m.start()]
     if 'operator' in head:

@@ -38,12 +38,13 @@ CASES = [
                  'std::atomic<int> gReady{-1};\n}  // namespace\nB* B::instance = nullptr;\n'
                  'int& Counter() {\n  static int counter;\n  return counter;\n}\n'
                  'void Seed() { static Random fallback(0x5eed); thread_local std::vector<int> scratch; }\n'
+                 'int Draw() {\n  thread_local std::mt19937 generator([] { return 7; }());\n  return generator();\n}\n'
                  '}  // namespace a\n',
       'a/B.h': 'namespace a {\nclass B {\n public:\n  static B* instance;\n'
                '  static inline std::shared_ptr<int> provider;\n  static inline thread_local int depth_ = 0;\n};\n}\n'},
      1, ['a/B.cpp:4: gCount', 'a/B.cpp:5: gBuffer', 'a/B.cpp:6: gReady', 'a/B.cpp:10: counter',
-         'a/B.cpp:13: fallback', 'a/B.cpp:13: scratch', 'a/B.h:4: instance', 'a/B.h:5: provider',
-         'a/B.h:6: depth_', '9 mutable statics, 9 fault(s)'],
+         'a/B.cpp:13: fallback', 'a/B.cpp:13: scratch', 'a/B.cpp:15: generator', 'a/B.h:4: instance',
+         'a/B.h:5: provider', 'a/B.h:6: depth_', '10 mutable statics, 10 fault(s)'],
      ['B.cpp:8']),  # the out-of-class definition of B::instance is counted where it is declared
     ('a header line that names the static explains it, for the header and its source',
      {'a/L.h': '// The log.\n// Process-wide (state, gSinks): every thread logs, also before any world.\n'

@@ -2,6 +2,7 @@
 // Base classes of the chapter script commands. A command is a plain record naming one action of
 // the story with its parameters and its start time (seconds from the start of its state); the
 // story engine offers it to the command modules, which recognise it by class.
+// Process-wide (generator): fresh command ids come from a random source per thread (records are made on any thread).
 #include <memory>
 #include <optional>
 #include <string>

@@ -9,6 +9,7 @@
 #include "content/ResourceProvider.h"
 #include "content/ResourceSet.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 #include "player/data/Chapter.h"
 #include "player/data/Command.h"
 #include "player/data/commands/UICommands.h"
@@ -39,17 +40,27 @@ struct StoryEngine::Preparation {
   std::shared_ptr<ResourceSet> previous;  // to release once the new set is ready
 };
 
-namespace {
+// The story engine's state in one world (a world service): the live engine, the module registry
+// with the modules the engine itself owns (extra command modules, so that the weak registry keeps
+// them), whether the registry is frozen, where input comes from, and the module failures reported.
+struct StoryEngine::WorldState {
+  StoryEngine* instance = nullptr;
+  std::vector<std::shared_ptr<Slot>> registry;
+  std::vector<std::shared_ptr<IEngineModule>> owned;
+  bool registryFrozen = false;
+  InputSource inputSource;
+  std::set<std::string> reported;
+};
 
-StoryEngine* gInstance = nullptr;
-bool gRegistryFrozen = false;
-StoryEngine::InputSource gInputSource;
+StoryEngine::WorldState* StoryEngine::FindState() { return Runtime::FindCurrentWorldService<WorldState>(); }
 
-// Modules that the engine itself owns (extra command modules), so that the weak registry keeps them.
-std::vector<std::shared_ptr<IEngineModule>>& OwnedModules() {
-  static std::vector<std::shared_ptr<IEngineModule>> owned;
-  return owned;
+StoryEngine::WorldState* StoryEngine::MakeState(const char* what) {
+  WorldState* state = Runtime::CurrentWorldService<WorldState>();
+  if (!state) Log::Warning(std::string("story engine: ") + what + " while no World exists; it is not kept");
+  return state;
 }
+
+namespace {
 
 bool SameId(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
 
@@ -126,8 +137,9 @@ void StoryEngine::SetChapterImpl(std::shared_ptr<Chapter> chapter_) {
 
 StoryEngine::StoryEngine()
     : currentAnimator(std::make_shared<TimelineAnimator>()), stateAnimator(std::make_shared<TimelineAnimator>()) {
-  if (gInstance == nullptr) {
-    gInstance = this;
+  if (auto state = Runtime::ShareCurrentWorldService<WorldState>(); state && state->instance == nullptr) {
+    state->instance = this;
+    home_ = std::move(state);
     TimelineAnimator::SetConditionEvaluator([](const std::string& condition) {
       return StoryEngine::EvaluateCondition(condition);
     });
@@ -136,10 +148,10 @@ StoryEngine::StoryEngine()
 
 StoryEngine::~StoryEngine() {
   *alive = false;
-  if (gInstance == this) {
-    gInstance = nullptr;
+  if (home_ && home_->instance == this) {
+    home_->instance = nullptr;
     // A registry frozen by this engine's disabling would otherwise stay frozen for the next engine.
-    gRegistryFrozen = false;
+    home_->registryFrozen = false;
   }
   if (pendingPrepare) pendingPrepare->onAnimator = nullptr;
   // In-flight sets are destroyed with their preparations: their completions never run.
@@ -148,17 +160,22 @@ StoryEngine::~StoryEngine() {
   }
 }
 
-StoryEngine* StoryEngine::Instance() { return gInstance; }
+StoryEngine* StoryEngine::Instance() {
+  const WorldState* state = FindState();
+  return state ? state->instance : nullptr;
+}
 
 // ---- registry ---------------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<StoryEngine::Slot>>& StoryEngine::Registry() {
-  static std::vector<std::shared_ptr<Slot>> registry;
-  return registry;
+std::vector<std::shared_ptr<StoryEngine::Slot>>* StoryEngine::Registry() {
+  WorldState* state = FindState();
+  return state ? &state->registry : nullptr;
 }
 
 void StoryEngine::PruneRegistry() {
-  auto& registry = Registry();
+  auto* found = Registry();
+  if (!found) return;
+  auto& registry = *found;
   registry.erase(std::remove_if(registry.begin(), registry.end(),
                                 [](const std::shared_ptr<Slot>& s) {
                                   if (s->module.expired()) {
@@ -187,9 +204,11 @@ auto FindByType(Slots& registry, std::type_index type) {
 
 void StoryEngine::RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std::type_index type, bool replace,
                                 int order) {
-  if (gRegistryFrozen || !module) return;
+  if (IsRegistryFrozen() || !module) return;
+  WorldState* state = MakeState("a module was registered");
+  if (!state) return;
   PruneRegistry();
-  auto& registry = Registry();
+  auto& registry = state->registry;
   if (auto it = FindByType(registry, type); it != registry.end()) {
     if (!replace) return;
     (*it)->removed = true;
@@ -206,9 +225,10 @@ void StoryEngine::RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std:
 }
 
 void StoryEngine::UnregisterModule(const IEngineModule* module) {
-  if (gRegistryFrozen || module == nullptr) return;
+  WorldState* state = FindState();
+  if (IsRegistryFrozen() || module == nullptr || !state) return;
   PruneRegistry();
-  auto& registry = Registry();
+  auto& registry = state->registry;
   for (auto it = registry.begin(); it != registry.end(); ++it) {
     if ((*it)->identity == module) {
       (*it)->removed = true;
@@ -216,28 +236,32 @@ void StoryEngine::UnregisterModule(const IEngineModule* module) {
       break;
     }
   }
-  auto& owned = OwnedModules();
+  auto& owned = state->owned;
   owned.erase(std::remove_if(owned.begin(), owned.end(), [&](const auto& m) { return m.get() == module; }),
               owned.end());
 }
 
 void StoryEngine::RemoveExtraModule(std::type_index type) {
+  WorldState* state = FindState();
+  if (!state) return;
   PruneRegistry();
-  auto& registry = Registry();
+  auto& registry = state->registry;
   auto it = FindByType(registry, type);
   if (it == registry.end()) return;
   auto existing = (*it)->module.lock();
   (*it)->removed = true;
   registry.erase(it);
-  auto& owned = OwnedModules();
+  auto& owned = state->owned;
   owned.erase(std::remove(owned.begin(), owned.end(), existing), owned.end());
 }
 
 void StoryEngine::AdoptModule(std::shared_ptr<IEngineModule> module) {
   // Only a registered module is kept (registration is ignored while the registry is frozen).
-  for (const auto& slot : Registry()) {
+  WorldState* state = FindState();
+  if (!state) return;
+  for (const auto& slot : state->registry) {
     if (slot->identity == module.get() && !slot->removed) {
-      OwnedModules().push_back(std::move(module));
+      state->owned.push_back(std::move(module));
       return;
     }
   }
@@ -245,7 +269,9 @@ void StoryEngine::AdoptModule(std::shared_ptr<IEngineModule> module) {
 
 std::vector<std::shared_ptr<IEngineModule>> StoryEngine::Modules() {
   std::vector<std::shared_ptr<IEngineModule>> out;
-  for (const auto& slot : Registry()) {
+  const auto* registry = Registry();
+  if (!registry) return out;
+  for (const auto& slot : *registry) {
     if (slot->removed) continue;
     if (auto m = slot->module.lock()) out.push_back(std::move(m));
   }
@@ -253,7 +279,9 @@ std::vector<std::shared_ptr<IEngineModule>> StoryEngine::Modules() {
 }
 
 void StoryEngine::ForEachModule(const ModuleFn& fn) {
-  const std::vector<std::shared_ptr<Slot>> snapshot = Registry();
+  const auto* registry = Registry();
+  if (!registry) return;
+  const std::vector<std::shared_ptr<Slot>> snapshot = *registry;
   for (const auto& slot : snapshot) {
     if (slot->removed) continue;
     std::shared_ptr<IEngineModule> module = slot->module.lock();
@@ -262,7 +290,10 @@ void StoryEngine::ForEachModule(const ModuleFn& fn) {
   }
 }
 
-bool StoryEngine::IsRegistryFrozen() { return gRegistryFrozen; }
+bool StoryEngine::IsRegistryFrozen() {
+  const WorldState* state = FindState();
+  return state && state->registryFrozen;
+}
 
 void StoryEngine::Guard(const char* what, const IEngineModule& module, const std::function<void()>& fn) {
   std::string error;
@@ -274,11 +305,12 @@ void StoryEngine::Guard(const char* what, const IEngineModule& module, const std
   } catch (...) {
     error = "unknown error";
   }
-  // A module that fails every frame is reported once at error level, then at debug level.
-  static std::set<std::string> reported;
+  // A module that fails every frame is reported once (in its world) at error level, then at debug
+  // level.
+  WorldState* state = FindState();
   const std::string kind = std::string(typeid(module).name()) + "/" + what;
   const std::string message = std::string("story engine: a module failed in ") + what + ": " + error;
-  if (reported.size() < 1000 && reported.insert(kind).second) {
+  if (!state || (state->reported.size() < 1000 && state->reported.insert(kind).second)) {
     Log::Error(message);
   } else {
     Log::Debug(message);
@@ -286,16 +318,18 @@ void StoryEngine::Guard(const char* what, const IEngineModule& module, const std
 }
 
 void StoryEngine::ResetRegistry() {
-  for (const auto& slot : Registry()) slot->removed = true;
-  Registry().clear();
-  OwnedModules().clear();
-  gRegistryFrozen = false;
+  WorldState* state = FindState();
+  if (!state) return;
+  for (const auto& slot : state->registry) slot->removed = true;
+  state->registry.clear();
+  state->owned.clear();
+  state->registryFrozen = false;
 }
 
 // ---- static operations ------------------------------------------------------------------------
 
 void StoryEngine::SetChapter(std::shared_ptr<Chapter> chapter_, Callback onReady) {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr) return;
   if (chapter_ && chapter_->states) {
     // Choice ids: "choice_<chapter>_<n>_<i>", counting only states and choices that got one.
@@ -321,11 +355,11 @@ void StoryEngine::SetChapter(std::shared_ptr<Chapter> chapter_, Callback onReady
 }
 
 void StoryEngine::Reset() {
-  if (gInstance) gInstance->ResetImpl();
+  if (Instance()) Instance()->ResetImpl();
 }
 
 void StoryEngine::StartAtStateOrCommand(const Id& id, Callback onReady) {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr) return;
   const bool isState = id && e->chapter && e->chapterIndex.State(*e->chapter, id);
   if (isState) {
@@ -336,11 +370,11 @@ void StoryEngine::StartAtStateOrCommand(const Id& id, Callback onReady) {
 }
 
 void StoryEngine::Load(const Id& stateId, const Id& commandId, Callback onReady) {
-  if (gInstance) gInstance->LoadImpl(stateId, commandId, std::move(onReady));
+  if (Instance()) Instance()->LoadImpl(stateId, commandId, std::move(onReady));
 }
 
 void StoryEngine::JumpWhenIdle(const Id& target, bool playing_, Callback onReady) {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr) return;
   if (e->pendingPrepare) {
     if (onReady) onReady();
@@ -350,7 +384,7 @@ void StoryEngine::JumpWhenIdle(const Id& target, bool playing_, Callback onReady
 }
 
 void StoryEngine::SetCommands(CommandList commands, Callback onReady) {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr) return;
   if (e->pendingPrepare) {
     if (onReady) onReady();
@@ -364,14 +398,14 @@ void StoryEngine::SetCommands(CommandList commands, Callback onReady) {
 }
 
 void StoryEngine::SetSpan(float start, float end, bool loop, Callback onReady) {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr) return;
   if (e->pendingPrepare) {
     if (onReady) onReady();
     return;
   }
   JumpWhenIdle(std::nullopt, false, [start, end, loop, onReady = std::move(onReady)] {
-    if (StoryEngine* live = gInstance) {
+    if (StoryEngine* live = Instance()) {
       auto timeline = live->currentAnimator;
       timeline->SetSpan(start, end, loop);
     }
@@ -384,34 +418,34 @@ void StoryEngine::RenderCommandsToTexture(int, int, const CommandList&, float, c
 }
 
 void StoryEngine::SetPaused(bool paused) {
-  if (gInstance) gInstance->playing = !paused;
+  if (Instance()) Instance()->playing = !paused;
 }
 
-bool StoryEngine::IsPaused() { return gInstance ? !gInstance->playing : true; }
+bool StoryEngine::IsPaused() { return Instance() ? !Instance()->playing : true; }
 
-bool StoryEngine::IsRunning() { return gInstance && gInstance->playing && !gInstance->pendingPrepare; }
+bool StoryEngine::IsRunning() { return Instance() && Instance()->playing && !Instance()->pendingPrepare; }
 
-bool StoryEngine::IsPreparing() { return gInstance && gInstance->pendingPrepare != nullptr; }
+bool StoryEngine::IsPreparing() { return Instance() && Instance()->pendingPrepare != nullptr; }
 
 bool StoryEngine::SkipToSegmentEnd() {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr || !e->playing) return false;
   auto timeline = e->currentAnimator;
   return timeline->SkipToEnd();
 }
 
 void StoryEngine::SetEnabled(bool enabled_) {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr) return;
-  if (!enabled_) gRegistryFrozen = true;
+  if (!enabled_ && e->home_) e->home_->registryFrozen = true;
   e->enabled = enabled_;
   ForEachModule([enabled_](const std::shared_ptr<IEngineModule>& m) {
     Guard("SetActive", *m, [&] { m->SetActive(enabled_); });
   });
-  if (enabled_) gRegistryFrozen = false;
+  if (enabled_ && e->home_) e->home_->registryFrozen = false;
 }
 
-bool StoryEngine::IsEnabled() { return gInstance && gInstance->enabled; }
+bool StoryEngine::IsEnabled() { return Instance() && Instance()->enabled; }
 
 void StoryEngine::SetContentFlags(bool autoMode, bool tapCancelsAuto, bool keepAutoOff) {
   ForEach<IContentFlagsReceiver>(
@@ -419,26 +453,26 @@ void StoryEngine::SetContentFlags(bool autoMode, bool tapCancelsAuto, bool keepA
 }
 
 void StoryEngine::ApplySettings(const PlayerSettings* settings) {
-  if (settings == nullptr || gInstance == nullptr) return;
+  if (settings == nullptr || Instance() == nullptr) return;
   ForEach<ISettingsListener>("ApplySettings", [&](ISettingsListener& m) { m.ApplySettings(*settings); });
 }
 
 VariableMap& StoryEngine::GetVariables() {
   static VariableMap detached;  // without an engine: a scratch map nobody reads
-  if (gInstance == nullptr) {
+  if (Instance() == nullptr) {
     detached.clear();
     return detached;
   }
-  gInstance->variablesDirty = true;
-  return gInstance->evaluator.Variables();
+  Instance()->variablesDirty = true;
+  return Instance()->evaluator.Variables();
 }
 
 bool StoryEngine::EvaluateCondition(const std::string& condition) {
-  return gInstance ? gInstance->evaluator.Compare(condition) : false;
+  return Instance() ? Instance()->evaluator.Compare(condition) : false;
 }
 
 void StoryEngine::AssignOnce(const std::shared_ptr<Command>& command, const std::string& statement) {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr || !command) return;
   if (!e->assignedCommands.insert(command).second) return;
   e->evaluator.Assign(statement);
@@ -454,7 +488,7 @@ std::string StoryEngine::SubstituteTextVariables(const std::string& input) {
   static const std::string kClose = "/>";
   if (input.empty() || input.find(kTag) == std::string::npos) return input;
   std::string text = input;
-  const VariableMap* variables = gInstance ? &gInstance->evaluator.Variables() : nullptr;
+  const VariableMap* variables = Instance() ? &Instance()->evaluator.Variables() : nullptr;
   size_t start = text.rfind(kTag);
   while (start != std::string::npos) {
     const size_t end = text.find(kClose, start);
@@ -479,21 +513,27 @@ std::string StoryEngine::SubstituteTextVariables(const std::string& input) {
 }
 
 bool StoryEngine::HasCommandId(const std::string& id) {
-  StoryEngine* e = gInstance;
+  StoryEngine* e = Instance();
   if (e == nullptr) return false;
   if (!e->chapter) return e->currentAnimator->HasEvent(id);
   return e->chapterIndex.State(*e->chapter, id).has_value() ||
          e->chapterIndex.CommandState(*e->chapter, id).has_value();
 }
 
-void StoryEngine::SetInputSource(InputSource source) { gInputSource = std::move(source); }
+void StoryEngine::SetInputSource(InputSource source) {
+  if (!source) {
+    if (WorldState* state = FindState()) state->inputSource = nullptr;
+  } else if (WorldState* state = MakeState("the input source was set")) {
+    state->inputSource = std::move(source);
+  }
+}
 
-std::shared_ptr<TimelineAnimator> StoryEngine::CurrentAnimator() { return gInstance ? gInstance->currentAnimator : nullptr; }
-std::shared_ptr<TimelineAnimator> StoryEngine::StateAnimator() { return gInstance ? gInstance->stateAnimator : nullptr; }
-std::shared_ptr<Chapter> StoryEngine::CurrentChapter() { return gInstance ? gInstance->chapter : nullptr; }
-std::shared_ptr<ResourceSet> StoryEngine::Resources() { return gInstance ? gInstance->resources : nullptr; }
-ExpressionEvaluator* StoryEngine::Evaluator() { return gInstance ? &gInstance->evaluator : nullptr; }
-int StoryEngine::FrozenFrames() { return gInstance ? gInstance->frozenFrames : 0; }
+std::shared_ptr<TimelineAnimator> StoryEngine::CurrentAnimator() { return Instance() ? Instance()->currentAnimator : nullptr; }
+std::shared_ptr<TimelineAnimator> StoryEngine::StateAnimator() { return Instance() ? Instance()->stateAnimator : nullptr; }
+std::shared_ptr<Chapter> StoryEngine::CurrentChapter() { return Instance() ? Instance()->chapter : nullptr; }
+std::shared_ptr<ResourceSet> StoryEngine::Resources() { return Instance() ? Instance()->resources : nullptr; }
+ExpressionEvaluator* StoryEngine::Evaluator() { return Instance() ? &Instance()->evaluator : nullptr; }
+int StoryEngine::FrozenFrames() { return Instance() ? Instance()->frozenFrames : 0; }
 
 // ---- internals --------------------------------------------------------------------------------
 
@@ -551,7 +591,7 @@ void StoryEngine::LoadImpl(Id stateId, Id commandId, Callback onReady) {
   }
   if (commandId) {
     JumpImpl(stateId, true, false, [commandId, onReady = std::move(onReady)]() mutable {
-      if (StoryEngine* e = gInstance) {
+      if (StoryEngine* e = Instance()) {
         e->JumpImpl(commandId, true, true, std::move(onReady));
       } else if (onReady) {
         onReady();
@@ -723,8 +763,9 @@ void StoryEngine::CompletePreparation(const std::shared_ptr<Preparation>& prepar
 }
 
 bool StoryEngine::ProcessInput() {
-  if (!gInputSource) return false;
-  const EnginePointerInput input = gInputSource();
+  const WorldState* state = home_ ? home_.get() : FindState();
+  if (!state || !state->inputSource) return false;
+  const EnginePointerInput input = state->inputSource();
   if (!input.pressed) return false;
   if (!(input.x >= 0.0f && input.x < static_cast<float>(input.screenWidth) && input.y >= 0.0f &&
         input.y < static_cast<float>(input.screenHeight))) {
@@ -755,7 +796,7 @@ void StoryEngine::NotifyVariables() {
 }
 
 void StoryEngine::Frame(float dt) {
-  if (gInstance && gInstance->enabled) gInstance->Update(dt);
+  if (Instance() && Instance()->enabled) Instance()->Update(dt);
 }
 
 void StoryEngine::Update(float dt) {

@@ -7,10 +7,12 @@
 // states through JumpWhenIdle. Loading a saved game jumps to the state that holds the saved command
 // and then to the command.
 //
-// Every operation the app and the modules call is static and acts on the one live engine
-// (Instance(): the first engine constructed while none was live; cleared when it is destroyed).
-// Without a live engine the operations do nothing and return defaults. The module registry is
-// process-wide and outlives engines.
+// Every operation the app and the modules call is static and acts on the one live engine of the
+// current world (Instance(): the first engine constructed in that world while none was live;
+// cleared when it is destroyed). Without a live engine the operations do nothing and return
+// defaults. The module registry and the input source belong to the current world too (each world
+// has its own; without a world nothing registers) and outlive engines.
+// Process-wide (detached): the scratch variable map handed out without a live engine, emptied on every hand-out.
 //
 // Callers use the operations through namespace Scenara::Player::Engine (Engine.h).
 //
@@ -143,9 +145,14 @@ class StoryEngine {
  private:
   struct Slot;
   struct Preparation;
+  struct WorldState;
+  // The current world's engine state: as it is (null when none was made), or made now (null,
+  // with a warning naming what, without a world).
+  static WorldState* FindState();
+  static WorldState* MakeState(const char* what);
   using ModuleFn = std::function<void(const std::shared_ptr<IEngineModule>&)>;
 
-  static std::vector<std::shared_ptr<Slot>>& Registry();
+  static std::vector<std::shared_ptr<Slot>>* Registry();  // the current world's, or null
   static void RegisterModuleImpl(std::shared_ptr<IEngineModule> module, std::type_index type, bool replace,
                                  int order);
   static void RemoveExtraModule(std::type_index type);
@@ -217,6 +224,7 @@ class StoryEngine {
   std::optional<DeferredJump> deferredJump;
   void DropDeferredJump();
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  std::shared_ptr<WorldState> home_;  // the world state this engine is live in (none: not live)
 };
 
 }  // namespace Scenara::Player

@@ -6,6 +6,7 @@
 
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 #include "player/engine/detail/Easing.h"
 
 namespace Scenara::Player {
@@ -17,19 +18,18 @@ constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 
 int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp(value, kIntMin, kIntMax)); }
 
-// Loops are reported a limited number of times per run.
+// Loops are reported a limited number of times in each world.
+constexpr Runtime::WorldValue<int, "TimelineAnimator loops reported"> loopsReported{};
+
 void LogLoop(const char* message) {
-  static int reported = 0;
-  if (reported < 20) {
-    ++reported;
+  if (loopsReported < 20) {
+    loopsReported = loopsReported + 1;
     Runtime::Log::Warning(message);
   }
 }
 
-TimelineAnimator::ConditionEvaluator& ConditionHook() {
-  static TimelineAnimator::ConditionEvaluator hook;
-  return hook;
-}
+// The current world's condition evaluator (SetConditionEvaluator).
+constexpr Runtime::WorldValue<TimelineAnimator::ConditionEvaluator, "TimelineAnimator condition evaluator"> conditionHook{};
 
 // Walks a segment's entries by index while callbacks run. The segment and each entry are pinned by
 // the caller's shared_ptr; an entry added to the walked segment by a callback ends the walk with an
@@ -95,7 +95,7 @@ int32_t TimelineAnimator::SecondsToMs(float seconds) {
   return static_cast<int32_t>(ms);
 }
 
-void TimelineAnimator::SetConditionEvaluator(ConditionEvaluator evaluator) { ConditionHook() = std::move(evaluator); }
+void TimelineAnimator::SetConditionEvaluator(ConditionEvaluator evaluator) { conditionHook = std::move(evaluator); }
 
 TimelineAnimator::TimelineAnimator() { Reset(); }
 
@@ -139,7 +139,7 @@ void TimelineAnimator::AddEvent(const TimelineId& id, const std::optional<std::s
   }
   std::string text = *condition;
   AddEvent(id, seconds, [text, callback = std::move(callback)](float late) {
-    const ConditionEvaluator hook = ConditionHook();
+    const ConditionEvaluator hook = conditionHook;
     if (hook && hook(text) && callback) callback(late);
   });
 }

@@ -93,8 +93,8 @@ class TimelineAnimator : public std::enable_shared_from_this<TimelineAnimator> {
 
   bool HasEvent(const std::string& id) const;
 
-  // What conditional events ask when they fire; the story engine installs its evaluator's Compare.
-  // Without one every condition is false.
+  // What conditional events ask when they fire; the story engine installs its evaluator's Compare
+  // in its world. Without one every condition is false.
   using ConditionEvaluator = std::function<bool(const std::string&)>;
   static void SetConditionEvaluator(ConditionEvaluator evaluator);
 

@@ -10,6 +10,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Time.h"
+#include "runtime/core/WorldService.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
@@ -333,12 +334,13 @@ void Audio::UpdateModule(TimelineAnimator&, float) {
   if (bgm) bgm->UpdatePendingStop();
 }
 
-std::function<void(float)>& Audio::VideoVolumeHandler() {
-  static std::function<void(float)> handler;
-  return handler;
-}
+namespace {
+constexpr Runtime::WorldValue<std::function<void(float)>, "Audio video volume handler"> videoVolumeHandler{};
+}  // namespace
 
-void Audio::SetVideoVolumeHandler(std::function<void(float)> handler) { VideoVolumeHandler() = std::move(handler); }
+std::function<void(float)> Audio::VideoVolumeHandler() { return videoVolumeHandler; }
+
+void Audio::SetVideoVolumeHandler(std::function<void(float)> handler) { videoVolumeHandler = std::move(handler); }
 
 float Audio::VolumeToDecibels(float volume) {
   const float v = std::clamp(volume, 1.4e-45f, 1.0f);
@@ -350,7 +352,7 @@ void Audio::ApplySettings(const PlayerSettings& settings) {
   auto mixer = mixer_ ? mixer_ : Runtime::AudioMixer::Default();
   if (mixer) mixer->SetFloat(mixerMaster_, db);
   Notify({"mixer", "master", "", -1, std::round(db * 100) / 100});
-  if (VideoVolumeHandler()) VideoVolumeHandler()(settings.mainVolume);
+  if (auto setVolume = VideoVolumeHandler()) setVolume(settings.mainVolume);
 }
 
 void Audio::Stop() {

@@ -100,8 +100,9 @@ class Audio : public ModuleComponent<Audio>, public ISettingsListener, public IS
 
   // The video player front end lives above this layer: it installs its global volume setter here
   // (NativeVideoPlayer::SetVolume), and ApplySettings passes the main volume to it unchanged.
+  // The setter belongs to the current world.
   static void SetVideoVolumeHandler(std::function<void(float)> handler);
-  static std::function<void(float)>& VideoVolumeHandler();
+  static std::function<void(float)> VideoVolumeHandler();
 
   // Master level in decibels for a volume: 20 log10(v), v clamped to [1.4e-45, 1].
   static float VolumeToDecibels(float volume);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "player/engine/IEngineModule.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
 
@@ -27,8 +28,8 @@ class BacklogModule : public IEngineModule, public std::enable_shared_from_this<
  public:
   static constexpr size_t kMaxLines = 1000;
   static constexpr size_t kMaxBytes = 256 * 1024;
-  // Characters (UTF-16 units) per line when wrapping.
-  static inline int wrapWidth = 18;
+  // Characters (UTF-16 units) per line when wrapping, for the current world.
+  static constexpr Runtime::WorldValue<int, "BacklogModule::wrapWidth"> wrapWidth{18};
 
   // Strip rich-text markup and wrap lines (the game UI's Japanese-text state).
   bool stripMarkup = false;

@@ -6,6 +6,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Time.h"
+#include "runtime/core/WorldService.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
@@ -17,9 +18,10 @@ namespace {
 
 using namespace Commands::UI;
 
-IContentView* gView = nullptr;
-IContentHost* gHost = nullptr;
-std::weak_ptr<Content> gCurrent;
+// The current world's view and host, and its most recently enabled module.
+constexpr Runtime::WorldValue<IContentView*, "Content view"> currentView{};
+constexpr Runtime::WorldValue<IContentHost*, "Content host"> currentHost{};
+constexpr Runtime::WorldValue<std::weak_ptr<Content>, "Content current module"> currentContent{};
 
 std::string Str(const std::optional<std::string>& s) { return s.value_or(std::string()); }
 
@@ -28,23 +30,23 @@ std::string Str(const std::optional<std::string>& s) { return s.value_or(std::st
 Content::~Content() = default;
 
 void Content::SetTextView(IContentView* view) {
-  gView = view;
-  if (gView) {
-    gView->SetTextBoxVisible(false);
-    gView->SetReadyIconVisible(false);
+  currentView = view;
+  if (currentView) {
+    currentView->SetTextBoxVisible(false);
+    currentView->SetReadyIconVisible(false);
   }
 }
 
-IContentView* Content::View() { return gView; }
-void Content::SetHost(IContentHost* host) { gHost = host; }
-IContentHost* Content::Host() { return gHost; }
-std::shared_ptr<Content> Content::Current() { return gCurrent.lock(); }
+IContentView* Content::View() { return currentView; }
+void Content::SetHost(IContentHost* host) { currentHost = host; }
+IContentHost* Content::Host() { return currentHost; }
+std::shared_ptr<Content> Content::Current() { return currentContent.Get().lock(); }
 
 std::weak_ptr<Content> Content::Self() { return std::static_pointer_cast<Content>(shared_from_this()); }
 
 void Content::OnEnable() {
   auto self = std::static_pointer_cast<Content>(shared_from_this());
-  gCurrent = self;
+  currentContent = self;
   ModuleComponent::OnEnable();
 }
 
@@ -57,7 +59,7 @@ void Content::SwitchAutoOffForInterruption() {
 }
 
 bool Content::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& command, INodeBuildContext&) {
-  if (!gView || !command) return false;
+  if (!currentView || !command) return false;
   const auto& id = command->id;
   const float t = command->startTime;
   auto weak = Self();
@@ -109,7 +111,7 @@ bool Content::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& 
   if (std::dynamic_pointer_cast<ChapterEnd>(command)) {
     timeline.AddEvent(id, t, [weak, id](float) {
       if (auto self = weak.lock()) self->SetAutoMode(false);
-      if (gHost) gHost->OnChapterEnd(Str(id));
+      if (currentHost) currentHost->OnChapterEnd(Str(id));
     });
     timeline.AddSegment();
     return true;
@@ -117,7 +119,7 @@ bool Content::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& 
   if (auto jump = std::dynamic_pointer_cast<JumpToChapter>(command)) {
     timeline.AddEvent(id, t, [weak, jump](float) {
       if (auto self = weak.lock()) self->SetAutoMode(false);
-      if (gHost) gHost->OnJumpToChapter(Str(jump->id), Str(jump->chapterId));
+      if (currentHost) currentHost->OnJumpToChapter(Str(jump->id), Str(jump->chapterId));
     });
     timeline.AddSegment();
     return true;
@@ -125,7 +127,7 @@ bool Content::Apply(TimelineAnimator& timeline, const std::shared_ptr<Command>& 
   if (std::dynamic_pointer_cast<EpisodeEnd>(command)) {
     timeline.AddEvent(id, t, [weak, id](float) {
       if (auto self = weak.lock()) self->SetAutoMode(false);
-      if (gHost) gHost->OnEpisodeEnd(Str(id));
+      if (currentHost) currentHost->OnEpisodeEnd(Str(id));
     });
     timeline.AddSegment();
     return true;
@@ -137,28 +139,28 @@ void Content::ShowText(const Text& c) {
   textShown = true;
   auto speaker = Engine::SubstituteTextVariables(c.speaker);
   auto text = Engine::SubstituteTextVariables(c.text);
-  if (gView) gView->SetText(Str(speaker), Str(text));
+  if (currentView) currentView->SetText(Str(speaker), Str(text));
   shownSpeaker = speaker;
   shownText = text;
   currentText = std::static_pointer_cast<const Text>(c.shared_from_this());
-  if (gView) gView->SetTextBoxVisible(true);
+  if (currentView) currentView->SetTextBoxVisible(true);
   textBoxVisible = true;
   const float length = text ? static_cast<float>(Scene2DNodes::Utf16Length(*text)) : 0.0f;
   autoTimer = std::max(autoDelayMin, autoDelayPerChar * length);
   if (c.disableTyping || !Engine::IsRunning() || !textAnimation) {
-    if (gView) gView->CompleteTyping();
+    if (currentView) currentView->CompleteTyping();
   }
 }
 
 void Content::ClearShownChoices() {
-  if (gView) gView->ClearChoices();
+  if (currentView) currentView->ClearChoices();
   choicesShown = false;
   choiceTaken = false;
   ++choiceList_;
 }
 
 void Content::OfferChoice(const Choice& ch) {
-  if (!gView) return;
+  if (!currentView) return;
   if (!IsEmpty(ch.condition) && !Engine::EvaluateCondition(ch.condition.value_or(std::string()))) return;
   // A jump inside the state replays the offer of a list that was already taken: start afresh
   // instead of adding the buttons a second time.
@@ -173,7 +175,7 @@ void Content::OfferChoice(const Choice& ch) {
   const std::optional<std::string> nextId = ch.nextID;
   const std::string purchaseId = Str(ch.purchaseID);
   const uint64_t list = choiceList_;
-  gView->AddQuestion(Str(Engine::SubstituteTextVariables(ch.text)), purchaseId,
+  currentView->AddQuestion(Str(Engine::SubstituteTextVariables(ch.text)), purchaseId,
                      [weak, list, choiceId, nextId, purchaseId] {
                        // A button of a list that is gone (cleared, or replaced) does nothing.
                        auto self = weak.lock();
@@ -192,7 +194,7 @@ void Content::SelectChoice(const std::string& choiceId, const std::optional<std:
     Runtime::Log::Debug("Content: choice already taken: " + choiceId);
     return;
   }
-  if (gHost && !gHost->ConfirmChoice(choiceId, *nextId, purchaseId)) return;
+  if (currentHost && !currentHost->ConfirmChoice(choiceId, *nextId, purchaseId)) return;
   choiceTaken = true;
   if (Engine::IsRunning()) {
     JumpToChoiceTarget(*nextId);
@@ -214,12 +216,12 @@ void Content::JumpToChoiceTarget(const std::string& target) {
 }
 
 void Content::ShowPopup(const Popup& p, const std::string& continueId) {
-  if (!gView) return;
+  if (!currentView) return;
   ++openPopups;
   auto weak = Self();
   const uint64_t epoch = popupEpoch_;
   auto answered = std::make_shared<bool>(false);
-  gView->ShowPopup(Str(p.title), Str(p.text), [weak, epoch, answered, continueId] {
+  currentView->ShowPopup(Str(p.title), Str(p.text), [weak, epoch, answered, continueId] {
     auto self = weak.lock();
     if (!self || *answered || epoch != self->popupEpoch_) return;
     *answered = true;
@@ -233,7 +235,7 @@ void Content::ShowPopup(const Popup& p, const std::string& continueId) {
 }
 
 void Content::ShowYesNo(const PopupYesNo& p) {
-  if (!gView) return;
+  if (!currentView) return;
   ++openPopups;
   auto weak = Self();
   const uint64_t epoch = popupEpoch_;
@@ -247,7 +249,7 @@ void Content::ShowYesNo(const PopupYesNo& p) {
   };
   const auto yes = p.nextYesID;
   const auto no = p.nextNoID;
-  gView->ShowYesNo(Str(p.title), Str(p.text), [answer, yes] { answer(yes); }, [answer, no] { answer(no); });
+  currentView->ShowYesNo(Str(p.title), Str(p.text), [answer, yes] { answer(yes); }, [answer, no] { answer(no); });
 }
 
 bool Content::Continue() {
@@ -258,11 +260,11 @@ bool Content::Continue() {
   }
   if (Engine::IsRunning() && !choicesShown && openPopups <= 0) {
     const bool skipped = Engine::SkipToSegmentEnd();
-    if (gView && !gView->IsTypingDone()) {
-      gView->CompleteTyping();
+    if (currentView && !currentView->IsTypingDone()) {
+      currentView->CompleteTyping();
     } else if (!skipped) {
       if (!pendingNextId) return false;
-      if (gHost) gHost->OnInput(*pendingNextId);
+      if (currentHost) currentHost->OnInput(*pendingNextId);
       auto next = pendingNextId;
       pendingNextId.reset();
       Engine::JumpWhenIdle(next);
@@ -276,7 +278,7 @@ void Content::UpdateModule(TimelineAnimator& timeline, float) {
   const bool wanted = textShown && !paused;
   if (wanted != textBoxVisible) {
     textBoxVisible = wanted;
-    if (gView) gView->SetTextBoxVisible(wanted);
+    if (currentView) currentView->SetTextBoxVisible(wanted);
   }
   if (deferredJumpId && Engine::IsRunning()) {
     auto target = *deferredJumpId;
@@ -285,9 +287,9 @@ void Content::UpdateModule(TimelineAnimator& timeline, float) {
     return;
   }
   bool ready = false;
-  if (timeline.GetRemainingTime() < 0.01f) ready = gView ? gView->IsTypingDone() : true;
-  if (gView && ready != readyShown) {
-    gView->SetReadyIconVisible(ready);
+  if (timeline.GetRemainingTime() < 0.01f) ready = currentView ? currentView->IsTypingDone() : true;
+  if (currentView && ready != readyShown) {
+    currentView->SetReadyIconVisible(ready);
     readyShown = ready;
   }
   if (autoMode && !Engine::IsPaused()) {
@@ -304,12 +306,12 @@ void Content::Pause() {
 void Content::SetAutoMode(bool on) {
   if (on == autoMode) return;
   autoMode = on;
-  if (gView) gView->ShowAutoMode(on);
+  if (currentView) currentView->ShowAutoMode(on);
 }
 
 void Content::SetPaused(bool value) {
   Engine::SetPaused(value);
-  if (gHost) gHost->OnPausedChanged(value);
+  if (currentHost) currentHost->OnPausedChanged(value);
   paused = value;
 }
 
@@ -320,12 +322,12 @@ void Content::OnTimelineStart(TimelineAnimator&, const CommandList&, INodeBuildC
   currentText.reset();
   shownSpeaker.reset();
   shownText.reset();
-  if (gView) {
+  if (currentView) {
     if (choicesShown) ClearShownChoices();
     if (openPopups > 0) {
       openPopups = 0;
       ++popupEpoch_;
-      gView->DismissModal();
+      currentView->DismissModal();
     }
     deferredJumpId.reset();
   }
@@ -349,30 +351,30 @@ void Content::OnVariablesChanged(VariableMap&) {
   if (speaker == shownSpeaker && text == shownText) return;
   shownSpeaker = speaker;
   shownText = text;
-  if (gView) {
-    gView->SetText(Str(speaker), Str(text));
-    gView->CompleteTyping();
+  if (currentView) {
+    currentView->SetText(Str(speaker), Str(text));
+    currentView->CompleteTyping();
   }
 }
 
 void Content::ApplySettings(const PlayerSettings& s) {
-  if (gView) gView->SetBackgroundAlpha(s.textBackgroundAlpha);
+  if (currentView) currentView->SetBackgroundAlpha(s.textBackgroundAlpha);
   autoDelayMin = 3.0f - 2.0f * s.autoModeSpeed;
   autoDelayPerChar = 0.05f - 0.04f * s.autoModeSpeed;
   textAnimation = s.textAnimation;
 }
 
 int Content::GetDepth() {
-  auto* user = dynamic_cast<IRenderTextureUser*>(gView);
+  auto* user = dynamic_cast<IRenderTextureUser*>(currentView.Get());
   return user ? user->GetDepth() : 0;
 }
 
 void Content::RenderToTexture(Runtime::RenderTexture* texture) {
-  if (auto* user = dynamic_cast<IRenderTextureUser*>(gView)) user->RenderToTexture(texture);
+  if (auto* user = dynamic_cast<IRenderTextureUser*>(currentView.Get())) user->RenderToTexture(texture);
 }
 
 void Content::SetVisible(bool visible) {
-  if (auto* user = dynamic_cast<IRenderTextureUser*>(gView)) user->SetVisible(visible);
+  if (auto* user = dynamic_cast<IRenderTextureUser*>(currentView.Get())) user->SetVisible(visible);
 }
 
 std::shared_ptr<IEngineModule> Content::CreateInstance(Runtime::Object* parent) {

@@ -43,7 +43,8 @@ class Content : public ModuleComponent<Content, -100>,
   Content() = default;
   ~Content() override;
 
-  // Static slots. SetTextView hides the box and the ready icon of the new view at once.
+  // Static slots of the current world. SetTextView hides the box and the ready icon of the new
+  // view at once.
   static void SetTextView(IContentView* view);
   static IContentView* View();
   static void SetHost(IContentHost* host);

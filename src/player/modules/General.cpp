@@ -5,6 +5,7 @@
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
 namespace {
@@ -13,24 +14,29 @@ namespace {
 // flow events fire inside that call: a state that jumps to itself at time 0 (or two states that
 // jump to each other) would recurse until the stack runs out. Such chains are cut here.
 constexpr int kMaxNestedJumps = 32;
-int nestedJumps = 0;
+constexpr Runtime::WorldValue<int, "General nested jumps"> nestedJumps{};  // of the current world
 
 void FlowJump(const std::optional<std::string>& target, const Command& from) {
   // The target goes to the engine as it stands: an absent one restarts the chapter at its first
   // state, one that names nothing leaves the timeline where it is.
-  if (nestedJumps >= kMaxNestedJumps) {
+  const std::shared_ptr<int> depth = nestedJumps.SlotOfCurrentWorld();
+  if (!depth) {
+    Engine::JumpWhenIdle(target);  // no world: no engine to jump either
+    return;
+  }
+  if (*depth >= kMaxNestedJumps) {
     Runtime::Log::Error("flow jumps loop without waiting (at " + from.id.value_or("") + " to " +
                         target.value_or("the first state") + "); stopped");
     return;
   }
-  ++nestedJumps;
+  ++*depth;
   try {
     Engine::JumpWhenIdle(target);
   } catch (...) {
-    --nestedJumps;
+    --*depth;
     throw;
   }
-  --nestedJumps;
+  --*depth;
 }
 
 }  // namespace

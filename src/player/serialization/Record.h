@@ -6,6 +6,7 @@
 //
 // Ownership: records are held by std::shared_ptr; lists and maps own their elements.
 // Thread: records are plain data; the registry behind them is filled once and then only read.
+// Process-wide (depth_): how deep the reader on this thread is in making records; no story state.
 
 namespace Scenara::Player {
 

@@ -8,6 +8,7 @@
 // (a sorted set), std::optional<std::map<K, V>> (a map; a nested map is std::optional too, so that an
 // absent one stays absent), and, so that the writer can refuse them,
 // int64_t, uint32_t and double.
+// Process-wide (mutex, kinds): the named kinds made on first use, like the record types they describe; never freed.
 #include <cmath>
 #include <cstdint>
 #include <map>

@@ -12,6 +12,7 @@
 //
 // Thread: registration happens during start-up or on first use; lookups are safe from any thread
 // once registration is over (an internal lock guards the map).
+// Process-wide (registry): the record types, filled by each library's registration call and only read afterwards.
 #include <memory>
 #include <mutex>
 #include <string>

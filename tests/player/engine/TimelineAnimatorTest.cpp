@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/Error.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Player {
 namespace {
@@ -313,6 +314,7 @@ TEST(TimelineAnimatorTest, ThrowingCallbackDoesNotStopTheAdvance) {
 }
 
 TEST(TimelineAnimatorTest, ConditionalEventAsksTheEvaluatorWhenItFires) {
+  Runtime::World world;  // holds the evaluator
   bool open = false;
   TimelineAnimator::SetConditionEvaluator([&](const std::string& c) { return c == "door" && open; });
   TimelineAnimator t;

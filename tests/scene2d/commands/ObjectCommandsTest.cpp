@@ -111,7 +111,6 @@ TEST_F(SceneCommandTest, AddObjectWithAFalseConditionDoesNothingAlsoOnReplay) {
   timeline->JumpImpl(std::string("mark"), false);  // replays everything before the target
   EXPECT_FALSE(Object("h")->IsVisible());
   EXPECT_EQ(Leaf("h", "hero-back"), nullptr);
-  TimelineAnimator::SetConditionEvaluator(nullptr);
 }
 
 TEST_F(SceneCommandTest, SetObjectVarsMergesAndRemovesAndRemoveObjectHides) {

@@ -9,6 +9,7 @@
 #include "player/data/commands/Scene2DCommands.h"
 #include "player/engine/TimelineAnimator.h"
 #include "scene2d/commands/SceneCommandMath.h"
+#include "runtime/core/World.h"
 #include "scene2d/commands/SceneCommandScheduling.h"
 
 namespace Scenara::Player::SceneCommands {
@@ -181,6 +182,7 @@ TEST(SceneCommandTimingTest, TransitionValueRunsBackwardsWhenOut) {
 }
 
 TEST(SceneCommandTimingTest, ConditionalEventAsksAtItsTime) {
+  Runtime::World world;  // holds the evaluator
   bool holds = false;
   TimelineAnimator::SetConditionEvaluator([&](const std::string& c) { return c == "x" && holds; });
   struct Case {
@@ -198,7 +200,6 @@ TEST(SceneCommandTimingTest, ConditionalEventAsksAtItsTime) {
     timeline->TimelineUpdate(0.0f);
     EXPECT_EQ(runs, c.runs);
   }
-  TimelineAnimator::SetConditionEvaluator(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // not fit the buffer is written cut short at a code point boundary.
 //
 // Thread: any thread (a mutex guards the map); the handler runs on the crashing thread.
+// Process-wide (m, entries, gBuffers, gLength, gReady, gPath, gHavePath, gInstalled): a signal handler can reach nothing else.
 #include <filesystem>
 #include <map>
 #include <optional>

@@ -3,6 +3,7 @@
 // (or "--deeplink=URL"). The app shell takes the option out of its arguments at start-up; the
 // link waits here until the analytics hub picks it up once its services have started.
 // Main thread.
+// Process-wide (link): a launch option, read from the command line before any world exists and taken once.
 #include <optional>
 #include <string>
 #include <vector>

@@ -4,23 +4,26 @@
 
 #include "platform/DesktopNotificationService.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player::DramaApp {
 
 namespace {
 
+// The current world's service and whether the channel was registered with it (a world service).
 struct State {
   std::shared_ptr<Platform::INotificationService> service;
   bool channelRegistered = false;
 };
 
-State& GetState() {
-  static State state;
-  return state;
+// The current world's state; without a world a fresh one for this call (the desktop's service,
+// the channel registered again).
+std::shared_ptr<State> GetState() {
+  if (auto state = Runtime::ShareCurrentWorldService<State>()) return state;
+  return std::make_shared<State>();
 }
 
-Platform::INotificationService& Service() {
-  auto& s = GetState();
+Platform::INotificationService& Service(State& s) {
   if (!s.service) s.service = std::make_shared<Platform::DesktopNotificationService>();
   return *s.service;
 }
@@ -28,16 +31,21 @@ Platform::INotificationService& Service() {
 }  // namespace
 
 void LocalNotifications::SetService(std::shared_ptr<Platform::INotificationService> service) {
-  auto& s = GetState();
-  s.service = std::move(service);
-  s.channelRegistered = false;
+  State* s = Runtime::CurrentWorldService<State>();
+  if (!s) {
+    if (service) Runtime::Log::Warning("LocalNotifications::SetService while no World exists; the service is not kept");
+    return;
+  }
+  s->service = std::move(service);
+  s->channelRegistered = false;
 }
 
 void LocalNotifications::Schedule(int id, const std::string& title, const std::string& text, int delaySeconds) {
   try {
     const auto now = std::chrono::system_clock::now();
-    auto& s = GetState();
-    auto& service = Service();
+    const std::shared_ptr<State> state = GetState();
+    State& s = *state;
+    auto& service = Service(s);
     if (!s.channelRegistered) {
       Platform::NotificationChannel channel;
       channel.id = kChannelId;
@@ -64,7 +72,8 @@ void LocalNotifications::Schedule(int id, const std::string& title, const std::s
 
 void LocalNotifications::Cancel(int id) {
   try {
-    Service().Cancel(id);
+    const std::shared_ptr<State> state = GetState();
+    Service(*state).Cancel(id);
   } catch (const std::exception& e) {
     Runtime::Log::Error(e.what());
   }

@@ -1,9 +1,10 @@
 #pragma once
 // LocalNotifications: schedules and cancels the app's reminders (the ticket refill notice and the
 // weekly reminder) over the platform's notification service. The channel "default" is
-// registered once per run, with the first Schedule. The fire time is the device clock at the
+// registered once per world, with the first Schedule. The fire time is the device clock at the
 // moment of the call plus the delay. Failures are logged and go no further.
-// Static; main thread. Without a service set, the desktop's one is made on first use.
+// Static; main thread. The service belongs to the current world; without one set, the desktop's
+// one is made on first use.
 #include <memory>
 #include <string>
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/WorldService.h"
 #include "runtime/gfx/Texture.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
@@ -249,12 +250,22 @@ void Theme::FitScaler(Runtime::UI::CanvasScaler& scaler, int width, int height) 
   scaler.SetMatchWidthOrHeight(m.shape == ScreenShape::Portrait ? 0.0f : 1.0f);
 }
 
+namespace {
+// The current world's font and icon sprites (a world service).
+struct ThemeCache {
+  std::shared_ptr<Runtime::Font> font;
+  bool checked = false;
+  std::map<ThemeIcon, std::shared_ptr<Sprite>> icons;
+};
+}  // namespace
+
 std::shared_ptr<Runtime::Font> Theme::Font() {
-  static std::shared_ptr<Runtime::Font> font;
-  static bool checked = false;
+  ThemeCache* cache = Runtime::CurrentWorldService<ThemeCache>();
+  if (!cache) return Runtime::Font::Default();
+  std::shared_ptr<Runtime::Font>& font = cache->font;
   if (!font) font = Runtime::Font::Default();
-  if (font && !checked) {
-    checked = true;
+  if (font && !cache->checked) {
+    cache->checked = true;
     for (char32_t sample : {U'Ж', U'あ', U'漢'})
       if (!font->HasCharacter(sample))
         Log::Warning("Theme: the UI font has no face for U+" + std::to_string(static_cast<uint32_t>(sample)) +
@@ -264,8 +275,9 @@ std::shared_ptr<Runtime::Font> Theme::Font() {
 }
 
 std::shared_ptr<Sprite> Theme::Icon(ThemeIcon icon) {
-  static std::map<ThemeIcon, std::shared_ptr<Sprite>> cache;
-  auto& sprite = cache[icon];
+  ThemeCache* cache = Runtime::CurrentWorldService<ThemeCache>();
+  if (!cache) return Rasterise(IconShape(icon));
+  auto& sprite = cache->icons[icon];
   if (!sprite) sprite = Rasterise(IconShape(icon));
   return sprite;
 }

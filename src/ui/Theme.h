@@ -5,8 +5,8 @@
 // ships no art files for them), and builders for the parts every screen uses: rounded panels
 // (an Image with the rounded-corners material that follows its rect), labels and buttons.
 //
-// Everything here is stateless apart from caches of the font and the icon sprites, which live for
-// the process. Main thread only.
+// Everything here is stateless apart from caches of the font and the icon sprites, which belong to
+// the current world (made anew per call without one). Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include "platform/NotificationService.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 #include "services/LocalNotifications.h"
 
 namespace Scenara::Player::DramaApp {
@@ -20,7 +21,9 @@ struct ThrowingService : Platform::INotificationService {
   void Cancel(int) override { throw std::runtime_error("cancel refused"); }
 };
 
+// The service set belongs to the test's world and goes with it.
 TEST(LocalNotifications, ScheduleRegistersTheChannelOnceAndSendsTheNotification) {
+  Runtime::World world;
   auto service = std::make_shared<Platform::RecordingNotificationService>();
   LocalNotifications::SetService(service);
   const auto before = system_clock::now();
@@ -58,17 +61,25 @@ TEST(LocalNotifications, ScheduleRegistersTheChannelOnceAndSendsTheNotification)
   LocalNotifications::SetService(next);
   LocalNotifications::Schedule(1, "t", "x", 5);
   EXPECT_EQ(next->channels.size(), 1u);
-  LocalNotifications::SetService(nullptr);
+  {
+    Runtime::World other;  // a world of its own, with its own service
+    auto third = std::make_shared<Platform::RecordingNotificationService>();
+    LocalNotifications::SetService(third);
+    LocalNotifications::Schedule(2, "t", "x", 5);
+    EXPECT_EQ(third->sent.size(), 1u);
+  }
+  LocalNotifications::Schedule(3, "t", "x", 5);
+  EXPECT_EQ(next->sent.size(), 2u);
 }
 
 TEST(LocalNotifications, FailuresAreLoggedAndStayInside) {
+  Runtime::World world;
   LocalNotifications::SetService(std::make_shared<ThrowingService>());
   Runtime::CapturingLogSink log;
   EXPECT_NO_THROW(LocalNotifications::Schedule(1, "t", "x", 5));
   EXPECT_NO_THROW(LocalNotifications::Cancel(1));
   EXPECT_TRUE(log.Contains(Runtime::LogLevel::Error, "notifications are off"));
   EXPECT_TRUE(log.Contains(Runtime::LogLevel::Error, "cancel refused"));
-  LocalNotifications::SetService(nullptr);
 }
 
 }  // namespace

@@ -187,6 +187,7 @@ int RunServices(const std::vector<std::string>& input) {
   if (!crashFile.empty() && !Platform::CrashReportMetadata::InstallFileWriter(crashFile))
     return Fail("cannot write the crash report to '" + crashFile + "'");
 
+  Runtime::World world;  // holds the services' state (the notification service) for the run
   Runtime::RoutineScheduler routines;
   int64_t frame = 0;
   double time = 0;

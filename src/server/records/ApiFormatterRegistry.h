@@ -31,6 +31,7 @@ class ApiFormatterRegistry {
 
 // The process-wide resolver over the registry: one formatter per type, made on the first request
 // for that type and kept for the process. Thread-safe.
+// Process-wide (resolver, state): formatters of a fixed table, made once per type and only read afterwards, from any thread.
 class ApiFormatterResolver {
  public:
   static ApiFormatterResolver& Instance();

@@ -10,27 +10,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "runtime/skeleton/dragonbones/Factory.h"
+#include "support/FixtureFiles.h"
 
 namespace {
 
 using namespace Scenara::Runtime::DragonBones;
 
 std::unique_ptr<Factory> Bench60() {
-  std::ifstream ske(std::string(SCENARA_SOURCE_DIR) + "/tests/fixtures/dragonbones/bench60_ske.json");
-  std::ifstream tex(std::string(SCENARA_SOURCE_DIR) + "/tests/fixtures/dragonbones/bench60_tex.json");
-  std::stringstream s, t;
-  s << ske.rdbuf();
-  t << tex.rdbuf();
+  using Scenara::Testing::ReadFixtureText;
   auto factory = std::make_unique<Factory>();
-  factory->ParseDragonBonesData(nlohmann::json::parse(s.str(), nullptr, false), "bench60");
-  factory->ParseTextureAtlasData(nlohmann::json::parse(t.str(), nullptr, false), "bench60");
+  factory->ParseDragonBonesData(nlohmann::json::parse(ReadFixtureText("dragonbones/bench60_ske.json"), nullptr, false),
+                                "bench60");
+  factory->ParseTextureAtlasData(nlohmann::json::parse(ReadFixtureText("dragonbones/bench60_tex.json"), nullptr, false),
+                                 "bench60");
   return factory;
 }
 

@@ -1,7 +1,5 @@
 // Encode and decode time of the login batch and its reply through the app's record formatters,
 // next to msgpack-cxx packing and unpacking the same documents into its generic object tree.
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 
 #include "server/records/ApiCodec.h"
 #include "server/records/ServerRecords.h"
+#include "support/FixtureFiles.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ LoginRequest MakeLoginRequest() {
 
 const std::vector<uint8_t>& LoginReplyBytes() {
   static const std::vector<uint8_t> bytes = [] {
-    std::ifstream in(std::string(SCENARA_SOURCE_DIR) + "/tests/fixtures/wire/login_reply.msgpack", std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> b = Scenara::Testing::ReadFixture("wire/login_reply.msgpack");
     if (b.empty()) throw std::runtime_error("tests/fixtures/wire/login_reply.msgpack is missing");
     return b;
   }();

@@ -104,7 +104,7 @@ set(SCENARA_TEST_ASAN_OPTIONS "detect_leaks=1:intercept_tls_get_addr=0")
 
 # scenara_test(NAME DIRS d1 [d2 ...] [EXCLUDE sub ...] DEPS t1 ...)
 # One GoogleTest program from every .cpp under tests/<dir> (minus excluded sub-folders of those
-# folders); its tests are registered with CTest.
+# folders), linked with tests/support's scenara_test_support; its tests are registered with CTest.
 function(scenara_test NAME)
   cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(srcs)
@@ -130,7 +130,7 @@ function(scenara_test NAME)
       endif()
     endif()
   endforeach()
-  target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} scenara_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${NAME} PRIVATE
     SCENARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SCENARA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
@@ -172,6 +172,6 @@ endfunction()
 function(scenara_bench NAME)
   cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
   add_executable(${NAME} ${ARG_SOURCE})
-  target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} scenara_test_support benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${NAME} PRIVATE SCENARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -71,18 +71,6 @@ std::vector<std::string> Names(const std::vector<ManifestEntry>& entries) {
   return names;
 }
 
-Bytes ReadFile(const fs::path& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  Bytes bytes(ec ? 0 : size);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return {};
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  bytes.resize(got);
-  return bytes;
-}
-
 }  // namespace
 
 // The downloading process: bulk-downloads every file, empties the cache and starts over, until it
@@ -163,7 +151,7 @@ TEST(CacheKillTest, KilledDownloadsNeverLeaveAWrongFile) {
       }
       auto expected = expectedByFile.find(name);
       ASSERT_NE(expected, expectedByFile.end()) << "unexpected file " << name;
-      const Bytes bytes = ReadFile(f.path());
+      const Bytes bytes = ReadBytes(f.path());
       ASSERT_EQ(ContentDigest::Md5Hex(bytes), expected->second) << "round " << round << ": " << name;
       ++filesSeen;
     }

@@ -85,7 +85,7 @@ TEST_F(LocalProvidersTest, ZipLookupIsCaseInsensitiveFirstWinsAndListsByPrefix) 
   EXPECT_FALSE(local);
 
   // The stream form serves the same archive from memory.
-  auto fromMemory = std::make_shared<ZipResourceProvider>(ReadAll(path));
+  auto fromMemory = std::make_shared<ZipResourceProvider>(ReadBytes(path));
   EXPECT_EQ(LoadTextFrom(fromMemory, "Text/X.txt"), "x");
 }
 
@@ -105,7 +105,7 @@ TEST_F(LocalProvidersTest, BrokenArchivesAndEntriesLoadNothingAndSaySo) {
   // One flipped byte inside a stored entry's data fails its checksum.
   const std::string path = (temp.Path() / "stored.zip").string();
   MakeZip(path, {{"a.txt", "hello stored world"}}, ZIP_CM_STORE);
-  Bytes bytes = ReadAll(path);
+  Bytes bytes = ReadBytes(path);
   const std::string needle = "hello stored world";
   auto at = std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end());
   ASSERT_NE(at, bytes.end());
@@ -116,7 +116,7 @@ TEST_F(LocalProvidersTest, BrokenArchivesAndEntriesLoadNothingAndSaySo) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "is corrupt"));
 
   // An entry that declares 2 GiB is refused before anything is allocated.
-  Bytes huge = ReadAll(path);
+  Bytes huge = ReadBytes(path);
   auto patch = [&](const std::string& signature, size_t offset) {
     auto sig = std::search(huge.begin(), huge.end(), signature.begin(), signature.end());
     ASSERT_NE(sig, huge.end());

@@ -333,7 +333,7 @@ TEST_F(ManifestProviderTest, EncipheredEntriesAreStoredSealedAndReadBackPlain) {
   ManifestResourceProvider p({e}, true, CacheDir());
   EXPECT_EQ(LoadNow(p, "sealed.txt"), body);  // the download itself is handed on plain
   const fs::path cached = *p.CachePath(e);
-  const Bytes stored = ReadAll(cached);
+  const Bytes stored = ReadBytes(cached);
   ASSERT_EQ(stored.size(), 64u);
   EXPECT_EQ(Text(stored).find("plain"), std::string::npos);
 
@@ -347,7 +347,7 @@ TEST_F(ManifestProviderTest, EncipheredEntriesAreStoredSealedAndReadBackPlain) {
   WriteAll(cached, Bytes(40, 7));
   EXPECT_EQ(LoadNow(p, "sealed.txt"), body);
   EXPECT_EQ(server.Requests("/sealed.txt"), 2);
-  EXPECT_EQ(ReadAll(cached), stored);
+  EXPECT_EQ(ReadBytes(cached), stored);
 }
 
 TEST_F(ManifestProviderTest, TenLoadsInOneFrameRunFiveRequestsAtOnce) {
@@ -472,8 +472,8 @@ TEST_F(ManifestProviderTest, BulkDownloadTakesVerifiedFilesFromTheLegacyCache) {
   EXPECT_EQ(calls, (std::vector<Progress>{{0, 30, false, false}, {10, 30, false, false}, {30, 30, false, true}}));
   EXPECT_EQ(server.Requests("/good"), 0);
   EXPECT_EQ(server.Requests("/bad"), 1);
-  EXPECT_EQ(Text(ReadAll(*p.CachePath(good))), goodBody);
-  EXPECT_EQ(Text(ReadAll(*p.CachePath(bad))), badBody);
+  EXPECT_EQ(Text(ReadBytes(*p.CachePath(good))), goodBody);
+  EXPECT_EQ(Text(ReadBytes(*p.CachePath(bad))), badBody);
 }
 
 TEST_F(ManifestProviderTest, PurgeKeepsEntryFilesAndDeletesStaleOnesButNotFolders) {

@@ -8,8 +8,11 @@
 #include <string>
 
 #include "content/ResourceProvider.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player::Testing {
+
+using Scenara::Testing::ReadBytes;
 
 class TempFolder {
  public:
@@ -38,11 +41,6 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
-
-inline Bytes ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 inline void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

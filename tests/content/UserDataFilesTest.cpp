@@ -76,9 +76,9 @@ TEST_F(UserDataFilesTest, ReadFallsBackToTheLastGoodVersion) {
   EXPECT_FALSE(std::filesystem::exists(File("cfg.dat.backup")));
   ASSERT_TRUE(UserDataFiles::WriteFile("cfg.dat", B("version 2")));
   EXPECT_EQ(UserDataFiles::ReadFile("cfg.dat"), B("version 2"));
-  EXPECT_EQ(UserDataFiles::Unwrap(ReadAll(File("cfg.dat.backup"))), B("version 1"));
+  EXPECT_EQ(UserDataFiles::Unwrap(ReadBytes(File("cfg.dat.backup"))), B("version 1"));
 
-  const Bytes current = ReadAll(File("cfg.dat"));
+  const Bytes current = ReadBytes(File("cfg.dat"));
   for (int damage = 0; damage < 2; ++damage) {
     Bytes bad = current;
     if (damage == 0) bad.resize(bad.size() - 2);  // cut short
@@ -91,7 +91,7 @@ TEST_F(UserDataFilesTest, ReadFallsBackToTheLastGoodVersion) {
   }
   // Writing over the damaged file keeps the good backup.
   ASSERT_TRUE(UserDataFiles::WriteFile("cfg.dat", B("version 3")));
-  EXPECT_EQ(UserDataFiles::Unwrap(ReadAll(File("cfg.dat.backup"))), B("version 1"));
+  EXPECT_EQ(UserDataFiles::Unwrap(ReadBytes(File("cfg.dat.backup"))), B("version 1"));
   EXPECT_EQ(UserDataFiles::ReadFile("cfg.dat"), B("version 3"));
   EXPECT_EQ(UserDataFiles::ReadFile("never-written"), std::nullopt);
 }
@@ -115,7 +115,7 @@ TEST_F(UserDataFilesTest, WriterKilledBeforeTheRenameLeavesALoadableFile) {
   // The next write recovers; the leftover temporary file does no harm.
   ASSERT_TRUE(UserDataFiles::WriteFile("en/save.data", B("good 3")));
   EXPECT_EQ(UserDataFiles::ReadFile("en/save.data"), B("good 3"));
-  EXPECT_EQ(UserDataFiles::Unwrap(ReadAll(File("en/save.data.backup"))), B("good 2"));
+  EXPECT_EQ(UserDataFiles::Unwrap(ReadBytes(File("en/save.data.backup"))), B("good 2"));
 }
 
 TEST_F(UserDataFilesTest, WriteTheReaderWouldRefuseFailsAndKeepsTheCurrentVersion) {
@@ -133,7 +133,7 @@ TEST_F(UserDataFilesTest, WriteTheReaderWouldRefuseFailsAndKeepsTheCurrentVersio
   EXPECT_TRUE(log.Contains(LogLevel::Error, "const.dat is too large to store"));
   // Nothing moved: the current file is still the latest good version, the backup the one before.
   EXPECT_EQ(UserDataFiles::Read("const.dat", false), B("small 2"));
-  EXPECT_EQ(UserDataFiles::Unwrap(ReadAll(File("const.dat.backup"))), B("small 1"));
+  EXPECT_EQ(UserDataFiles::Unwrap(ReadBytes(File("const.dat.backup"))), B("small 1"));
   EXPECT_FALSE(std::filesystem::exists(File("const.dat.tmp")));
 }
 

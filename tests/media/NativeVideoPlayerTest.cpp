@@ -20,6 +20,7 @@
 #include "runtime/core/World.h"
 #include "runtime/gfx/Texture.h"
 #include "runtime/video/VideoPlayer.h"
+#include "support/FixtureFiles.h"
 
 using namespace Scenara::Player;
 using Scenara::Runtime::CapturingLogSink;
@@ -270,8 +271,7 @@ TEST_F(VideoFrontEndTest, RefusedBytesGoThroughAHashNamedCacheFile) {
   // An altered file is rewritten with the right bytes.
   std::ofstream(cacheFile, std::ios::binary) << "tampered";
   ASSERT_TRUE(player.LoadBytes(std::span<const uint8_t>(bytes), true, nullptr));
-  std::ifstream in(cacheFile, std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), content);
+  EXPECT_EQ(Scenara::Testing::ReadText(cacheFile), content);
 }
 
 TEST_F(VideoFrontEndTest, FailedLoadsAnswerFalse) {
@@ -409,8 +409,7 @@ TEST_F(EngineVideoTest, StopThenPlayStartsFromTheBeginning) {
 }
 
 TEST_F(EngineVideoTest, UpperCaseMp4IsCopiedIntoTheCacheOnce) {
-  std::ifstream in(kVideos / "small.mp4", std::ios::binary);
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string content = Scenara::Testing::ReadText(kVideos / "small.mp4");
   const fs::path file = WriteFile("CLIP.MP4", content);
   const std::vector<uint8_t> bytes(content.begin(), content.end());
   const fs::path cached = Scenara::Runtime::Paths::CacheDir() / (NativeVideoPlayer::ContentHashName(bytes) + ".mp4");

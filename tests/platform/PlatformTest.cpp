@@ -8,8 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -17,19 +15,13 @@
 #include "platform/DeepLinkOption.h"
 #include "platform/DeviceInfo.h"
 #include "runtime/core/Error.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Platform {
 namespace {
 
 std::filesystem::path TempFile(const std::string& name) {
   return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
-}
-
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Runs body in a child process and returns its wait status.
@@ -64,7 +56,7 @@ TEST(CrashReportMetadata, WrittenAtExit) {
     std::exit(0);
   });
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(nlohmann::json::parse(ReadAll(file))["suspend"], "ps");
+  EXPECT_EQ(nlohmann::json::parse(Scenara::Testing::ReadText(file))["suspend"], "ps");
   std::filesystem::remove(file);
 }
 
@@ -84,7 +76,7 @@ TEST(CrashReportMetadata, WrittenOnAFatalSignal) {
     });
     EXPECT_TRUE(WIFSIGNALED(status));
     if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), sig);
-    const auto json = nlohmann::json::parse(ReadAll(file));
+    const auto json = nlohmann::json::parse(Scenara::Testing::ReadText(file));
     EXPECT_EQ(json["gpg"], "au");
     EXPECT_EQ(json["ad"].get<std::string>().size(), 3000u);
     std::filesystem::remove(file);

@@ -8,6 +8,7 @@
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/SceneTestNodes.h"
+#include "support/CaseName.h"
 
 namespace Scenara::Player {
 namespace {
@@ -96,6 +97,7 @@ TEST_F(LiveUpdate, AMovedGroupIsUpdatedInPlaceAndFinishesAtOnce) {
 struct RebuildCase {
   const char* name;
   std::function<std::shared_ptr<NodeDescription>()> changed;
+  friend void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LiveRebuild : public LiveUpdate, public ::testing::WithParamInterface<RebuildCase> {};
@@ -128,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                       return Group(0, {std::make_shared<LeafDescription>("a", "L"), std::make_shared<LeafDescription>("b", "L")});
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST_F(LiveUpdate, WithoutAResourceSetTheObjectKeepsItsTreeAndFinishStillRuns) {
   module->buildResources.reset();

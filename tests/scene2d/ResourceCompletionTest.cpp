@@ -13,6 +13,7 @@
 #include "runtime/core/World.h"
 #include "scene2d/nodes/ParticlesNode.h"
 #include "scene2d/nodes/VideoNode.h"
+#include "support/CaseName.h"
 
 namespace Scenara::Player {
 namespace {
@@ -36,6 +37,7 @@ class BytesProvider : public ResourceProvider {
 struct Kind {
   const char* name;
   std::function<void(IResourceCollector&, const std::string&)> add;
+  friend void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 };
 
 class ResourceCompletion : public ::testing::TestWithParam<Kind> {};
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                            [](IResourceCollector& c, const std::string& p) { c.Add<ParticleBundleResource>(p, {p}); }},
                       Kind{"ParticleBundleWithoutAtlas",
                            [](IResourceCollector& c, const std::string& p) { c.Add<ParticleBundleResource>(p); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 }  // namespace
 }  // namespace Scenara::Player

@@ -9,6 +9,7 @@
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/SceneTestNodes.h"
+#include "support/CaseName.h"
 
 namespace Scenara::Player {
 namespace {
@@ -279,9 +280,11 @@ TEST_F(SceneModule, StateRestoresTheDescriptionMap) {
 // --- Camera ---
 
 struct CameraCase {
+  const char* name;
   float x, y, zoom;
   float influence;
   float expectX, expectY, expectScale;
+  friend void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SceneCameraTable : public SceneModule, public ::testing::WithParamInterface<CameraCase> {};
@@ -299,12 +302,14 @@ TEST_P(SceneCameraTable, PlacesEachLayerByItsInfluence) {
   EXPECT_EQ(t->Parent(), module->layers[0]->RootTransform());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formulas, SceneCameraTable,
-                         ::testing::Values(CameraCase{0, 0, 1, 1, 0, 0, 1},            // scene = layer coordinates
-                                           CameraCase{100, 50, 2, 1, -700, -400, 2},   // W 1000, H 600
-                                           CameraCase{100, 50, 2, 0.5f, -350, -200, 1.5f},
-                                           CameraCase{100, 50, 2, 0, 0, 0, 1},         // never moves nor zooms
-                                           CameraCase{100, 50, 2, 2, -1400, -800, 2}));  // twice as far, full zoom
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, SceneCameraTable,
+    ::testing::Values(CameraCase{"SceneIsLayerSpace", 0, 0, 1, 1, 0, 0, 1},
+                      CameraCase{"FullInfluence", 100, 50, 2, 1, -700, -400, 2},  // W 1000, H 600
+                      CameraCase{"HalfInfluence", 100, 50, 2, 0.5f, -350, -200, 1.5f},
+                      CameraCase{"NoInfluenceNeverMovesNorZooms", 100, 50, 2, 0, 0, 0, 1},
+                      CameraCase{"DoubleInfluenceTwiceAsFar", 100, 50, 2, 2, -1400, -800, 2}),
+    Scenara::Testing::CaseName());
 
 TEST_F(SceneModule, TheViewCentreShowsTheScenePointPlusHalfTheScene) {
   module->SetCamera({100, 50}, 2);

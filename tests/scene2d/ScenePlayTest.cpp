@@ -12,6 +12,7 @@
 #include "scene2d/SceneDataFile.h"
 #include "scene2d/SceneTestNodes.h"
 #include "player/engine/Engine.h"
+#include "support/CaseName.h"
 
 namespace Scenara::Player {
 namespace {
@@ -106,6 +107,7 @@ class HeldLeafFactory : public Testing::LeafFactory {
 struct PauseCase {
   const char* name;
   bool pausedBefore;
+  friend void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LiveUpdateInPlay : public ::testing::TestWithParam<PauseCase> {};
@@ -177,7 +179,7 @@ TEST_P(LiveUpdateInPlay, PausesTheRunningStoryUntilTheRebuild) {
 
 INSTANTIATE_TEST_SUITE_P(Pause, LiveUpdateInPlay,
                          ::testing::Values(PauseCase{"Running", false}, PauseCase{"PausedBefore", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Scenara::Testing::CaseName());
 
 }  // namespace
 }  // namespace Scenara::Player

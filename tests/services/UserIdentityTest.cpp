@@ -13,6 +13,7 @@
 #include "services/DeviceIdentity.h"
 #include "services/ServicesTestSupport.h"
 #include "services/UserIdentity.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player::DramaApp {
 namespace {
@@ -41,10 +42,7 @@ struct IdentityFixture : ::testing::Test {
     o.compression = SerializerCompression::CompressionDeflate;
     ASSERT_TRUE(UserDataFiles::WriteFile("ug", *BinarySerializer::Serialize(ug, o)));
   }
-  std::string RawUg() const {
-    std::ifstream in(data.UserData("ug"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string RawUg() const { return Scenara::Testing::ReadText(data.UserData("ug")); }
 };
 
 TEST_F(IdentityFixture, FirstStartMakesAndBacksUpBothIds) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FixtureFiles.h"
 #include "tools/ToolRunFixture.h"
 
 #include "content/ContentServer.h"
@@ -48,7 +49,7 @@ TEST_F(ContentCommandTest, DownloadsWithProgressThenReadsAndPurgesTheCache) {
 
   const fs::path copy = dir_ / "b.out";
   EXPECT_EQ(Run("content get '" + list.string() + "' B.BIN --cache '" + cache + "' -o '" + copy.string() + "'"), 0);
-  EXPECT_EQ(Read(copy), "BBB");
+  EXPECT_EQ(Scenara::Testing::ReadText(copy), "BBB");
   EXPECT_EQ(server_.TotalRequests(), 3);
 
   std::ofstream(fs::path(cache) / "0123456789abcdef0123456789abcdef") << "stale";

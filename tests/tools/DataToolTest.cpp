@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "player/data/StoryDataLoader.h"
 #include "player/serialization/RecordType.h"
 #include "player/serialization/TypeRegistry.h"
+#include "support/FixtureFiles.h"
 
 namespace {
 
@@ -30,11 +30,6 @@ struct ToolRun {
   std::string out;
   std::string err;
 };
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class DataTool : public ::testing::Test {
  protected:
@@ -52,8 +47,8 @@ class DataTool : public ::testing::Test {
     int status = std::system(cmd.c_str());
     ToolRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
+    r.out = Scenara::Testing::ReadText(out);
+    r.err = Scenara::Testing::ReadText(err);
     return r;
   }
   std::string Fixture(const std::string& name) { return std::string(SCENARA_FIXTURES_DIR) + "/data/" + name; }
@@ -75,7 +70,7 @@ TEST_F(DataTool, DumpPackDumpGivesTheSameJson) {
       ASSERT_EQ(pack.exitCode, 0) << fixture << ": " << pack.err;
       ToolRun dump1 = Scenara("data dump " + first.string());
       ASSERT_EQ(dump1.exitCode, 0) << dump1.err;
-      EXPECT_EQ(Json::parse(dump1.out), Json::parse(ReadAll(Fixture(fixture)))) << fixture;
+      EXPECT_EQ(Json::parse(dump1.out), Json::parse(Scenara::Testing::ReadText(Fixture(fixture)))) << fixture;
       fs::path json = Write("dump1.json", dump1.out);
       ASSERT_EQ(Scenara("data pack " + json.string() + " -o " + second.string()).exitCode, 0);
       ToolRun dump2 = Scenara("data dump " + second.string());
@@ -87,7 +82,7 @@ TEST_F(DataTool, DumpPackDumpGivesTheSameJson) {
 TEST_F(DataTool, PackedFixtureCoversEveryCommandClassAndLoads) {
   fs::path bytes = dir / "all.bytes";
   ASSERT_EQ(Scenara("data pack " + Fixture("chapter_all_commands.json") + " -o " + bytes.string()).exitCode, 0);
-  std::string data = ReadAll(bytes);
+  std::string data = Scenara::Testing::ReadText(bytes);
   auto chapter = Scenara::Player::StoryDataLoader::ParseChapter(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   ASSERT_TRUE(chapter);
   std::set<std::string> seen;
@@ -118,7 +113,7 @@ TEST_F(DataTool, EnumerationsAsNames) {
   ASSERT_EQ(Scenara("data pack " + json.string() + " -o " + bytes.string() + " --enums-as-strings").exitCode, 0);
   ToolRun dump = Scenara("data dump " + bytes.string());
   EXPECT_EQ(Json::parse(dump.out)["type"], "Blur");
-  std::string data = ReadAll(bytes);
+  std::string data = Scenara::Testing::ReadText(bytes);
   auto t = Scenara::Player::BinarySerializer::Deserialize<Scenara::Player::Commands::Scene2D::ObjectTransition>(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
   ASSERT_TRUE(t);
@@ -134,7 +129,7 @@ TEST_F(DataTool, BadInputGivesOneLineAndNonZeroExit) {
   fs::path chapter = dir / "chapter.bytes";
   ASSERT_EQ(Scenara("data pack " + Fixture("chapter_all_commands.json") + " -o " + chapter.string() +
                     " --compression none").exitCode, 0);
-  const std::string packed = ReadAll(chapter);
+  const std::string packed = Scenara::Testing::ReadText(chapter);
   std::string flipped = packed;
   flipped[flipped.size() / 2] ^= 0x10;
   fs::path badSum = Write("flipped.bytes", flipped);

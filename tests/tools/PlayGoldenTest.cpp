@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/CaseName.h"
+#include "support/FixtureFiles.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ struct GoldenCase {
   const char* name;     // expected transcript: <name>.expected; script: <name>.script
   const char* chapter;  // <chapter>.json
   const char* args;     // further options
+  friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // What each case shows.
@@ -45,11 +48,6 @@ const GoldenCase kCases[] = {
     {"typing-backlog", "typing", "--backlog"},      // the backlog after the run: speaker and line, in order
     {"variables-backlog", "variables", "--backlog"},  // lines without a speaker, substituted variables
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string RunCommand(const std::string& command, int& status) {
   std::string out;
@@ -89,7 +87,7 @@ TEST_P(PlayGoldenTest, TranscriptMatches) {
     GTEST_SKIP() << "updated " << expectedPath;
   }
   EXPECT_EQ(status, 0) << actual;
-  const auto want = Lines(ReadAll(expectedPath));
+  const auto want = Lines(Scenara::Testing::ReadText(expectedPath));
   const auto got = Lines(actual);
   ASSERT_FALSE(want.empty()) << "no expected transcript " << expectedPath;
   for (size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
@@ -99,12 +97,7 @@ TEST_P(PlayGoldenTest, TranscriptMatches) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, PlayGoldenTest, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string n = info.param.name;
-  for (auto& ch : n)
-    if (ch == '-') ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Golden, PlayGoldenTest, ::testing::ValuesIn(kCases), Scenara::Testing::CaseName());
 
 TEST(ScenaraProgramTest, VersionIsPrintedAndNamedInTheHelp) {
   for (const char* option : {"--version", "-V"}) {

@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "content/decoders/PngJpegDecoder.h"
+#include "support/CaseName.h"
+#include "support/FixtureFiles.h"
 #include "tools/ToolRunFixture.h"
 
 namespace {
@@ -22,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kFixtures = fs::path(SCENARA_SOURCE_DIR) / "tests/scene2d/fixtures";
 const fs::path kExpected = kFixtures / "play/expected";
-
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class PlaySceneScreenshot : public Scenara::Testing::ToolRunTest {};
 
@@ -53,7 +49,7 @@ TEST_F(PlaySceneScreenshot, FramesMatchTheReferencePicturesAndTheTapJumps) {
       fs::copy_file(got, kExpected / name, fs::copy_options::overwrite_existing);
       continue;
     }
-    auto a = ReadBytes(got), b = ReadBytes(kExpected / name);
+    auto a = Scenara::Testing::ReadBytes(got), b = Scenara::Testing::ReadBytes(kExpected / name);
     auto imageA = Scenara::Player::PngJpegDecoder::DecodePng(std::span<const uint8_t>(a));
     auto imageB = Scenara::Player::PngJpegDecoder::DecodePng(std::span<const uint8_t>(b));
     ASSERT_EQ(imageA.width, 160) << name;
@@ -78,9 +74,11 @@ TEST_F(PlaySceneScreenshot, FramesMatchTheReferencePicturesAndTheTapJumps) {
 namespace {
 
 struct BadCall {
+  const char* name;
   const char* args;
   int status;
   const char* message;
+  friend void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
 };
 
 class PlaySceneErrors : public Scenara::Testing::ToolRunTest, public ::testing::WithParamInterface<BadCall> {};
@@ -101,10 +99,12 @@ TEST_P(PlaySceneErrors, SayWhatIsWrongAndDrawNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, PlaySceneErrors,
-    ::testing::Values(BadCall{"CHAPTER --scene SCENE --window --screenshot DIR", 2, "do not go together"},
-                      BadCall{"CHAPTER --scene SCENE --screenshot DIR --every 0", 2, "--every takes a time in ms"},
-                      BadCall{"CHAPTER --scene SCENE --screenshot DIR --size 10", 2, "WIDTHxHEIGHT"},
-                      BadCall{"CHAPTER --scene BAD --screenshot DIR", 1, "holds no scene data"},
-                      BadCall{"CHAPTER --scene missing.json --screenshot DIR", 1, "cannot read missing.json"}));
+    ::testing::Values(
+        BadCall{"WindowAndScreenshot", "CHAPTER --scene SCENE --window --screenshot DIR", 2, "do not go together"},
+        BadCall{"EveryZero", "CHAPTER --scene SCENE --screenshot DIR --every 0", 2, "--every takes a time in ms"},
+        BadCall{"SizeWithoutHeight", "CHAPTER --scene SCENE --screenshot DIR --size 10", 2, "WIDTHxHEIGHT"},
+        BadCall{"NotSceneData", "CHAPTER --scene BAD --screenshot DIR", 1, "holds no scene data"},
+        BadCall{"MissingSceneFile", "CHAPTER --scene missing.json --screenshot DIR", 1, "cannot read missing.json"}),
+    Scenara::Testing::CaseName());
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
@@ -14,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/gfx/GfxTestDevice.h"
+#include "support/FixtureFiles.h"
 
 namespace {
 
@@ -33,8 +32,7 @@ class ServicesCommandTest : public ::testing::Test {
                                 "' services --data-dir '" + (dir_ / "data").string() + "' " + args + " >'" +
                                 o.string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
-    std::ifstream in(o, std::ios::binary);
-    *out = std::string(std::istreambuf_iterator<char>(in), {});
+    *out = Scenara::Testing::ReadText(o);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   fs::path dir_;
@@ -52,8 +50,7 @@ TEST_F(ServicesCommandTest, StartsEveryServiceAndKeepsStateAcrossRuns) {
   EXPECT_NE(out.find("notify     10001: recorded: no session bus"), std::string::npos) << out;
   std::smatch ids;
   ASSERT_TRUE(std::regex_search(out, ids, std::regex("uuid ([0-9a-f]{32}), guid ([0-9a-f]{32})")));
-  std::ifstream in(crash);
-  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  const std::string report = Scenara::Testing::ReadText(crash);
   EXPECT_NE(report.find("\"ui\":\"services\""), std::string::npos) << report;
 
   std::string again;

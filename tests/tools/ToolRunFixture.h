@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Testing {
 
@@ -28,13 +28,9 @@ class ToolRunTest : public ::testing::Test {
     const std::filesystem::path e = dir_ / "stderr";
     std::string command = std::string("'") + SCENARA_BIN + "' " + args + " >'" + o.string() + "' 2>'" + e.string() + "'";
     int status = std::system(command.c_str());
-    if (out) *out = Read(o);
-    if (err) *err = Read(e);
+    if (out) *out = ReadText(o);
+    if (err) *err = ReadText(e);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static std::string Read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
   std::filesystem::path dir_;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
@@ -15,6 +14,7 @@
 
 #include "server/records/ApiCodec.h"
 #include "server/records/LoginRecords.h"
+#include "support/FixtureFiles.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(WireCommandTest, EncodesTheLoginBatchAsTheClientDoes) {
   const auto expected = ApiCodec::Encode(r);
   const fs::path outFile = dir_ / "login.msgpack";
   ASSERT_EQ(Run("wire encode-request '" + kFixtures + "login_batch.json' -o '" + outFile.string() + "'"), 0);
-  const std::string bytes = Read(outFile);
+  const std::string bytes = Scenara::Testing::ReadText(outFile);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected);
   // Without -o the bytes go to standard output.
   std::string out;
@@ -66,7 +66,7 @@ TEST_F(WireCommandTest, DecodesTheLoginReplyByCallCode) {
 }
 
 TEST_F(WireCommandTest, BadInputFailsWithAMessage) {
-  const std::string whole = Read(kFixtures + "login_reply.msgpack");
+  const std::string whole = Scenara::Testing::ReadText(kFixtures + "login_reply.msgpack");
   const fs::path cut = dir_ / "cut.msgpack";
   std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
   std::string err;

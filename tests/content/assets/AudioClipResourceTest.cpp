@@ -18,6 +18,7 @@
 #include "runtime/core/ScopedOverride.h"
 #include "runtime/core/TaskPool.h"
 #include "runtime/core/World.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player {
 namespace {
@@ -25,9 +26,8 @@ namespace {
 using Runtime::AudioClip;
 using Fetcher = Runtime::ScopedOverride<AudioClipResource::WebAudioFetcher>;
 using Testing::MemoryProvider;
+using Scenara::Testing::FixturePath;
 using Testing::ReadFixture;
-
-std::string FixturePath(const std::string& relative) { return std::string(SCENARA_FIXTURES_DIR) + "/" + relative; }
 
 // The current provider belongs to the test's world and goes with it.
 class AudioClipResourceTest : public ::testing::Test {
@@ -99,7 +99,7 @@ TEST_F(AudioClipResourceTest, BadBytesGiveNone) {
 }
 
 TEST_F(AudioClipResourceTest, StreamedLocalFileStaysOpenUntilUnload) {
-  provider->localPaths["music/long.ogg"] = FixturePath("audio/tone_stereo.ogg");
+  provider->localPaths["music/long.ogg"] = FixturePath("audio/tone_stereo.ogg").string();
   StreamedAudioClipResource resource;
   const auto clip = LoadNow(resource, "music/long.ogg");
   ASSERT_TRUE(clip);
@@ -133,7 +133,7 @@ TEST_F(AudioClipResourceTest, ShortOrMissingStreamedFileGivesNoneAndNoOpenStream
 }
 
 TEST_F(AudioClipResourceTest, LocalPathWithStreamingOffIsReadAsBytes) {
-  provider->localPaths["fx/hit.wav"] = FixturePath("audio/tone.wav");
+  provider->localPaths["fx/hit.wav"] = FixturePath("audio/tone.wav").string();
   provider->files["fx/hit.wav"] = ReadFixture("audio/tone.wav");
   AudioClipResource resource;
   const auto clip = LoadNow(resource, "fx/hit.wav");
@@ -174,13 +174,13 @@ TEST_F(AudioClipResourceTest, WebAddressTakesTheWebRoadWhateverTheStreamingFlag)
 
 TEST_F(AudioClipResourceTest, EngineRequestOnAPlainPathReadsTheFileAddress) {
   std::shared_ptr<AudioClip> clip;
-  AudioClipResource::LoadWithEngineRequest(FixturePath("audio/tone.mp3"), [&](std::shared_ptr<AudioClip> c) { clip = c; });
+  AudioClipResource::LoadWithEngineRequest(FixturePath("audio/tone.mp3").string(), [&](std::shared_ptr<AudioClip> c) { clip = c; });
   ASSERT_TRUE(clip);
-  EXPECT_EQ(clip->Name(), "file://" + FixturePath("audio/tone.mp3"));
+  EXPECT_EQ(clip->Name(), "file://" + FixturePath("audio/tone.mp3").string());
   EXPECT_EQ(clip->LengthFrames(), 4410);
   // A missing file gives none.
   bool called = false;
-  AudioClipResource::LoadWithEngineRequest("file://" + FixturePath("audio/tone.ogg") + "-missing",
+  AudioClipResource::LoadWithEngineRequest("file://" + FixturePath("audio/tone.ogg").string() + "-missing",
                                            [&](std::shared_ptr<AudioClip> c) {
                                              called = true;
                                              EXPECT_FALSE(c);

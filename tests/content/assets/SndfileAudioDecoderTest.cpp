@@ -10,6 +10,7 @@
 #include "content/assets/SndfileAudioDecoder.h"
 #include "content/decoders/FixtureBytes.h"
 #include "runtime/core/Error.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player {
 namespace {
@@ -73,7 +74,7 @@ TEST(SndfileAudioDecoder, TruncatedFilesNeverCrash) {
 }
 
 TEST(SndfileAudioDecoder, StreamReadsBlocksAndSeeks) {
-  std::ifstream file(std::string(SCENARA_FIXTURES_DIR) + "/audio/tone.ogg", std::ios::binary);
+  std::ifstream file(Scenara::Testing::FixturePath("audio/tone.ogg"), std::ios::binary);
   ASSERT_TRUE(file);
   auto decoder = SndfileAudioDecoder::OpenStream(file, AudioFormat::OggVorbis);
   EXPECT_EQ(decoder->Frames(), 4410);

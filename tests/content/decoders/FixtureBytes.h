@@ -1,17 +1,12 @@
 #pragma once
-// Reads a file of tests/fixtures into bytes (empty when missing, which the tests then report).
+// The image fixtures' reading (tests/support) and the fixture script's test picture.
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player::Testing {
 
-inline std::vector<uint8_t> ReadFixture(const std::string& relative) {
-  std::ifstream in(std::string(SCENARA_FIXTURES_DIR) + "/" + relative, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using Scenara::Testing::ReadFixture;
 
 // The fixture script's test picture: every pixel differs (y counts from the top row).
 struct PictureRgba {

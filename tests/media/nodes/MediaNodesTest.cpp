@@ -35,6 +35,7 @@
 #include "scene2d/nodes/ParticlesNode.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/VideoNode.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player {
 namespace {
@@ -262,8 +263,7 @@ class ParticlesNodeTest : public MediaNodeScene {
     fs::copy_file(particles / "fountain_atlas.json", dir_ / "fx" / "fountain_atlas.json");
     fs::copy_file(particles / "fountain.png", dir_ / "fx" / "fountain.png");
     fs::copy_file(particles / "fountain.png", dir_ / "fx" / "img" / "other.png");
-    std::ifstream in(particles / "fountain_atlas.json");
-    std::string atlas((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string atlas = Scenara::Testing::ReadText(particles / "fountain_atlas.json");
     const auto at = atlas.find("fountain.png");
     EXPECT_NE(at, std::string::npos);
     std::ofstream(dir_ / "fx" / "slashed_atlas.json") << atlas.replace(at, 12, "fx/img/other.png");
@@ -372,8 +372,7 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
   // The looping video plays from a cache file of its bytes: in a folder of the test's own.
   const fs::path scratch = fs::temp_directory_path() / ("scenara-media-scene-" + std::to_string(::getpid()));
   Runtime::ScopedPaths paths(Runtime::PathOptions{scratch / "data", scratch / "cache"});
-  std::ifstream in(dir / "scene.json");
-  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string json = Scenara::Testing::ReadText(dir / "scene.json");
   std::string error;
   auto data = ReadSceneDataFile(json, error);
   ASSERT_TRUE(data) << error;

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "content/decoders/PngJpegDecoder.h"
 #include "media/particles/ParticleEffectPlayer.h"
@@ -20,6 +18,7 @@
 #include "runtime/gfx/Graphics.h"
 #include "runtime/gfx/RenderTexture.h"
 #include "runtime/gfx/SceneRenderer.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player::Particles {
 namespace {
@@ -247,28 +246,18 @@ TEST(EffectPlayerTest, PlacementLayerNameAndTextureLifetime) {
   EXPECT_FALSE(player->SceneObject());
 }
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  auto bytes = ReadFile(path);
-  return {bytes.begin(), bytes.end()};
-}
-
 // A fountain with gravity, bounce and splashes from the bundle fixture, drawn headless after 1.5 s
 // at 30 frames per second, against tests/fixtures/particles/fountain_frame.png. Set
 // SCENARA_WRITE_REFERENCE=1 to write the reference anew (then look at it).
 TEST(ParticleFrameTest, FountainMatchesItsReferencePicture) {
   SCENARA_REQUIRE_GL();
   const auto dir = std::filesystem::path(SCENARA_FIXTURES_DIR) / "particles";
-  auto image = PngJpegDecoder::DecodePng(ReadFile(dir / "fountain.png"));
+  auto image = PngJpegDecoder::DecodePng(Scenara::Testing::ReadBytes(dir / "fountain.png"));
   auto texture = Runtime::Texture::Create(image.width, image.height, Runtime::TextureFormat::RGBA32);
   texture->LoadRawTextureData(image.bytes);
   texture->Apply();
   std::string error;
-  auto bundle = ParticleBundle::FromDocuments(ReadText(dir / "fountain.json"), ReadText(dir / "fountain_atlas.json"),
+  auto bundle = ParticleBundle::FromDocuments(Scenara::Testing::ReadText(dir / "fountain.json"), Scenara::Testing::ReadText(dir / "fountain_atlas.json"),
                                               texture, &error);
   ASSERT_TRUE(bundle) << error;
   EXPECT_EQ(AtlasImagePath("particles/fountain_atlas.json", bundle->Atlas()), "particles/fountain.png");
@@ -299,7 +288,7 @@ TEST(ParticleFrameTest, FountainMatchesItsReferencePicture) {
   if (write && std::string(write) == "1") {
     ASSERT_TRUE(device->SaveScreenshot(reference.string(), target.get()));
   }
-  auto expected = PngJpegDecoder::DecodePng(ReadFile(reference));
+  auto expected = PngJpegDecoder::DecodePng(Scenara::Testing::ReadBytes(reference));
   ASSERT_EQ(expected.width, 96);
   ASSERT_EQ(expected.height, 96);
   // Both bottom row first. Tolerance: small per-channel differences (rasteriser rounding) and a

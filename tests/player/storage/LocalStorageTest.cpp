@@ -68,7 +68,7 @@ TEST_F(LocalStorageTest, SettingsDefaultsAndByteExactRoundTrip) {
   fresh->lastAskedForReviewTime = 1767052800;
   fresh->userReviewedAsPerfect = true;
   ASSERT_TRUE(fresh->Save());
-  const Bytes first = ReadAll(File("cfg.dat"));
+  const Bytes first = ReadBytes(File("cfg.dat"));
 
   auto again = LocalUserSettings::Read("cfg.dat");
   EXPECT_FLOAT_EQ(again->mainVolume, 0.25f);
@@ -77,13 +77,13 @@ TEST_F(LocalStorageTest, SettingsDefaultsAndByteExactRoundTrip) {
   EXPECT_EQ(again->lastAskedForReviewTime, 1767052800);
   EXPECT_TRUE(again->userReviewedAsPerfect);
   ASSERT_TRUE(again->Save());
-  EXPECT_EQ(ReadAll(File("cfg.dat")), first);         // byte for byte
-  EXPECT_EQ(ReadAll(File("cfg.dat.backup")), first);  // the previous good copy
+  EXPECT_EQ(ReadBytes(File("cfg.dat")), first);         // byte for byte
+  EXPECT_EQ(ReadBytes(File("cfg.dat.backup")), first);  // the previous good copy
 
   // A later version cut short falls back to the previous one.
   again->mainVolume = 0.75f;
   ASSERT_TRUE(again->Save());
-  Bytes cut = ReadAll(File("cfg.dat"));
+  Bytes cut = ReadBytes(File("cfg.dat"));
   cut.resize(cut.size() / 2);
   WriteAll(File("cfg.dat"), cut);
   CapturingLogSink log;
@@ -112,7 +112,7 @@ TEST_F(LocalStorageTest, SaveRoundTripsPerLanguageWithoutThePlayerVariable) {
   position->nickName = "";
   store.SetSaveData(position);
   EXPECT_TRUE(store.HasNickName());  // an empty name counts as set
-  const Bytes first = ReadAll(File("English/save.data"));
+  const Bytes first = ReadBytes(File("English/save.data"));
 
   LocalSaveStore reader;
   reader.SetVariablesSource(Live());
@@ -125,7 +125,7 @@ TEST_F(LocalStorageTest, SaveRoundTripsPerLanguageWithoutThePlayerVariable) {
   EXPECT_EQ(data->variables, (SaveData::Variables{{"love", "5"}, {"route", "b"}}));
   EXPECT_EQ(data->variablesInit, (SaveData::Variables{{"love", "0"}}));
   reader.Save();
-  EXPECT_EQ(ReadAll(File("English/save.data")), first);  // byte for byte
+  EXPECT_EQ(ReadBytes(File("English/save.data")), first);  // byte for byte
 
   // Another language has its own file; the legacy top-level file serves when it has none.
   LocalSaveStore other;
@@ -145,7 +145,7 @@ TEST_F(LocalStorageTest, DamagedSaveFallsBackThenStartsEmpty) {
   store.Load("u", "English");
   store.SetSaveData(Position("ep1", "ch1", "c1"));
   store.SetCommandId(std::string("c2"), false);
-  Bytes bytes = ReadAll(File("English/save.data"));
+  Bytes bytes = ReadBytes(File("English/save.data"));
   bytes[bytes.size() / 2] ^= 0x10;  // one byte flipped
   WriteAll(File("English/save.data"), bytes);
   {
@@ -159,7 +159,7 @@ TEST_F(LocalStorageTest, DamagedSaveFallsBackThenStartsEmpty) {
 
   // Every further fall-back says so: the save missing and its backup damaged, to the legacy
   // file; then nothing at all, to an empty record.
-  const Bytes goodBackup = ReadAll(File("English/save.data.backup"));
+  const Bytes goodBackup = ReadBytes(File("English/save.data.backup"));
   std::filesystem::remove(File("English/save.data"));
   Bytes badBackup = goodBackup;
   badBackup[badBackup.size() / 2] ^= 0x10;

@@ -14,6 +14,7 @@
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
 #include "runtime/video/VideoPlayer.h"
+#include "support/FixtureFiles.h"
 
 using namespace Scenara::Runtime;
 namespace fs = std::filesystem;
@@ -224,8 +225,7 @@ TEST_F(VideoPlayerTest, ANewSourceResizesTheSameTexture) {
 
 TEST_F(VideoPlayerTest, BadSourcesReportAnErrorAndNeverPrepare) {
   // A truncated video, bytes that are no video at all, a missing file, no source.
-  std::ifstream in(kVideos / "colors.mp4", std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = Scenara::Testing::ReadText(kVideos / "colors.mp4");
   ASSERT_GT(bytes.size(), 600u);
   const fs::path truncated = TempFile("truncated.mp4");
   std::ofstream(truncated, std::ios::binary).write(bytes.data(), 600);

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -24,6 +23,7 @@
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/SceneDataFile.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player {
 namespace {
@@ -35,11 +35,6 @@ const fs::path kDemo = fs::path(SCENARA_SOURCE_DIR) / "assets/demo";
 const fs::path kGolden = fs::path(SCENARA_SOURCE_DIR) / "tests/scene2d/commands/golden";
 // Play times (ms at 30 frames per second) of the frames compared.
 const int kShots[] = {500, 1500, 4000, 5000, 6500};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool Updating() {
   const char* u = std::getenv("SCENARA_UPDATE_GOLDEN");
@@ -79,11 +74,11 @@ TEST(DemoChapterGolden, TranscriptAndFramesMatch) {
   }
   RegisterNodeKinds();
   std::string error;
-  auto chapter = ReadChapterFile(ReadAll(kDemo / "chapter1.json"), error);
+  auto chapter = ReadChapterFile(Scenara::Testing::ReadText(kDemo / "chapter1.json"), error);
   ASSERT_TRUE(chapter) << error;
-  auto scene = ReadSceneDataFile(ReadAll(kDemo / "scene.json"), error);
+  auto scene = ReadSceneDataFile(Scenara::Testing::ReadText(kDemo / "scene.json"), error);
   ASSERT_TRUE(scene) << error;
-  auto script = PlayScript::Parse(ReadAll(kDemo / "chapter1.script"));
+  auto script = PlayScript::Parse(Scenara::Testing::ReadText(kDemo / "chapter1.script"));
 
   HeadlessPlayOptions options;
   options.screenWidth = kW;
@@ -121,12 +116,12 @@ TEST(DemoChapterGolden, TranscriptAndFramesMatch) {
 
   const std::string transcript = player.GetTranscript().Text();
   if (Updating()) std::ofstream(kGolden / "demo.transcript", std::ios::binary) << transcript;
-  EXPECT_EQ(transcript, ReadAll(kGolden / "demo.transcript"));
+  EXPECT_EQ(transcript, Scenara::Testing::ReadText(kGolden / "demo.transcript"));
 
   for (int shot : kShots) {
     SCOPED_TRACE("frame at " + std::to_string(shot) + " ms");
     ASSERT_EQ(frames.count(shot), 1u) << "no frame at that play time";
-    const std::string bytes = ReadAll(kGolden / ("demo-" + std::to_string(shot) + ".png"));
+    const std::string bytes = Scenara::Testing::ReadText(kGolden / ("demo-" + std::to_string(shot) + ".png"));
     const DecodedImage reference = PngJpegDecoder::DecodePng(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     const Difference d = Compare(frames[shot], reference);

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "runtime/gfx/RenderTexture.h"
 #include "runtime/gfx/Texture.h"
 #include "scene2d/nodes/ImageTexelAlpha.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player::Scene2DNodes {
 namespace {
@@ -53,8 +52,7 @@ TEST(ImageTexelAlphaTest, LoadedCompressedTexturesKeepReadableBlocks) {
                               std::pair{"etc2_rgba1_6x5.ktx", TextureFormat::ETC2_RGBA1},
                               std::pair{"dds_dxt5.dds", TextureFormat::DXT5}}) {
     SCOPED_TRACE(file);
-    std::ifstream in(dir / file, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes = Scenara::Testing::ReadBytes(dir / file);
     auto texture = TextureResource::Decode(bytes, file);
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->Format(), format);

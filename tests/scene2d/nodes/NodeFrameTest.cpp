@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "content/decoders/PngJpegDecoder.h"
 #include "runtime/gfx/Camera.h"
@@ -20,6 +18,7 @@
 #include "scene2d/nodes/ImageNode.h"
 #include "scene2d/nodes/NodeTestScene.h"
 #include "scene2d/nodes/TextNode.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player {
 namespace {
@@ -49,11 +48,6 @@ std::shared_ptr<Runtime::Texture> SourceTexture() {
 
 // Square i of the 14: two rows of seven, 16 x 16 units, 4 units apart.
 Runtime::Vector2 SquareOrigin(int mode) { return {4.0f + float(mode % 7) * 20.0f, mode < 7 ? 56.0f : 34.0f}; }
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(NodeFrameTest, BlendModesAndTextMatchTheReferencePicture) {
   SCENARA_REQUIRE_GL();
@@ -154,7 +148,7 @@ TEST(NodeFrameTest, BlendModesAndTextMatchTheReferencePicture) {
   const auto reference = std::filesystem::path(SCENARA_SOURCE_DIR) / "tests/scene2d/nodes/reference/blend_modes.png";
   const char* write = std::getenv("SCENARA_WRITE_REFERENCE");
   if (write && std::string(write) == "1") ASSERT_TRUE(device->SaveScreenshot(reference.string(), target.get()));
-  const DecodedImage expected = PngJpegDecoder::DecodePng(ReadFile(reference));
+  const DecodedImage expected = PngJpegDecoder::DecodePng(Scenara::Testing::ReadBytes(reference));
   ASSERT_EQ(expected.width, kWidth);
   ASSERT_EQ(expected.height, kHeight);
   long total = 0, far = 0;

@@ -21,6 +21,7 @@
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/spine/SpineNode.h"
 #include "scene2d/nodes/spine/SpineSkinNode.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player {
 namespace {
@@ -29,11 +30,6 @@ namespace fs = std::filesystem;
 using Scene2DNodes::AnimationNode;
 using Scene2DNodes::SpineNode;
 using Scene2DNodes::SpineSkinNode;
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void WriteText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -172,7 +168,7 @@ TEST(SpineDataResourceTest, EveryFailureCompletesOnceWithoutValue) {
   ContentFolder folder;
   Runtime::ScopedConsoleLog quiet(false);
   Runtime::CapturingLogSink log;
-  std::string old = ReadText(folder.Root() / "spine/hero.json");
+  std::string old = Scenara::Testing::ReadText(folder.Root() / "spine/hero.json");
   std::string version = old;
   version.replace(version.find("4.1.24"), 6, "3.8.99");
   WriteText(folder.Root() / "spine/old.json", version);
@@ -203,7 +199,7 @@ TEST(SpineDataResourceTest, AMissingOrRefusedPageIsATwoByTwoPlaceholderAndTheSke
   Runtime::World world;
   ContentFolder folder;
   Runtime::ScopedConsoleLog quiet(false);
-  std::string atlas = ReadText(folder.Root() / "spine/hero.atlas");
+  std::string atlas = Scenara::Testing::ReadText(folder.Root() / "spine/hero.atlas");
   for (const char* page : {"gone.png", "../../etc/gone.png"}) {
     SCOPED_TRACE(page);
     std::string text = atlas;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/CaseName.h"
+
 #include "runtime/core/Log.h"
 
 namespace Scenara::Player::Scene2DNodes {
@@ -14,6 +16,7 @@ struct BreakCase {
   const char* text;
   int width;
   const char* expected;
+  friend void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LineBreakTest : public ::testing::TestWithParam<BreakCase> {};
@@ -42,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"OpeningBracketIsPunctuation", "abc(def", 3, "ab\nc(d\nef"},
         // Width 1 must still advance: forbidden characters are cut at the full width.
         BreakCase{"WidthOneAdvances", "a。b", 1, "a\n。\nb"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(TextLineBreakerTest, CanStartLine) {
   for (char16_t c : TextLineBreaker::kLineStartForbidden) EXPECT_FALSE(TextLineBreaker::CanStartLine(c)) << int(c);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "support/CaseName.h"
+
 namespace Scenara::Player::Scene2DNodes {
 namespace {
 
@@ -13,6 +15,7 @@ struct RevealCase {
   const char* text;
   int count;
   const char* expected;
+  friend void PrintTo(const RevealCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TypewriterRevealTest : public ::testing::TestWithParam<RevealCase> {};
@@ -45,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         RevealCase{"NoClosingBracket", "x <b", 1, "x<color=#00000000> <b</color>"},
         // A character outside the basic plane counts as two units.
         RevealCase{"SurrogatePairCountsTwo", "\xF0\x9F\x98\x80z", 2, "\xF0\x9F\x98\x80<color=#00000000>z</color>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(TypewriterTextTest, CountsAndTokens) {
   TypewriterText spaced{std::string_view("a < b > c")};

@@ -16,6 +16,7 @@
 #include "runtime/gfx/RenderTexture.h"
 #include "runtime/gfx/Shader.h"
 #include "../../gfx/GfxTestDevice.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Runtime::DragonBones {
 namespace {
@@ -93,7 +94,7 @@ TEST(DragonBonesDisplayTest, AnimatedFrameMatchesTheReferencePicture) {
 
   const std::string actual = std::string(SCENARA_BINARY_DIR) + "/dragonbones_wave.png";
   ASSERT_TRUE(target->SaveToPng(actual));
-  const std::string reference = Testing::FixturePath("dragon_wave_0.6.png");
+  const std::string reference = Scenara::Testing::FixturePath("dragonbones/dragon_wave_0.6.png").string();
   if (std::getenv("SCENARA_UPDATE_REFERENCE")) std::filesystem::copy_file(actual, reference,
                                                                           std::filesystem::copy_options::overwrite_existing);
   int rw = 0, rh = 0, aw = 0, ah = 0;

@@ -1,8 +1,6 @@
 #pragma once
 // Fixture loading for the DragonBones runtime tests.
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,18 +8,13 @@
 #include "runtime/gfx/Material.h"
 #include "runtime/gfx/Texture.h"
 #include "runtime/skeleton/dragonbones/Factory.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Runtime::DragonBones::Testing {
 
-inline std::string FixturePath(const std::string& name) {
-  return std::string(SCENARA_FIXTURES_DIR) + "/dragonbones/" + name;
-}
-
+// A JSON file of tests/fixtures/dragonbones.
 inline nlohmann::json ReadJson(const std::string& name) {
-  std::ifstream in(FixturePath(name));
-  std::stringstream text;
-  text << in.rdbuf();
-  return nlohmann::json::parse(text.str());
+  return nlohmann::json::parse(Scenara::Testing::ReadFixtureText("dragonbones/" + name));
 }
 
 // The picture of dragon_tex.png, drawn in memory: the "body" region (0, 0, 32, 32) is an

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "content/decoders/PngJpegDecoder.h"
 #include "runtime/core/Object.h"
@@ -20,14 +19,10 @@
 #include "runtime/gfx/SceneRenderer.h"
 #include "runtime/skeleton/spine/SkeletonAnimation.h"
 #include "runtime/skeleton/spine/SpineTestKit.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Runtime::Spine {
 namespace {
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Stage {
   World world;
@@ -53,7 +48,7 @@ void ExpectMatchesReference(GraphicsDevice* device, const RenderTexture* target,
   if (write && std::string(write) == "1") {
     ASSERT_TRUE(device->SaveScreenshot(reference.string(), target));
   }
-  auto expected = Player::PngJpegDecoder::DecodePng(ReadBytes(reference));
+  auto expected = Player::PngJpegDecoder::DecodePng(Scenara::Testing::ReadBytes(reference));
   ASSERT_EQ(expected.width, 96);
   ASSERT_EQ(expected.height, 96);
   ASSERT_EQ(pixels.size(), 96u * 96u);

@@ -3,22 +3,18 @@
 // drawn in code: body red-orange, flag a green-to-blue gradient, hats red and blue.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "runtime/gfx/Texture.h"
 #include "runtime/skeleton/spine/Atlas.h"
 #include "runtime/skeleton/spine/SkeletonJson.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Runtime::Spine::Testing {
 
-inline std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(SCENARA_FIXTURES_DIR) / "spine" / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+// A file of tests/fixtures/spine as text.
+inline std::string ReadFixture(const std::string& name) { return Scenara::Testing::ReadFixtureText("spine/" + name); }
 
 // 64 x 64, pixels named by image rows from the top (as the atlas counts them).
 inline std::shared_ptr<Texture> HeroPage() {

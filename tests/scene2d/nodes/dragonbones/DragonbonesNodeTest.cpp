@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "content/FakeResources.h"
 #include "content/ResourceSet.h"
@@ -18,6 +16,7 @@
 #include "scene2d/nodes/dragonbones/DragonbonesDataLoader.h"
 #include "scene2d/nodes/dragonbones/DragonbonesNode.h"
 #include "scene2d/nodes/dragonbones/DragonbonesTargetNodes.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player {
 namespace {
@@ -25,13 +24,6 @@ namespace {
 using Scene2DNodes::DragonbonesNode;
 using Testing::MapProvider;
 using Testing::ToBytes;
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(SCENARA_FIXTURES_DIR) + "/dragonbones/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A provider that records every name asked for.
 class RecordingProvider : public MapProvider {
@@ -139,7 +131,7 @@ TEST(DragonbonesDataLoaderTest, CachesUntilTheProviderChangesAndSkipsBadAtlases)
 // The dragon fixture, its atlas drawing with a readable texture (clear corners in "body").
 std::shared_ptr<DragonBonesData> DragonData() {
   auto data = std::make_shared<DragonBonesData>();
-  data->armature = std::make_shared<nlohmann::json>(nlohmann::json::parse(Fixture("dragon_ske.json")));
+  data->armature = std::make_shared<nlohmann::json>(nlohmann::json::parse(Scenara::Testing::ReadFixtureText("dragonbones/dragon_ske.json")));
   auto texture = Runtime::Texture::Create(64, 64, Runtime::TextureFormat::RGBA32);
   for (int row = 0; row < 64; ++row)
     for (int x = 0; x < 64; ++x) {
@@ -147,7 +139,7 @@ std::shared_ptr<DragonBonesData> DragonData() {
       texture->SetPixel(x, 63 - row, Runtime::Color32{200, 100, 50, static_cast<uint8_t>(clear ? 0 : 255)});
     }
   texture->Apply();
-  data->atlases.emplace_back(std::make_shared<nlohmann::json>(nlohmann::json::parse(Fixture("dragon_tex.json"))), texture);
+  data->atlases.emplace_back(std::make_shared<nlohmann::json>(nlohmann::json::parse(Scenara::Testing::ReadFixtureText("dragonbones/dragon_tex.json"))), texture);
   return data;
 }
 
@@ -557,7 +549,7 @@ TEST_F(TargetNodesFixture, SkinAppliesWhenShown) {
   d.path = "skin_ske.json";
   // A skin data set whose default skin gives head_img only head_b.
   auto data = DragonData();
-  auto skinJson = nlohmann::json::parse(Fixture("dragon_ske.json"));
+  auto skinJson = nlohmann::json::parse(Scenara::Testing::ReadFixtureText("dragonbones/dragon_ske.json"));
   for (auto& slot : skinJson["armature"][0]["skin"][0]["slot"])
     if (slot["name"] == "head_img") slot["display"] = nlohmann::json::parse(R"([{"name": "head_b"}])");
   data->armature = std::make_shared<nlohmann::json>(skinJson);

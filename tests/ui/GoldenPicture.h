@@ -5,20 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "content/decoders/PngJpegDecoder.h"
+#include "support/FixtureFiles.h"
 
 namespace Scenara::Player::UI::Testing {
-
-inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline bool UpdatingGolden() { return std::getenv("SCENARA_UPDATE_GOLDEN") != nullptr; }
 
@@ -32,7 +26,7 @@ inline void ExpectLikeReference(const std::filesystem::path& got, const std::fil
     fs::copy_file(got, reference, fs::copy_options::overwrite_existing);
     return;
   }
-  auto a = ReadFileBytes(got), b = ReadFileBytes(reference);
+  auto a = Scenara::Testing::ReadBytes(got), b = Scenara::Testing::ReadBytes(reference);
   auto imageA = PngJpegDecoder::DecodePng(std::span<const uint8_t>(a));
   auto imageB = PngJpegDecoder::DecodePng(std::span<const uint8_t>(b));
   ASSERT_GT(imageA.width, 0) << got;

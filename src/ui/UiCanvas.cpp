@@ -2,16 +2,15 @@
 
 #include "runtime/core/Object.h"
 #include "runtime/ui/UiFactory.h"
+#include "ui/Theme.h"
 
 namespace Scenara::Player::UI {
 
-std::shared_ptr<Runtime::UI::Canvas> CreateScreenCanvas(Runtime::World& world, const std::string& name, int sortOrder) {
+std::shared_ptr<Runtime::UI::Canvas> CreateScreenCanvas(Runtime::World& world, const std::string& name, int sortOrder,
+                                                        int width, int height) {
   using namespace Runtime::UI;
   auto canvas = CreateCanvas(world, name);
-  auto scaler = canvas->GetObject()->GetComponent<CanvasScaler>();
-  scaler->SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  Theme::FitScaler(*canvas->GetObject()->GetComponent<CanvasScaler>(), width, height);
   canvas->SetSortOrder(sortOrder);
   return canvas;
 }

@@ -3,8 +3,8 @@
 // must sort on its own has a root canvas: the in-game view under the menu screens, the loading
 // cover over them, the loading HUD over every screen (it takes the taps while it shows), and the
 // modal layers on top, so a dialog opened while the HUD shows can still be answered.
-// CreateScreenCanvas scales to a 1080 x 1920 reference screen matched half by width and half by
-// height: 1080 x 1920 and 1920 x 1080 both get one canvas unit per pixel. Main thread.
+// CreateScreenCanvas lays its canvas out on the theme's reference size for the screen's shape
+// (Theme::FitScaler). Main thread.
 #include <memory>
 #include <string>
 
@@ -23,7 +23,8 @@ inline constexpr int kMenuModals = 50;
 inline constexpr int kLoadingModals = 60;
 }  // namespace CanvasOrder
 
-// A root overlay canvas with the reference scaling above, at sortOrder.
-std::shared_ptr<Runtime::UI::Canvas> CreateScreenCanvas(Runtime::World& world, const std::string& name, int sortOrder);
+// A root overlay canvas for a screen of width x height pixels, at sortOrder.
+std::shared_ptr<Runtime::UI::Canvas> CreateScreenCanvas(Runtime::World& world, const std::string& name, int sortOrder,
+                                                        int width, int height);
 
 }  // namespace Scenara::Player::UI

@@ -14,6 +14,7 @@
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiFactory.h"
+#include "ui/Theme.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/modals/ModalMessage.h"
 #include "ui/modals/ModalScene.h"
@@ -156,8 +157,8 @@ struct DialogFixture : ::testing::Test {
   Runtime::ObjectPtr root = Runtime::UI::CreateUiObject("Canvas");
   Runtime::ObjectPtr layerObject = CreateModalLayerObject(*root, "Modals");
   std::shared_ptr<ModalUI> layer = layerObject->AddComponent<ModalUI>();
-  std::shared_ptr<ModalMessage> message = CreateMessageView(*layerObject);
-  std::shared_ptr<ModalConfirm> confirm = CreateConfirmView(*layerObject);
+  std::shared_ptr<ModalMessage> message = CreateMessageView(*layerObject, Theme::Metrics(ScreenShape::Portrait));
+  std::shared_ptr<ModalConfirm> confirm = CreateConfirmView(*layerObject, Theme::Metrics(ScreenShape::Portrait));
 
   DialogFixture() { layer->SetMessageView(message); }
   void Step() { world.Step(1.0 / 30); }

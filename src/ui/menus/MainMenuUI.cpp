@@ -1,0 +1,75 @@
+#include "ui/menus/MainMenuUI.h"
+
+#include "runtime/core/Log.h"
+#include "runtime/core/Object.h"
+#include "runtime/ui/Selectable.h"
+#include "runtime/ui/Text.h"
+#include "ui/i18n/I18nText.h"
+
+namespace Scenara::Player::UI {
+
+using Runtime::Object;
+using Runtime::UI::Text;
+
+const char* MainMenuUI::Name(ButtonID id) {
+  static constexpr const char* kNames[kButtonCount] = {"Restart",  "Seasons",     "Shop",     "Profile",
+                                                       "Settings", "Minigame",    "MoreStories", "Facebook",
+                                                       "Twitter",  "Instagram",   "VKGroup"};
+  const auto i = static_cast<int32_t>(id);
+  return i >= 0 && i < kButtonCount ? kNames[i] : "";
+}
+
+namespace {
+
+// The first active label in a subtree, depth first.
+std::shared_ptr<Text> FirstActiveLabel(const Object& o) {
+  if (!o.ActiveInHierarchy()) return nullptr;
+  if (auto t = o.GetComponent<Text>(); t && t->IsEnabled()) return t;
+  for (const auto& child : o.Children())
+    if (auto t = FirstActiveLabel(*child)) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+void MainMenuUI::Awake() {
+  auto content = _content.Lock();
+  if (!content) return;
+  for (const auto& child : content->Children())
+    if (auto label = FirstActiveLabel(*child); label && label->GetText().find('_') != std::string::npos)
+      I18nText::Register(label);
+}
+
+void MainMenuUI::SetButton(ButtonID id, std::function<void()> action, bool badge) {
+  const std::string name = std::string("Btn") + Name(id);
+  auto content = _content.Lock();
+  std::shared_ptr<Object> button;
+  if (content)
+    for (const auto& child : content->Children())
+      if (child->Name() == name) {
+        button = child;
+        break;
+      }
+  if (!button) {
+    Runtime::Log::Warning("Button " + name + " not found");
+    return;
+  }
+  if (!action) {
+    button->SetActive(false);
+    return;
+  }
+  button->SetActive(true);
+  if (auto b = button->GetComponent<Runtime::UI::Button>()) {
+    b->OnClick().RemoveAllListeners();
+    b->OnClick().AddListener(std::move(action));
+  }
+  if (auto mark = button->FindChild("Badge")) mark->SetActive(badge);
+}
+
+void MainMenuUI::SetVisible(bool visible) {
+  if (Object* o = GetObject(); o && o->ActiveSelf() != visible) o->SetActive(visible);
+}
+
+bool MainMenuUI::IsVisible() const { return GetObject() && GetObject()->ActiveSelf(); }
+
+}  // namespace Scenara::Player::UI

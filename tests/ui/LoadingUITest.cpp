@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MbAmounts,
                                            MbCase{16777217, "16384"}, MbCase{2147483647, "2097152"}));
 
 struct LoadingFixture : ::testing::Test {
-  UiScene scene{540, 960};
+  TestScreen scene{540, 960};
   LoadingLayers layers = CreateLoadingLayers(scene.world, 540, 960, "1.2.3");
   LoadingScreenUI& Cover() { return *layers.loading->_loadingScreen.Lock(); }
   bool CoverShown() { return Cover().GetObject()->ActiveSelf(); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/SceneRenderer.h"
 #include "runtime/ui/WidgetGallery.h"
+#include "ui/menus/MenuDemo.h"
 #include "scenara/Cli.h"
 #include "scenara/demo/DemoScene.h"
 
@@ -25,7 +27,7 @@ using namespace Scenara::Runtime;
 
 constexpr const char* kUsage =
     "usage: scenara run [--headless] [--frames N] [--screenshot DIR] [--size WxH] [--fps N]\n"
-    "                   [--assets DIR] [--ui]\n"
+    "                   [--assets DIR] [--ui [--menus]]\n"
     "\n"
     "Runs the runtime with its drawing test scene (textured and blended sprites, a desaturated\n"
     "variant, a camera rendering into a texture, text in Latin, Cyrillic and CJK).\n"
@@ -36,6 +38,10 @@ constexpr const char* kUsage =
     "--size WxH        screen size in pixels (default 540x960)\n"
     "--fps N           target frame rate (default 30)\n"
     "--ui              show the UI toolkit's page of every widget instead of the drawing scene\n"
+    "--menus           with --ui: the game's menus over a sample presenter (loading, main menu,\n"
+    "                  seasons, shop, settings, dialogs); click through them in the window, Escape\n"
+    "                  is the back key. Headless with --screenshot: one PNG per state of the tour\n"
+    "                  (DIR/menus-01-main-menu.png, ...), each after --frames frames (default 3)\n"
     "--assets DIR      folder holding shaders/ (default: SCENARA_ASSETS_DIR, next to the\n"
     "                  program, or the source tree's assets)\n";
 
@@ -63,6 +69,7 @@ int RunScene(const std::vector<std::string>& args) {
   }
   bool headless = false;
   bool ui = false;
+  bool menus = false;
   long long frames = -1, fps = 30, width = 540, height = 960;
   std::string screenshotDir;
   std::optional<std::filesystem::path> assets;
@@ -78,6 +85,8 @@ int RunScene(const std::vector<std::string>& args) {
       headless = true;
     } else if (a == "--ui") {
       ui = true;
+    } else if (a == "--menus") {
+      menus = true;
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, 0, 1000000, frames)) return Fail("--frames needs a number from 0 to 1000000");
     } else if (a == "--fps") {
@@ -95,6 +104,9 @@ int RunScene(const std::vector<std::string>& args) {
       return Fail("unknown argument '" + a + "' (see --help)");
     }
   }
+  if (menus && !ui) return Fail("--menus is a page of --ui (scenara run --ui --menus)");
+  const bool tour = menus && headless && !screenshotDir.empty();
+  if (tour && frames < 0) frames = 3;
   if (frames < 0 && headless) frames = 1;
   if (!screenshotDir.empty()) {
     std::error_code ec;
@@ -125,22 +137,38 @@ int RunScene(const std::vector<std::string>& args) {
   if (assets) AssetLocator::SetRoot(assets);
   app.SetTargetFrameRate(static_cast<int>(fps));
   app.SetFrameRenderer(&renderer);
-  if (ui) Scenara::Runtime::UI::BuildWidgetGallery(app.GetWorld());
+  std::optional<Scenara::Player::UI::MenuDemo> demo;
+  if (menus)
+    demo = Scenara::Player::UI::BuildMenuDemo(app.GetWorld(), static_cast<int>(width), static_cast<int>(height),
+                                              [&app] { app.Quit(); }, !headless);
+  else if (ui) Scenara::Runtime::UI::BuildWidgetGallery(app.GetWorld());
   else Scenara::Tools::DemoScene::Build(app.GetWorld(), static_cast<int>(width), static_cast<int>(height));
 
   int written = 0;
   bool writeFailed = false;
+  std::string tourShot;  // the tour writes only the last frame of each state, under its name
   renderer.SetAfterRender([&](GraphicsDevice& device) {
     if (screenshotDir.empty() || writeFailed) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04d.png", written + 1);
+    if (tour && tourShot.empty()) return;
+    char name[64];
+    if (tour) std::snprintf(name, sizeof name, "menus-%02d-%s.png", written + 1, tourShot.c_str());
+    else std::snprintf(name, sizeof name, "frame-%04d.png", written + 1);
     auto path = (std::filesystem::path(screenshotDir) / name).string();
     if (device.SaveScreenshot(path)) ++written;
     else writeFailed = true;
+    tourShot.clear();
   });
 
   int64_t ran = 0;
-  if (frames >= 0) {
+  if (tour) {
+    for (const std::string& step : Scenara::Player::UI::MenuDemo::TourSteps()) {
+      demo->ShowTourStep(step);
+      if (frames > 1) ran += app.RunFrames(frames - 1);
+      tourShot = step;
+      ran += app.RunFrames(1);
+      if (writeFailed || app.IsQuitting()) break;
+    }
+  } else if (frames >= 0) {
     ran = app.RunFrames(frames);
     // The device exists only once the loop attached the renderer.
   } else {

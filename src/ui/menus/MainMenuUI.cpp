@@ -21,9 +21,10 @@ const char* MainMenuUI::Name(ButtonID id) {
 
 namespace {
 
-// The first active label in a subtree, depth first.
+// The first active label in a subtree, depth first. Activity is judged within the subtree (the
+// screen itself may be in the middle of its first activation).
 std::shared_ptr<Text> FirstActiveLabel(const Object& o) {
-  if (!o.ActiveInHierarchy()) return nullptr;
+  if (!o.ActiveSelf()) return nullptr;
   if (auto t = o.GetComponent<Text>(); t && t->IsEnabled()) return t;
   for (const auto& child : o.Children())
     if (auto t = FirstActiveLabel(*child)) return t;

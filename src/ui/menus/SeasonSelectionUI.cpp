@@ -140,9 +140,10 @@ void SeasonSelectionUI::SelectSeason(const std::string& id) {
 }
 
 void SeasonSelectionUI::SetVisible(bool visible) {
-  visible_ = visible;
   if (Object* o = GetObject(); o && o->ActiveSelf() != visible) o->SetActive(visible);
 }
+
+bool SeasonSelectionUI::IsVisible() const { return GetObject() && GetObject()->ActiveSelf(); }
 
 void SeasonSelectionUI::SetBackButtonVisible(bool visible) {
   if (auto b = _backBtn.Lock()) b->SetActive(visible);

@@ -79,7 +79,8 @@ class SeasonSelectionUI : public Runtime::Component {
   // Marks the items with that exact id, unmarks the others, and remembers the id.
   void SelectSeason(const std::string& id);
   void SetVisible(bool visible);
-  bool IsVisible() const { return visible_; }
+  // Whether the screen object is active: a screen the menu's switch deactivated no longer counts.
+  bool IsVisible() const;
   void SetBackButtonVisible(bool visible);
   void SetClosable(bool closable);
   bool IsClosable() const { return closable_; }
@@ -99,7 +100,7 @@ class SeasonSelectionUI : public Runtime::Component {
   Runtime::ObjectHandle prototypeRoot_;
   std::vector<SeasonItemRecord> items_;
   std::string selectedId_;
-  bool visible_ = false, closable_ = false;
+  bool closable_ = false;
   bool started_ = false;
 };
 

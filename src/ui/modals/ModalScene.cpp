@@ -8,6 +8,7 @@
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiFactory.h"
 #include "ui/Theme.h"
+#include "ui/i18n/I18nText.h"
 #include "ui/modals/MenuModalUI.h"
 #include "ui/modals/ModalMessage.h"
 
@@ -92,6 +93,18 @@ std::shared_ptr<Button> AddDialogButton(Object& row, const std::string& name, co
   return button;
 }
 
+namespace {
+
+// A button of ours that no view binds: its label is bound now.
+std::shared_ptr<Button> AddLocalisedButton(Object& row, const std::string& name, const std::string& key, bool primary,
+                                           const ThemeMetrics& m, std::function<void()> onClick) {
+  auto button = AddDialogButton(row, name, key, primary, m, std::move(onClick));
+  I18nText::Register(button->GetObject()->FindChild("Text")->GetComponent<Text>());
+  return button;
+}
+
+}  // namespace
+
 std::shared_ptr<Button> AddCloseButton(Object& card, const std::string& name, const ThemeMetrics& m,
                                        std::function<void()> onClick) {
   auto button = Theme::MakeButton(card, name, "", ButtonStyle::Secondary, m);
@@ -142,7 +155,7 @@ std::shared_ptr<ModalList> CreateListView(Object& layer, const ThemeMetrics& m) 
   if (auto check = d.FindChild("Template/Viewport/Content/Item/Item Checkmark"))
     check->GetComponent<Image>()->SetColor(c.accent);
   view->_dropDown = dropdown;
-  auto back = AddDialogButton(*parts.buttons, "Back", "BUTTON_BACK", false, m, Call(view, [](ModalList& v) { v.OnClose(); }));
+  auto back = AddLocalisedButton(*parts.buttons, "Back", "BUTTON_BACK", false, m, Call(view, [](ModalList& v) { v.OnClose(); }));
   auto ok = AddDialogButton(*parts.buttons, "OK", "BUTTON_OK", true, m, Call(view, [](ModalList& v) { v.OnOK(); }));
   auto close = AddCloseButton(*parts.view, "Close", m, Call(view, [](ModalList& v) { v.OnClose(); }));
   view->_buttonText = LabelOf(ok);
@@ -161,7 +174,7 @@ std::shared_ptr<ModalInput> CreateInputView(Object& layer, const ThemeMetrics& m
   Restyle(*field->GetObject(), "Text", m.bodyFont, c.panelText);
   Restyle(*field->GetObject(), "Placeholder", m.bodyFont, c.panelMuted);
   view->_inputField = field;
-  auto back = AddDialogButton(*parts.buttons, "Back", "BUTTON_BACK", false, m, Call(view, [](ModalInput& v) { v.OnClose(); }));
+  auto back = AddLocalisedButton(*parts.buttons, "Back", "BUTTON_BACK", false, m, Call(view, [](ModalInput& v) { v.OnClose(); }));
   auto ok = AddDialogButton(*parts.buttons, "OK", "BUTTON_OK", true, m, Call(view, [](ModalInput& v) { v.OnOK(); }));
   auto close = AddCloseButton(*parts.view, "Close", m, Call(view, [](ModalInput& v) { v.OnClose(); }));
   view->_buttonText = LabelOf(ok);
@@ -220,11 +233,13 @@ std::shared_ptr<ModalReview> CreateReviewView(Object& layer, const ThemeMetrics&
     auto star = CreateUiObject("Star" + std::to_string(i + 1), row.get());
     star->GetRectTransform()->SetSizeDelta({size, size});
     auto toggle = star->AddComponent<Toggle>();
-    auto off = Theme::Label(*star, "Off", "\u2605", static_cast<int>(size * 0.9f), c.secondary, TextAnchor::MiddleCenter);
+    auto off = Theme::Label(*star, "Off", "\u2605", static_cast<int>(size * 0.8f), c.secondary, TextAnchor::MiddleCenter);
     Stretch(*off->GetObject()->GetRectTransform());
+    off->SetVerticalOverflow(VerticalWrapMode::Overflow);
     off->SetRaycastTarget(true);
-    auto on = Theme::Label(*star, "On", "\u2605", static_cast<int>(size * 0.9f), c.price, TextAnchor::MiddleCenter);
+    auto on = Theme::Label(*star, "On", "\u2605", static_cast<int>(size * 0.8f), c.price, TextAnchor::MiddleCenter);
     Stretch(*on->GetObject()->GetRectTransform());
+    on->SetVerticalOverflow(VerticalWrapMode::Overflow);
     toggle->SetTargetGraphic(off);
     toggle->SetCheckGraphic(on);
     view->_stars.emplace_back(toggle);
@@ -249,7 +264,7 @@ std::shared_ptr<ModalAd> CreateAdView(Object& layer, const ThemeMetrics& m) {
   raw->SetRaycastTarget(false);
   view->_rect = area;
   view->_image = raw;
-  AddDialogButton(*parts.buttons, "OK", "BUTTON_OK", true, m, Call(view, [](ModalAd& v) { v.OnOK(); }));
+  AddLocalisedButton(*parts.buttons, "OK", "BUTTON_OK", true, m, Call(view, [](ModalAd& v) { v.OnOK(); }));
   AddCloseButton(*parts.view, "Close", m, Call(view, [](ModalAd& v) { v.OnClose(); }));
   return view;
 }

@@ -1,10 +1,10 @@
 #include "ui/menus/MainMenuUI.h"
 
-#include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 #include "ui/i18n/I18nText.h"
+#include "ui/menus/ScreenParts.h"
 
 namespace Scenara::Player::UI {
 
@@ -42,28 +42,9 @@ void MainMenuUI::Awake() {
 }
 
 void MainMenuUI::SetButton(ButtonID id, std::function<void()> action, bool badge) {
-  const std::string name = std::string("Btn") + Name(id);
-  auto content = _content.Lock();
-  std::shared_ptr<Object> button;
-  if (content)
-    for (const auto& child : content->Children())
-      if (child->Name() == name) {
-        button = child;
-        break;
-      }
-  if (!button) {
-    Runtime::Log::Warning("Button " + name + " not found");
-    return;
-  }
-  if (!action) {
-    button->SetActive(false);
-    return;
-  }
-  button->SetActive(true);
-  if (auto b = button->GetComponent<Runtime::UI::Button>()) {
-    b->OnClick().RemoveAllListeners();
-    b->OnClick().AddListener(std::move(action));
-  }
+  const bool bound = static_cast<bool>(action);
+  auto button = ScreenParts::BindButton(_content.Lock().get(), std::string("Btn") + Name(id), std::move(action));
+  if (!button || !bound) return;
   if (auto mark = button->FindChild("Badge")) mark->SetActive(badge);
 }
 

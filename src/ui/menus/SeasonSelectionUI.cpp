@@ -10,6 +10,7 @@
 #include "runtime/ui/Text.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/menus/NoBreakText.h"
+#include "ui/menus/ScreenParts.h"
 
 namespace Scenara::Player::UI {
 
@@ -69,43 +70,21 @@ void SeasonItemUI::SetSelected(bool selected) {
 void SeasonSelectionUI::Start() {
   EnsurePrototypeRoot();
   I18nText::Register(_title.Lock());
-  started_ = true;
 }
 
 void SeasonSelectionUI::EnsurePrototypeRoot() {
-  if (prototypeRoot_.IsAlive()) return;
-  Object* screen = GetObject();
-  if (!screen) return;
-  auto root = Object::Create("prototype root", screen->ParentRaw());
-  root->UseRectTransform();
-  root->SetActive(false);
-  prototypeRoot_ = root;
-  // The template lives on, active, under the hidden root: its copies are active, and clearing a
-  // holder can never take it away.
-  if (auto item = _item.Lock()) {
-    item->GetObject()->SetParent(root.get(), false);
-    item->GetObject()->SetActive(true);
-  }
+  if (prototypeRoot_.IsAlive() || !GetObject()) return;
+  auto item = _item.Lock();
+  prototypeRoot_ = ScreenParts::MakePrototypeRoot(*GetObject(), {item ? item->GetObject() : nullptr});
 }
-
-namespace {
-
-void ClearChildren(Object* holder) {
-  if (!holder) return;
-  const auto children = holder->Children();
-  for (const auto& child : children) child->SetActive(false);
-  for (const auto& child : children) child->Destroy();
-}
-
-}  // namespace
 
 void SeasonSelectionUI::SetSeasons(const std::optional<std::vector<SeasonEntry>>& seasons) {
   items_.clear();
   EnsurePrototypeRoot();
   auto scroll = _scroll.Lock();
   auto scrollContent = scroll ? scroll->Content() : nullptr;
-  ClearChildren(_content.Lock().get());
-  ClearChildren(scrollContent.get());
+  ScreenParts::ClearChildren(_content.Lock().get());
+  ScreenParts::ClearChildren(scrollContent.get());
   if (!seasons) return;
   std::shared_ptr<Object> holder;
   if (seasons->size() > 3) {

@@ -101,7 +101,6 @@ class SeasonSelectionUI : public Runtime::Component {
   std::vector<SeasonItemRecord> items_;
   std::string selectedId_;
   bool closable_ = false;
-  bool started_ = false;
 };
 
 }  // namespace Scenara::Player::UI

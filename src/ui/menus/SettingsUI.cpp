@@ -1,6 +1,5 @@
 #include "ui/menus/SettingsUI.h"
 
-#include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Time.h"
 #include "runtime/ui/Clipboard.h"
@@ -8,6 +7,7 @@
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 #include "ui/i18n/I18nText.h"
+#include "ui/menus/ScreenParts.h"
 
 namespace Scenara::Player::UI {
 
@@ -88,22 +88,7 @@ const char* UserSettingsUI::Name(ButtonID id) {
 void UserSettingsUI::Awake() { RegisterLabels(_title, _content); }
 
 void UserSettingsUI::SetButton(ButtonID id, std::function<void()> action) {
-  const std::string name = std::string("Btn") + Name(id);
-  auto rows = _content.Lock();
-  auto button = rows ? rows->FindChild(name) : nullptr;
-  if (!button) {
-    Runtime::Log::Warning("Button " + name + " not found");
-    return;
-  }
-  if (!action) {
-    button->SetActive(false);
-    return;
-  }
-  button->SetActive(true);
-  if (auto b = button->GetComponent<Runtime::UI::Button>()) {
-    b->OnClick().RemoveAllListeners();
-    b->OnClick().AddListener(std::move(action));
-  }
+  ScreenParts::BindButton(_content.Lock().get(), std::string("Btn") + Name(id), std::move(action));
 }
 
 void UserSettingsUI::SetUserId(const std::string& id) {

@@ -8,6 +8,7 @@
 #include "ui/i18n/TextFormat.h"
 #include "ui/menus/CountdownLabelUI.h"
 #include "ui/menus/NoBreakText.h"
+#include "ui/menus/ScreenParts.h"
 
 namespace Scenara::Player::UI {
 
@@ -19,13 +20,6 @@ namespace {
 
 void SetActive(Object* o, bool active) {
   if (o && o->ActiveSelf() != active) o->SetActive(active);
-}
-
-void ClearChildren(Object* holder) {
-  if (!holder) return;
-  const auto children = holder->Children();
-  for (const auto& child : children) child->SetActive(false);
-  for (const auto& child : children) child->Destroy();
 }
 
 }  // namespace
@@ -158,18 +152,11 @@ void ShopUI::Start() {
 }
 
 void ShopUI::EnsurePrototypeRoot() {
-  if (prototypeRoot_.IsAlive()) return;
-  Object* screen = GetObject();
-  if (!screen) return;
-  auto root = Object::Create("prototype root", screen->ParentRaw());
-  root->UseRectTransform();
-  root->SetActive(false);
-  prototypeRoot_ = root;
+  if (prototypeRoot_.IsAlive() || !GetObject()) return;
+  std::vector<Object*> templates;
   for (const auto& item : {_rubyItem, _ticketItem, _rubyExchangeItem, _ticketExchangeItem})
-    if (auto i = item.Lock()) {
-      i->GetObject()->SetParent(root.get(), false);
-      i->GetObject()->SetActive(true);
-    }
+    if (auto i = item.Lock()) templates.push_back(i->GetObject());
+  prototypeRoot_ = ScreenParts::MakePrototypeRoot(*GetObject(), templates);
 }
 
 void ShopUI::SelectTab(ShopTab tab) {
@@ -196,7 +183,7 @@ void ShopUI::UpdateProducts(ShopTab tab) {
   UpdateHeaderCounters(tab);
   currentTab_ = tab;
   auto content = _content.Lock();
-  ClearChildren(content.get());
+  ScreenParts::ClearChildren(content.get());
   if (!offers_) return;
   const ShopOffer* hotDeal = nullptr;
   size_t rubies = 0, tickets = 0;

@@ -43,11 +43,8 @@ ModalListRequest::ModalListRequest(Runtime::Handle<ModalList> view, std::optiona
       done_(std::move(done)) {}
 
 void ModalListRequest::Show() {
-  auto v = view_.Lock();
-  if (!v) {
-    Log::Error("Modal dialog: the list view is missing; the list cannot show");
-    return;
-  }
+  auto v = ModalView::ToShow(view_, "list");
+  if (!v) return;
   v->SetMessage(message_);
   v->SetOptions(options_);
   v->SetClosable(closable_);
@@ -105,11 +102,8 @@ ModalInputRequest::ModalInputRequest(Runtime::Handle<ModalInput> view, std::opti
       maxLength_(maxLength < 0 ? 0 : maxLength), closable_(closable), done_(std::move(done)) {}
 
 void ModalInputRequest::Show() {
-  auto v = view_.Lock();
-  if (!v) {
-    Log::Error("Modal dialog: the name input view is missing; the input cannot show");
-    return;
-  }
+  auto v = ModalView::ToShow(view_, "name input");
+  if (!v) return;
   v->SetMessage(message_);
   if (auto field = v->_inputField.Lock()) {
     field->SetCharacterLimit(maxLength_);

@@ -4,17 +4,6 @@
 
 namespace Scenara::Player::UI {
 
-namespace {
-
-template <class View>
-std::shared_ptr<View> LiveView(const Runtime::Handle<View>& view, const char* kind) {
-  auto v = view.Lock();
-  if (!v) Runtime::Log::Error(std::string("Modal dialog: the ") + kind + " view is missing; the dialog cannot show");
-  return v;
-}
-
-}  // namespace
-
 void ModalMessage::OnOK() {
   if (auto cb = callback_) cb();
 }
@@ -24,7 +13,7 @@ ModalMessageRequest::ModalMessageRequest(Runtime::Handle<ModalMessage> view, std
     : view_(std::move(view)), caption_(std::move(caption)), message_(std::move(message)), done_(std::move(done)) {}
 
 void ModalMessageRequest::Show() {
-  auto v = LiveView(view_, "message");
+  auto v = ModalView::ToShow(view_, "message");
   if (!v) return;
   v->SetCaption(caption_);
   v->SetMessage(message_);
@@ -53,7 +42,7 @@ ModalConfirmRequest::ModalConfirmRequest(Runtime::Handle<ModalConfirm> view, std
     : view_(std::move(view)), caption_(std::move(caption)), message_(std::move(message)), done_(std::move(done)) {}
 
 void ModalConfirmRequest::Show() {
-  auto v = LiveView(view_, "confirmation");
+  auto v = ModalView::ToShow(view_, "confirmation");
   if (!v) return;
   v->SetCaption(caption_);
   v->SetMessage(message_);

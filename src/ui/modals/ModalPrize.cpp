@@ -17,11 +17,8 @@ ModalPrizeRequest::ModalPrizeRequest(Runtime::Handle<ModalPrize> view, std::opti
     : view_(std::move(view)), caption_(std::move(caption)), message_(std::move(message)), done_(std::move(done)) {}
 
 void ModalPrizeRequest::Show() {
-  auto v = view_.Lock();
-  if (!v) {
-    Log::Error("Modal dialog: the prize view is missing; the notice cannot show");
-    return;
-  }
+  auto v = ModalView::ToShow(view_, "prize");
+  if (!v) return;
   v->SetCaption(caption_);
   v->SetMessage(message_);
   v->SetCallback(done_);
@@ -54,11 +51,8 @@ ModalNotEnoughRequest::ModalNotEnoughRequest(Runtime::Handle<ModalNotEnoughRuby>
     : view_(std::move(view)), message_(std::move(message)), done_(std::move(done)) {}
 
 void ModalNotEnoughRequest::Show() {
-  auto v = view_.Lock();
-  if (!v) {
-    Log::Error("Modal dialog: the not-enough view is missing; the notice cannot show");
-    return;
-  }
+  auto v = ModalView::ToShow(view_, "not-enough");
+  if (!v) return;
   v->SetMessage(message_);
   v->SetCallback(done_);
   v->SetVisible(true);

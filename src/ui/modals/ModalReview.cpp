@@ -62,11 +62,8 @@ ModalReviewRequest::ModalReviewRequest(Handle<ModalReview> view, std::function<v
     : view_(std::move(view)), done_(std::move(done)) {}
 
 void ModalReviewRequest::Show() {
-  auto v = view_.Lock();
-  if (!v) {
-    Log::Error("Modal dialog: the review view is missing; the review cannot show");
-    return;
-  }
+  auto v = ModalView::ToShow(view_, "review");
+  if (!v) return;
   v->SetCallback(done_);
   v->SetVisible(true);
 }
@@ -108,11 +105,8 @@ ModalAdRequest::ModalAdRequest(Handle<ModalAd> view, std::shared_ptr<Runtime::Ba
     : view_(std::move(view)), texture_(std::move(texture)), done_(std::move(done)) {}
 
 void ModalAdRequest::Show() {
-  auto v = view_.Lock();
-  if (!v) {
-    Log::Error("Modal dialog: the advert view is missing; the advert cannot show");
-    return;
-  }
+  auto v = ModalView::ToShow(view_, "advert");
+  if (!v) return;
   if (auto image = v->_image.Lock()) image->SetTexture(texture_);
   v->UpdateLayout();
   v->SetCallback(done_);

@@ -59,13 +59,7 @@ void ModalUI::UpdateVisible() {
     }
   }
   top->SetShown(true);
-  if (Runtime::Object* o = GetObject()) {
-    try {
-      Runtime::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(*o);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Modal layer: layout failed: ") + e.what());
-    }
-  }
+  RebuildLayout();
 }
 
 bool ModalUI::TryCloseTopmost() {
@@ -85,13 +79,7 @@ void ModalUI::CloseAll() {
     if (at != queue_.end()) queue_.erase(at);
   }
   SetVisible(false);
-  if (Runtime::Object* o = GetObject()) {
-    try {
-      Runtime::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(*o);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Modal layer: layout failed: ") + e.what());
-    }
-  }
+  RebuildLayout();
 }
 
 ModalEntryPtr ModalUI::ShowMessage(const std::optional<std::string>& caption, const std::optional<std::string>& message,
@@ -99,6 +87,16 @@ ModalEntryPtr ModalUI::ShowMessage(const std::optional<std::string>& caption, co
   return PushWithResult(std::move(onOk), [&](std::function<void()> done) {
     return std::make_unique<ModalMessageRequest>(_messagePrefab, caption, message, std::move(done));
   });
+}
+
+void ModalUI::RebuildLayout() {
+  Runtime::Object* o = GetObject();
+  if (!o) return;
+  try {
+    Runtime::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(*o);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Modal layer: layout failed: ") + e.what());
+  }
 }
 
 void ModalUI::SetVisible(bool visible) {

@@ -96,6 +96,9 @@ class ModalUI : public Runtime::Component {
   ModalEntryPtr PushWithResult(std::function<void(Args...)> callback, Make&& make);
 
  private:
+  // At once (a dialog is measured before it shows); a failure is logged.
+  void RebuildLayout();
+
   Runtime::Handle<ModalMessage> _messagePrefab;
   std::vector<ModalEntryPtr> queue_;
 };

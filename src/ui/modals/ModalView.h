@@ -10,6 +10,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
+#include "runtime/core/Log.h"
 
 namespace Scenara::Runtime::UI {
 class Text;
@@ -22,6 +23,14 @@ class ModalView : public Runtime::Component {
   // Sets the flag and activates or deactivates the view's object when its activity differs.
   virtual void SetVisible(bool show);
   bool IsShown() const { return shown_; }
+
+ // The view a request is about to show, or none with an error naming the dialog that cannot show.
+  template <class View>
+  static std::shared_ptr<View> ToShow(const Runtime::Handle<View>& view, const char* dialog) {
+    auto v = view.Lock();
+    if (!v) Runtime::Log::Error(std::string("Modal dialog: the ") + dialog + " view is missing; the dialog cannot show");
+    return v;
+  }
 
  protected:
   void Start() override;

@@ -7,7 +7,9 @@
 //
 // The table and the registrations belong to the current World (one running program has one);
 // without a world the operations use one table of the process, so tools without a world still
-// get texts. Labels are held weakly: a label destroyed while registered is passed over by the
+// get texts.
+// Process-wide (processStore): the table of a program that runs without a world, nothing else.
+// Labels are held weakly: a label destroyed while registered is passed over by the
 // refresh (and forgotten), the live ones keep their order and duplicates. Main thread.
 // Process-wide (processStore): the table of a tool that runs between worlds; every world has its own.
 #include <map>

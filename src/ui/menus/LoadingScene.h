@@ -3,6 +3,8 @@
 // (title, progress bar, amount label, version), the HUD on its own full-screen canvas that takes
 // every tap while it shows (a light scrim and a turning ring), and the loading modal layer with
 // its message and list dialogs on the topmost canvas. Main thread.
+// Process-wide (sprite): the ring picture, drawn in code once and never changed, like the theme's
+// icons.
 #include <memory>
 #include <optional>
 #include <string>

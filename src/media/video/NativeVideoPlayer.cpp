@@ -13,6 +13,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Paths.h"
+#include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
 
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Process-wide state of the front end (main thread only).
+// The front end's state in one world (a world service; main thread only): the implementation
+// chosen, the master volume and the players that apply it.
 struct Statics {
   NativeVideoPlayer::Factory factory;
   bool choiceMade = false;
@@ -31,9 +33,17 @@ struct Statics {
   std::vector<NativeVideoPlayer*> activePlayers;
 };
 
-Statics& S() {
-  static Statics statics;
-  return statics;
+// The current world's state; without a world a fresh one for this call (nothing is kept).
+std::shared_ptr<Statics> S() {
+  if (auto statics = Runtime::ShareCurrentWorldService<Statics>()) return statics;
+  return std::make_shared<Statics>();
+}
+
+// Takes the player off the list of the world it was put on.
+void LeaveHome(std::shared_ptr<void>& home, NativeVideoPlayer* player) {
+  if (!home) return;
+  std::erase(std::static_pointer_cast<Statics>(home)->activePlayers, player);
+  home.reset();
 }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -56,11 +66,12 @@ std::optional<std::vector<uint8_t>> ReadSmallFile(const fs::path& file, uint64_t
 
 NativeVideoPlayer::~NativeVideoPlayer() {
   Close();
-  std::erase(S().activePlayers, this);
+  LeaveHome(home_, this);
 }
 
 bool NativeVideoPlayer::StaticInit() {
-  Statics& s = S();
+  const auto held = S();
+  Statics& s = *held;
   if (s.choiceMade) return s.available;
   s.choiceMade = true;
   // The phone implementation needs its platform bridge and the libvlc one answers false: on a
@@ -82,7 +93,8 @@ bool NativeVideoPlayer::StaticInit() {
 }
 
 void NativeVideoPlayer::SetImplementationFactory(Factory factory) {
-  Statics& s = S();
+  const auto held = S();
+  Statics& s = *held;
   s.forceEngine = false;
   s.engineChosen = false;
   if (!factory) {
@@ -96,10 +108,11 @@ void NativeVideoPlayer::SetImplementationFactory(Factory factory) {
   s.available = true;
 }
 
-void NativeVideoPlayer::SetForceEngineImplementation(bool force) { S().forceEngine = force; }
+void NativeVideoPlayer::SetForceEngineImplementation(bool force) { S()->forceEngine = force; }
 
 std::unique_ptr<IVideoPlayerImpl> NativeVideoPlayer::CreatePathImplementation() {
-  Statics& s = S();
+  const auto held = S();
+  Statics& s = *held;
   if (s.forceEngine || s.engineChosen) return std::make_unique<NativeVideoPlayer_Engine>();
   return s.factory ? s.factory() : nullptr;
 }
@@ -139,11 +152,11 @@ fs::path NativeVideoPlayer::WriteCacheFile(std::span<const uint8_t> bytes) {
 
 bool NativeVideoPlayer::LoadBytes(std::optional<std::span<const uint8_t>> bytes, bool loop, ReadyCallback onReady) {
   Close();
-  if (!bytes || !StaticInit() || !S().factory) {
+  if (!bytes || !StaticInit() || !S()->factory) {
     if (onReady) onReady();
     return false;
   }
-  impl_ = S().factory();
+  impl_ = S()->factory();
   if (!impl_) {
     if (onReady) onReady();
     return false;
@@ -194,8 +207,10 @@ bool NativeVideoPlayer::LoadPath(const std::string& path, bool loop, ReadyCallba
 void NativeVideoPlayer::LoadSucceeded(ReadyCallback onReady) {
   ApplyVolume();
   ready_ = false;
-  auto& active = S().activePlayers;
-  if (std::find(active.begin(), active.end(), this) == active.end()) active.push_back(this);
+  LeaveHome(home_, this);
+  std::shared_ptr<Statics> home = S();
+  home->activePlayers.push_back(this);
+  home_ = std::move(home);
   onReady_ = std::move(onReady);
   host_ = Runtime::Object::Create("VideoPlayer");
   host_->AddComponent<NativeVideoPlayerTicker>(this);
@@ -234,7 +249,7 @@ void NativeVideoPlayer::Pause() {
 
 void NativeVideoPlayer::Close() {
   if (!impl_) return;
-  std::erase(S().activePlayers, this);
+  LeaveHome(home_, this);
   if (started_) impl_->Stop();
   started_ = false;
   ready_ = true;
@@ -259,17 +274,21 @@ void NativeVideoPlayer::SetVolume(float volume) {
 }
 
 void NativeVideoPlayer::ApplyVolume() {
-  if (impl_) impl_->SetVolume(volume_ * S().masterVolume);
+  if (impl_) impl_->SetVolume(volume_ * GetMasterVolume());
 }
 
 void NativeVideoPlayer::SetMasterVolume(float volume) {
-  S().masterVolume = volume;
+  const auto held = S();
+  held->masterVolume = volume;
   // A copy: a player's volume change cannot alter the list, but stay safe against re-entry.
-  const auto players = S().activePlayers;
+  const auto players = held->activePlayers;
   for (NativeVideoPlayer* p : players) p->ApplyVolume();
 }
 
-float NativeVideoPlayer::GetMasterVolume() { return S().masterVolume; }
+float NativeVideoPlayer::GetMasterVolume() {
+  const Statics* statics = Runtime::FindCurrentWorldService<Statics>();
+  return statics ? statics->masterVolume : 1.0f;
+}
 
 // ---- DeferredVideoRelease ----
 

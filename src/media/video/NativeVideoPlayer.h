@@ -1,9 +1,9 @@
 #pragma once
-// The one video player the rest of the program uses. It picks an implementation once per process
+// The one video player the rest of the program uses. It picks an implementation once per world
 // (StaticInit), plays files, http(s) URLs and bytes (bytes an implementation cannot take go
 // through a cache file named after their MD5), drives the implementation once per frame from a
 // ticker on its own "VideoPlayer" object, and on Close hands the implementation to a release that
-// runs four frames later. Volume = the player's own × the process-wide master volume.
+// runs four frames later. Volume = the player's own × the current world's master volume.
 //
 // onReady is called at most once per load: when the implementation first reports ready, at Close
 // (or the next load) if it had not been called yet, or at once when a load fails (except for an
@@ -82,6 +82,7 @@ class NativeVideoPlayer {
   bool ready_ = true;
   ReadyCallback onReady_;
   float volume_ = 1.0f;
+  std::shared_ptr<void> home_;  // the world state whose master volume list holds this player
 };
 
 // On the player's host object: calls the player's Update each frame.

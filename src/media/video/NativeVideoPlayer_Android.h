@@ -4,6 +4,7 @@
 // texture that the engine wraps as an external texture. GL work runs on the render thread through
 // the engine's plugin events; both threads find an instance through a process-wide id map under
 // one mutex, held only for insertion, lookup and removal.
+// Process-wide (registry, availability): the render thread finds players by id and knows no world; the platform bridge is one per process.
 //
 // Everything outside this system (the Java class, the blit plugin, the render-thread event call,
 // the graphics API query) is reached through AndroidVideoBridge. This build has no bridge unless

@@ -11,6 +11,7 @@
 // IsAvailable answers false: the front end's own choice never takes this implementation (the
 // engine player, itself on libvlc, serves instead); it is made on purpose through
 // NativeVideoPlayer::SetImplementationFactory. Main thread only, except the libvlc callbacks.
+// Process-wide (g_availability): whether libvlc starts on this machine, decided once per process.
 #include <atomic>
 #include <cstdint>
 #include <string>

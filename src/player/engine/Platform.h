@@ -3,6 +3,7 @@
 // (later reports with the same format are dropped, whatever their arguments). Formats use
 // "{0}"-style placeholders ("{{" and "}}" are literal braces). Any thread (the set of reported
 // formats is guarded).
+// Process-wide (m, reported): part of the log, which every thread writes: a critical format is reported once per run.
 //
 // Platform is a namespace so that it does not hide the platform layer's namespace inside
 // Scenara::Player: it passes every name of ::Scenara::Platform through.

@@ -14,6 +14,7 @@
 // size resizes it in place).
 //
 // One libvlc instance is shared by all players of the process and released with the last one.
+// Process-wide (mutex, shared): libvlc's instance loads its plugins once per process and serves the players of every world.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -48,8 +48,12 @@ struct Affine2D {
     return Rect::MinMax(x0, y0, x1, y1);
   }
 
-  // A transform's local placement: translation, rotation about z, scale in x and y.
+  // A transform's local placement: translation, rotation about z, scale in x and y. A turn about
+  // x or y (a label turning into view) shows as the plane sees it edge-on: the x/y part of the
+  // whole local matrix.
   static Affine2D FromLocal(const Transform& t) {
+    const Vector3& e = t.LocalEulerAngles();
+    if (e.x != 0.0f || e.y != 0.0f) return FromMatrix(t.LocalMatrix());
     const Vector3& p = t.LocalPosition();
     const Vector3& s = t.LocalScale();
     const float r = t.LocalRotationZ() * 0.017453292519943295f;

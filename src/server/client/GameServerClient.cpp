@@ -1025,8 +1025,9 @@ void GameServerClient::RequestMinigameStart(std::function<void(MinigameResult, U
         if (!s) return onFailure ? onFailure(Missing("the user status", "050001")) : void();
         const MinigameResultRecord& r = *reply.result;
         MinigameResult result;
-        Runtime::Random random(Runtime::SecureRandom::UInt64());
-        auto any = [&](const char* a, const char* b) { return std::string(random.Range(0, 2) == 0 ? a : b); };
+        std::shared_ptr<Runtime::Random> random = config_.minigameSymbolRandom;
+        if (!random) random = std::make_shared<Runtime::Random>(Runtime::SecureRandom::UInt64());
+        auto any = [&](const char* a, const char* b) { return std::string(random->Range(0, 2) == 0 ? a : b); };
         switch (r.prize) {
           case 1: result.Symbol = any("cherry", "heart"); break;
           case 2: result.Symbol = any("lemon", "rabbit"); break;

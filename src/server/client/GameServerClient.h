@@ -23,6 +23,7 @@
 #include "player/storage/SaveData.h"
 #include "player/data/DramaData.h"
 #include "player/data/ServiceRecords.h"
+#include "runtime/core/Random.h"
 #include "server/client/ApiClient.h"
 #include "server/client/ContentSource.h"
 #include "server/client/DramaManifestDocument.h"
@@ -83,6 +84,9 @@ struct GameServerConfig {
   SocialLinkConfig social;
   TransportOptions transport;
   ContentProviderFactory contentProviders;           // none: UrlContentProvider over the transport's exchange
+  // Picks which of a prize's two symbols a minigame result shows (seeded in tests and scripted
+  // runs); none: a source seeded from the secure one for each pick.
+  std::shared_ptr<Runtime::Random> minigameSymbolRandom;
   std::function<void(const std::string&)> logUserId;  // the crash-report metadata's user id
 
   static std::string DefaultApiUrl();

@@ -21,6 +21,8 @@ TEST(EasingTest, EndsAndMiddleTable) {
       {EaseType::EaseInExpo, 0.0009765625f, 0.03125f, 1},
       {EaseType::EaseOutExpo, 0, 0.96875f, 0.9990234375f},
       {EaseType::EaseInOutExpo, 0.00048828125f, 0.5f, 0.99951171875f},
+      {EaseType::EaseInBack, 0, -0.0876975f, 1},    {EaseType::EaseOutBack, 0, 1.0876975f, 1},
+      {EaseType::EaseOutElastic, 0, 1.015625f, 1.00048828f},
       {EaseType::EaseInOutBack, 0, 0.5f, 1},        {EaseType::EaseInSine, 0, 0.29289323f, 1},
       {EaseType::EaseOutSine, 0, 0.70710677f, 1},   {EaseType::EaseInOutSine, 0, 0.5f, 1},
       {EaseType::EaseInBounce, 0, 0.234375f, 1},    {EaseType::EaseOutBounce, 0, 0.765625f, 1},

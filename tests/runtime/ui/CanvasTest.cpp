@@ -82,6 +82,23 @@ TEST(CanvasTest, OverlayCanvasIsTheScreenOverTheScaleAndRebuildsOnlyOnChange) {
   EXPECT_TRUE(s.canvas->Items().empty());
 }
 
+TEST(CanvasTest, AGraphicTurnedAboutItsVerticalAxisNarrowsAsSeenEdgeOn) {
+  UiScene s(200, 200);
+  auto box = Box(s.Root(), "card", 50, 50, 100, 40, Color::Red());
+  Object& card = *box->GetObject();
+  struct Case {
+    Vector3 euler;
+    float width, height;
+  } cases[] = {{{0, 0, 0}, 100, 40}, {{0, 60, 0}, 50, 40}, {{0, 90, 0}, 0, 40}, {{60, 0, 0}, 100, 20}, {{0, -60, 0}, 50, 40}};
+  for (const Case& c : cases) {
+    card.GetTransform().SetLocalEulerAngles(c.euler);
+    s.Step();
+    const Rect r = s.canvas->CanvasPlacement(card).MapRect({0, 0, 100, 40});
+    EXPECT_NEAR(r.width, c.width, 1e-3f) << c.euler.x << " " << c.euler.y;
+    EXPECT_NEAR(r.height, c.height, 1e-3f) << c.euler.x << " " << c.euler.y;
+  }
+}
+
 TEST(CanvasTest, LaterSiblingsAndHigherSortOrdersDrawOver) {
   SCENARA_REQUIRE_GL();
   UiScene s(64, 64);

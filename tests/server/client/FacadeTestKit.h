@@ -157,6 +157,7 @@ struct FacadeFixture {
   std::shared_ptr<FakeExchange> exchange = std::make_shared<FakeExchange>(pump.clock);
   FakeGameServer server;
   std::unique_ptr<GameServerClient> client;
+  std::shared_ptr<Runtime::Random> symbolRandom;  // for the client made next
 
   FacadeFixture() {
     server.Install(*exchange);
@@ -166,6 +167,7 @@ struct FacadeFixture {
     GameServerConfig config;
     config.transport = TransportOptions{exchange, pump.clock};
     config.contentProviders = server.Factory();
+    config.minigameSymbolRandom = symbolRandom;
     client = std::make_unique<GameServerClient>(std::move(packageName), "uuid-1", "guid-1", nullptr, std::move(config));
   }
   // The failure text of a call (empty when it succeeded or never answered).

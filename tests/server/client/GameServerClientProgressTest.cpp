@@ -365,6 +365,31 @@ TEST(GameServerEconomyTest, LocalPurchaseUsesTheProductsOwnIds) {
   EXPECT_EQ(f.Error([&](auto fail) { f.client->RequestLocalPurchase(std::nullopt, 1, nullptr, fail); }), "Invalid local product");
 }
 
+TEST(GameServerEconomyTest, TheSymbolOfATwoSymbolPrizeComesFromTheGivenRandomSource) {
+  std::vector<std::string> picks[2];
+  for (auto& seen : picks) {
+    Fixture f;
+    f.symbolRandom = std::make_shared<Runtime::Random>(11);
+    f.Make();
+    ASSERT_EQ(f.Login(), "");
+    f.server.replies["013001"] = [&](const nlohmann::ordered_json&) {
+      MinigameStartResponse r;
+      r.result = MinigameResultRecord{5, 2, 1, std::string("net"), true, 0};
+      r.userStatus = f.server.status;
+      return Body(r);
+    };
+    for (int i = 0; i < 12; ++i) {
+      std::optional<MinigameResult> result;
+      f.client->RequestMinigameStart([&](MinigameResult m, UserStatus) { result = m; }, nullptr);
+      f.pump.Until([&] { return result.has_value(); });
+      ASSERT_TRUE(result && result->Symbol);
+      seen.push_back(*result->Symbol);
+    }
+  }
+  EXPECT_EQ(picks[0], picks[1]);
+  EXPECT_EQ(std::set<std::string>(picks[0].begin(), picks[0].end()), (std::set<std::string>{"lemon", "rabbit"}));
+}
+
 TEST(GameServerEconomyTest, MinigameSymbolsPointsAndMissingResult) {
   Fixture f;
   struct Case {

@@ -400,11 +400,11 @@ COINS = {
         "core": {"type": "circle", "params": {"radius": 20, "angle": 1.1, "radial": True}},
         "rotation": -1.5707964,
         "spawnFrequencyMin": 0.05, "spawnFrequencyMax": 0.08, "spawnCountMin": 2, "spawnCountMax": 4,
-        "useGravity": True, "gravity": 0.45,
+        "useGravity": True, "gravity": 0.5,
         "particleSettings": {
             "componentType": 0, "componentID": "coin", "componentParams": {"anchorX": 0.5, "anchorY": 0.5},
             "durationMin": 1.8, "durationMax": 2.4,
-            "useMotion": True, "moveSpeedMin": 14, "moveSpeedMax": 20,
+            "useMotion": True, "moveSpeedMin": 10, "moveSpeedMax": 14,
             "useRotation": True, "rotationSpeedMin": 2, "rotationSpeedMax": 6, "randomRotationDirection": True,
             "randomStartRotation": True,
             "useScale": True, "uniformScale": True, "scaleStartMin": 1.2, "scaleStartMax": 1.8,

@@ -424,7 +424,8 @@ void Jackpot::Update() {
   if (!setUp_) return;
   const float dt = Runtime::Time::DeltaTime();
   if (Runtime::Object* text = ObjectOf(parts_.availableText)) {
-    const float pulse = 0.9f + 0.1f * std::sin(1.5f * static_cast<float>(Runtime::Time::RealtimeSinceStartup()));
+    // The app's game clock: a scripted run that holds time while it waits for the server repeats.
+    const float pulse = 0.9f + 0.1f * std::sin(1.5f * static_cast<float>(Runtime::Time::GameTime()));
     text->GetTransform().SetLocalScale(availableScale_ * pulse);
   }
   timeline_->TimelineUpdate(dt);

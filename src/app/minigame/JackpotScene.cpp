@@ -57,10 +57,11 @@ class JackpotLayout : public Runtime::Component {
   std::vector<Part> parts;
   UI::CanvasScaler* scaler = nullptr;
 
-  void Apply() {
+  // Places the parts for the screen's shape; again only when the shape changed, unless forced.
+  void Apply(bool force = false) {
     const int w = Runtime::Input::ScreenWidth(), h = Runtime::Input::ScreenHeight();
     const bool landscape = w > h;
-    if (applied_ && landscape == landscape_) return;
+    if (!force && applied_ && landscape == landscape_) return;
     applied_ = true;
     landscape_ = landscape;
     if (scaler) {
@@ -76,7 +77,6 @@ class JackpotLayout : public Runtime::Component {
   }
 
  protected:
-  void OnEnable() override { Apply(); }
   void LateUpdate() override { Apply(); }
 
  private:
@@ -101,7 +101,9 @@ class Builder {
     auto cameraObject = world_.CreateObject("Jackpot Camera", root_.get());
     cameraObject->GetTransform().SetLocalPosition({0, 0, -10});
     parts_.camera = cameraObject->AddComponent<Runtime::Camera>();
-    parts_.camera->SetOrthographicSize(5.0f);
+    // A large view keeps one canvas unit many world units wide, so the far origin costs no
+    // precision (screen mapping and the reel windows' clipping work in world units).
+    parts_.camera->SetOrthographicSize(1000.0f);
     parts_.camera->SetClipPlanes(0.1f, 100.0f);
     parts_.camera->SetDepth(options_.cameraDepth);
     parts_.camera->SetClearFlags(Runtime::CameraClearFlags::SolidColor);
@@ -120,7 +122,7 @@ class Builder {
     BuildScreen(*game);
     BuildSound();
     root_->SetLayerRecursively(options_.layer);
-    layout_->Apply();
+    layout_->Apply(true);
 
     if (!game->Setup(parts_, options_.game)) {
       root_->Destroy();

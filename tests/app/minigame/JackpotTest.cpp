@@ -469,14 +469,13 @@ TEST(JackpotEffectTest, GlowsTurnOnlyWhileShownAndThePairsTurnTogether) {
   EXPECT_EQ(angle(0), stopped);
 }
 
-TEST(JackpotFrameTest, TheAvailableTextPulsesWithTheAppsClock) {
+TEST(JackpotFrameTest, TheAvailableTextPulsesWithTheAppsGameClock) {
   JackpotRig rig;
   rig.parts.availableText->GetObject()->GetTransform().SetLocalScale({2, 2, 1});
   OpenIdle(rig);
   for (double t : {1.0, 2.5, 4.0}) {
-    rig.clock->Advance(t - rig.world.RealtimeSinceStartup());
-    rig.world.Step(0.0);
-    const float pulse = 0.9f + 0.1f * std::sin(1.5f * static_cast<float>(t));
+    while (rig.world.GetTime().time < t - 1e-9) rig.Frame(std::min(0.25, t - rig.world.GetTime().time));
+    const float pulse = 0.9f + 0.1f * std::sin(1.5f * static_cast<float>(rig.world.GetTime().time));
     EXPECT_NEAR(rig.parts.availableText->GetObject()->GetTransform().LocalScale().x, 2.0f * pulse, 1e-4f) << t;
   }
 }

@@ -2,6 +2,7 @@
 // game server (embedded on a free port of 127.0.0.1, or a running `scenara server`), in a window or
 // headless with scripted plays. It stands in for the app controller's part (the spin request, the
 // ad-multiplier offer with a rewarded ad, the points) until the app controller exists.
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -79,8 +80,9 @@ constexpr const char* kUsage =
     "                  device identity, so a run repeats (default: random)\n"
     "--plays N         plays in a headless run (default 2)\n"
     "--ad POLICY       which offers a headless run accepts: wins (default), always, never\n"
-    "--screenshot DIR  writes DIR/playN-landed.png when the reels have landed and\n"
-    "                  DIR/playN-end.png when the play's effect has ended (headless)\n"
+    "--screenshot DIR  writes DIR/playN-landed.png when the reels have landed,\n"
+    "                  DIR/playN-end.png when the play's effect has ended and DIR/playN-ad.png\n"
+    "                  while the offer's ad is up (headless)\n"
     "--size WxH        screen size in pixels (default 540x960; 960x540 is landscape)\n"
     "--window          show it in a window and play with the mouse\n"
     "--mute            start with the game's sound off (its stored setting)\n"
@@ -169,6 +171,16 @@ class Controller {
         });
   }
 
+  // The next play's time after a play made the machine unavailable (0: none pending).
+  int64_t NextAvailable() const { return nextAvailable_; }
+  // Makes the machine available again once its time has come (the controller's timer).
+  void Tick() {
+    if (nextAvailable_ > 0 && Time::UtcNowSeconds() >= static_cast<double>(nextAvailable_)) {
+      nextAvailable_ = 0;
+      MinigameRegistry::Shared().SetAvailable(true);
+    }
+  }
+
  private:
   void Failure(const char* what, const std::string& message) {
     --pending;
@@ -185,6 +197,7 @@ class Controller {
           newStatus_ = s;
           multiplier_ = r.Ad + 1;
           setUnavailable_ = !r.Available;
+          availableAt_ = r.AvailableAt;
           lastPoints_ = r.Points;
           Emit({{"event", "result"}, {"play", play}, {"points", r.Points}, {"symbol", r.Symbol.value_or("")},
                 {"multiplier", multiplier_}});
@@ -194,7 +207,10 @@ class Controller {
   }
 
   void OnResult() {
-    if (setUnavailable_) MinigameRegistry::Shared().SetAvailable(false);
+    if (setUnavailable_) {
+      MinigameRegistry::Shared().SetAvailable(false);
+      nextAvailable_ = availableAt_;
+    }
     const AdKind kind = ads_.GetAvailableAdKind();
     const bool accept = policy_ == AdPolicy::Always || (policy_ == AdPolicy::Wins && lastPoints_ > 0);
     if (kind == AdKind::None || multiplier_ < 2) return Finish(newStatus_);
@@ -248,6 +264,8 @@ class Controller {
   bool setUnavailable_ = false;
   int lastPoints_ = 0;
   bool languageSet_ = false;
+  int64_t availableAt_ = 0;
+  int64_t nextAvailable_ = 0;
 };
 
 // The screen position (bottom-left pixels) of an object's rect centre as the game's camera sees it.
@@ -268,6 +286,7 @@ int RunMinigame(const std::vector<std::string>& args) {
   }
   std::string serverUrl, screenshotDir, adPolicy = "wins";
   std::optional<uint64_t> seed;
+  std::optional<std::filesystem::path> assets;
   long long plays = 2, width = 540, height = 960;
   bool window = false, mute = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -297,7 +316,7 @@ int RunMinigame(const std::vector<std::string>& args) {
       if (!value(screenshotDir) || screenshotDir.empty()) return Fail("--screenshot needs a folder", 2);
     } else if (a == "--assets") {
       if (!value(v) || v.empty()) return Fail("--assets needs a folder", 2);
-      AssetLocator::SetRoot(std::filesystem::path(v));
+      assets = std::filesystem::path(v);
     } else if (a == "--size") {
       auto x = value(v) ? v.find('x') : std::string::npos;
       if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 8192, width) ||
@@ -314,19 +333,19 @@ int RunMinigame(const std::vector<std::string>& args) {
     if (ec) return Fail("cannot create '" + screenshotDir + "': " + ec.message());
   }
 
-  const JackpotContent content = JackpotContent::Load();
-  if (!content.missing.empty()) {
-    return Fail("the slot machine's content is incomplete in " + JackpotContent::DefaultFolder().string() +
-                " (first missing: " + content.missing.front() + ")");
-  }
-
   // The game server: a running one, or our own on a free port.
   std::unique_ptr<LocalGameServer> embedded;
   GameServerConfig config;
+  const uint64_t runSeed = seed ? *seed : SecureRandom::UInt64();
+  // The embedded server keeps the program's clock, which a headless run moves on by frames (and
+  // past the wait for the next play).
+  auto serverNow = std::make_shared<std::atomic<int64_t>>(static_cast<int64_t>(SystemClock().UtcSeconds()));
   if (serverUrl.empty()) {
     LocalServerOptions o;
     o.port = 0;
     o.dataDir = Paths::DataDir() / "minigame-server";
+    o.seed = runSeed;
+    o.now = [serverNow] { return serverNow->load(); };
     try {
       embedded = std::make_unique<LocalGameServer>(o);
       embedded->Start();
@@ -338,7 +357,6 @@ int RunMinigame(const std::vector<std::string>& args) {
   while (!serverUrl.empty() && serverUrl.back() == '/') serverUrl.pop_back();
   config.apiUrl = serverUrl + "/api";
   config.tokenUrl = serverUrl + "/oauth/token";
-  const uint64_t runSeed = seed ? *seed : SecureRandom::UInt64();
   config.minigameSymbolRandom = std::make_shared<Random>(runSeed + 1);
   Random idRandom(runSeed + 2);
   auto hexId = [&] {
@@ -375,6 +393,12 @@ int RunMinigame(const std::vector<std::string>& args) {
   app.SetTargetFrameRate(30);
   app.SetFrameRenderer(&renderer);
   World& world = app.GetWorld();
+  if (assets) AssetLocator::SetRoot(assets);
+  const JackpotContent content = JackpotContent::Load();
+  if (!content.missing.empty()) {
+    return Fail("the slot machine's content is incomplete in " + JackpotContent::DefaultFolder().string() +
+                " (first missing: " + content.missing.front() + ")");
+  }
   Random::SeedShared(runSeed);
   Random gameRandom(runSeed);
   if (mute) app.GetPreferences().SetInt(Jackpot::kMutePreference, 1);
@@ -400,6 +424,8 @@ int RunMinigame(const std::vector<std::string>& args) {
   std::shared_ptr<Jackpot> game = JackpotScene::Build(world, content, sceneOptions);
   if (!game) return Fail("the slot machine could not be set up (see the log)");
 
+  // The client's retry waits run on the program's clock too (a headless run's frames).
+  config.transport.clock = app.Host().Clock();
   GameServerClient client(embedded ? embedded->Drama().packageName : std::string("com.scenara.demo"), uuid, guid,
                           nullptr, config);
   const std::string package = embedded ? embedded->Drama().packageName : std::string("com.scenara.demo");
@@ -423,6 +449,8 @@ int RunMinigame(const std::vector<std::string>& args) {
   // Frames: the clock stands still while the server answers.
   auto frame = [&] {
     Time::SetTimeScale(controller.pending > 0 ? 0.0 : 1.0);
+    serverNow->store(static_cast<int64_t>(world.GetClock().UtcSeconds()));
+    controller.Tick();
     app.RunFrames(1);
     if (controller.pending > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
@@ -453,15 +481,17 @@ int RunMinigame(const std::vector<std::string>& args) {
 
   const Vector2 centre{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
   for (int p = 1; p <= plays; ++p) {
-    if (p > 1) {
-      // The offer's ad bonus makes the next play available on the server; the login says so.
-      controller.bonus.reset();
-      controller.Login(uuid, package);
-      if (!waitFor([&] { return controller.bonus.has_value(); }, 100000)) return Fail("no answer to the login");
-      if (!game->Available()) {
+    if (!game->Available()) {
+      // The next play waits for its time; our own server keeps our clock, which jumps there.
+      const int64_t next = controller.NextAvailable();
+      if (!embedded || next <= 0) {
         Emit({{"event", "unavailable"}, {"play", p}});
         break;
       }
+      const double wait = static_cast<double>(next) - world.GetClock().UtcSeconds() + 1.0;
+      if (wait > 0) headless->GetSteppedClock().Advance(wait);
+      Emit({{"event", "wait"}, {"play", p}});
+      if (!waitFor([&] { return game->Available(); }, 30)) return Fail("the machine did not become available");
     }
     if (!waitFor([&] { return game->Phase() == JackpotPhase::Idle && !game->IsBusy() && !controller.busy; }, 3000))
       return Fail("the game did not become ready for play " + std::to_string(p));
@@ -484,7 +514,10 @@ int RunMinigame(const std::vector<std::string>& args) {
     shotWhen = [&] { return !game->IsBusy(); };
     if (!waitFor([&] { return !game->IsBusy(); }, 1000)) return Fail("the result effect did not end");
     tapAt(centre);
+    shotName = name + "-ad.png";
+    shotWhen = [&] { return adScreen.IsVisible(); };
     if (!waitFor([&] { return !controller.busy && controller.pending == 0; }, 1000)) return Fail("the offer did not end");
+    shotName.clear();
     if (controller.failed) break;
   }
   if (!controller.failed) {

@@ -11,6 +11,7 @@
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiFactory.h"
+#include "ui/Theme.h"
 
 namespace Scenara::Player::DramaApp {
 
@@ -21,10 +22,8 @@ namespace UI = Runtime::UI;
 
 namespace {
 
-// Portrait screens are laid out on 1080 x 1920 canvas units, landscape ones on 1920 x 1080.
-constexpr Vector2 kPortrait{1080, 1920};
-constexpr Vector2 kLandscape{1920, 1080};
-
+// Placements are in the canvas units of the shared look's reference sizes: 1080 x 1920 for
+// portrait screens, 1920 x 1080 for landscape ones.
 const Color kGold{1.0f, 0.84f, 0.3f, 1.0f};
 const Color kCream{1.0f, 0.96f, 0.86f, 1.0f};
 const Color kPink{1.0f, 0.62f, 0.8f, 1.0f};
@@ -60,15 +59,11 @@ class JackpotLayout : public Runtime::Component {
   // Places the parts for the screen's shape; again only when the shape changed, unless forced.
   void Apply(bool force = false) {
     const int w = Runtime::Input::ScreenWidth(), h = Runtime::Input::ScreenHeight();
-    const bool landscape = w > h;
+    const bool landscape = Player::UI::Theme::ShapeOf(w, h) == Player::UI::ScreenShape::Landscape;
     if (!force && applied_ && landscape == landscape_) return;
     applied_ = true;
     landscape_ = landscape;
-    if (scaler) {
-      scaler->SetScaleMode(UI::CanvasScaleMode::ScaleWithScreenSize);
-      scaler->SetReferenceResolution(landscape ? kLandscape : kPortrait);
-      scaler->SetMatchWidthOrHeight(landscape ? 1.0f : 0.0f);
-    }
+    if (scaler) Player::UI::Theme::FitScaler(*scaler, w, h);
     for (const Part& p : parts) {
       const Placement& at = landscape ? p.landscape : p.portrait;
       UI::Place(*p.rect, at.anchor, at.pivot, at.position, at.size);
@@ -144,9 +139,7 @@ class Builder {
 
   std::shared_ptr<UI::Text> Label(const std::string& name, const std::string& text, const Color& color,
                                   Placement portrait, Placement landscape) {
-    auto label = UI::AddText(*canvasObject_, name, text, portrait.font, color);
-    label->SetAlignment(Runtime::TextAnchor::MiddleCenter);
-    label->SetRaycastTarget(false);
+    auto label = Player::UI::Theme::Label(*canvasObject_, name, text, portrait.font, color, Runtime::TextAnchor::MiddleCenter);
     label->SetStyle(Runtime::FontStyle::Bold);
     Add(label->GetRectTransform(), label.get(), portrait, landscape);
     return label;
@@ -155,6 +148,7 @@ class Builder {
   std::shared_ptr<UI::Button> ButtonOf(UI::Image& image, std::function<void()> onClick) {
     image.SetRaycastTarget(true);
     auto button = image.GetObject()->AddComponent<UI::Button>();
+    button->SetColors(Player::UI::Theme::ButtonTints());
     button->OnClick().AddListener(std::move(onClick));
     return button;
   }
@@ -214,9 +208,13 @@ class Builder {
     parts_.slotImages = content_.symbols;
     parts_.slotNames = content_.symbolNames;
 
-    // Title and points.
+    // Title and points, the points on a plate of the shared look.
+    auto plate = Player::UI::Theme::Panel(*canvasObject_, "PointsPlate", Player::UI::Theme::Colors().textBox,
+                                          Player::UI::Theme::Metrics(Player::UI::ScreenShape::Portrait).radius);
+    Add(plate->GetRectTransform(), nullptr, {{0.5f, 1}, {0.5f, 1}, {0, -36}, {380, 170}},
+        {{1, 1}, {1, 1}, {-210, -28}, {360, 150}});
     Label("Title", JackpotScene::kTitle, kGold, {{0.5f, 1}, {0.5f, 1}, {0, -230}, {1000, 160}, 130},
-          {{0.5f, 1}, {0.5f, 1}, {0, -40}, {1000, 140}, 110});
+          {{0.5f, 1}, {0.5f, 1}, {0, -20}, {1000, 120}, 96});
     Label("PointsLabel", JackpotScene::kPointsLabel, kPink, {{0.5f, 1}, {0.5f, 1}, {0, -50}, {400, 56}, 40},
           {{1, 1}, {1, 1}, {-230, -40}, {320, 50}, 36});
     parts_.pointsText = Label("Points", "0", kCream, {{0.5f, 1}, {0.5f, 1}, {0, -100}, {500, 90}, 72},
@@ -237,8 +235,8 @@ class Builder {
     Picture(parts_.chestOpened, "ChestOpened", content_.chestOpened, chestP, chestL);
     parts_.coins = Effect("Coins", content_.coins, "coins", Centre({0, 40}, {10, 10}), Centre({0, -30}, {10, 10}));
     parts_.winPoints = Label("WinPoints", "0 pts", kGold, Centre({0, 470}, {1000, 200}, 150),
-                             Centre({0, 330}, {1000, 180}, 130));
-    parts_.stars = Effect("Stars", content_.stars, "stars", Centre({0, 470}, {10, 10}), Centre({0, 330}, {10, 10}));
+                             Centre({0, 300}, {1000, 140}, 110));
+    parts_.stars = Effect("Stars", content_.stars, "stars", Centre({0, 470}, {10, 10}), Centre({0, 300}, {10, 10}));
 
     // Buttons in the top corners.
     std::shared_ptr<UI::Image> exit, mute, unmute;

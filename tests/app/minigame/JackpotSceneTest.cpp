@@ -136,6 +136,9 @@ TEST(JackpotSceneTest, PortraitAndLandscapeLayoutsKeepEveryPartOnTheScreen) {
                          r.y + r.height <= machine.y || r.y >= machine.y + machine.height;
       EXPECT_TRUE(apart) << name << " overlaps the machine";
     }
+    // The points won show below the title.
+    const Runtime::LayoutRect title = box(*canvas.FindChild("Title")), won = box(*canvas.FindChild("WinPoints"));
+    EXPECT_LE(won.y + won.height, title.y + 0.5f);
   }
 }
 

@@ -416,8 +416,10 @@ void Jackpot::Rotate(Runtime::UI::Image* first, Runtime::UI::Image* second, floa
   Runtime::Object* a = first ? first->GetObject() : nullptr;
   if (!a || !a->ActiveInHierarchy()) return;
   Runtime::Transform& t = a->GetTransform();
-  t.SetLocalRotationZ(t.LocalRotationZ() + dt * speed);
-  if (Runtime::Object* b = second ? second->GetObject() : nullptr) b->GetTransform().SetLocalEulerAngles(t.LocalEulerAngles());
+  if (dt != 0.0f) t.SetLocalRotationZ(t.LocalRotationZ() + dt * speed);
+  Runtime::Object* b = second ? second->GetObject() : nullptr;
+  if (b && !(b->GetTransform().LocalEulerAngles() == t.LocalEulerAngles()))
+    b->GetTransform().SetLocalEulerAngles(t.LocalEulerAngles());
 }
 
 void Jackpot::Update() {
@@ -426,7 +428,9 @@ void Jackpot::Update() {
   if (Runtime::Object* text = ObjectOf(parts_.availableText)) {
     // The app's game clock: a scripted run that holds time while it waits for the server repeats.
     const float pulse = 0.9f + 0.1f * std::sin(1.5f * static_cast<float>(Runtime::Time::GameTime()));
-    text->GetTransform().SetLocalScale(availableScale_ * pulse);
+    // Written only on a change: a still frame (time held) leaves the canvas untouched.
+    const Runtime::Vector3 scale = availableScale_ * pulse;
+    if (!(text->GetTransform().LocalScale() == scale)) text->GetTransform().SetLocalScale(scale);
   }
   timeline_->TimelineUpdate(dt);
   if (phase_ == JackpotPhase::Settling) UpdatePhase();

@@ -1016,6 +1016,12 @@ void GameServerClient::RequestExchange(std::string productId, std::function<void
       onFailure);
 }
 
+const std::vector<std::vector<std::string>>& GameServerClient::MinigamePrizeSymbols() {
+  static const std::vector<std::vector<std::string>> symbols = {
+      {}, {"cherry", "heart"}, {"lemon", "rabbit"}, {"Corvel"}, {"kun", "chan"}, {"seven"}};
+  return symbols;
+}
+
 void GameServerClient::RequestMinigameStart(std::function<void(MinigameResult, UserStatus)> onFinished,
                                             Failure onFailure) {
   api_->RequestMinigameStart(
@@ -1025,16 +1031,14 @@ void GameServerClient::RequestMinigameStart(std::function<void(MinigameResult, U
         if (!s) return onFailure ? onFailure(Missing("the user status", "050001")) : void();
         const MinigameResultRecord& r = *reply.result;
         MinigameResult result;
-        std::shared_ptr<Runtime::Random> random = config_.minigameSymbolRandom;
-        if (!random) random = std::make_shared<Runtime::Random>(Runtime::SecureRandom::UInt64());
-        auto any = [&](const char* a, const char* b) { return std::string(random->Range(0, 2) == 0 ? a : b); };
-        switch (r.prize) {
-          case 1: result.Symbol = any("cherry", "heart"); break;
-          case 2: result.Symbol = any("lemon", "rabbit"); break;
-          case 3: result.Symbol = "Corvel"; break;
-          case 4: result.Symbol = any("kun", "chan"); break;
-          case 5: result.Symbol = "seven"; break;
-          default: break;
+        const std::vector<std::string>* symbols = nullptr;
+        if (r.prize >= 0 && static_cast<size_t>(r.prize) < MinigamePrizeSymbols().size())
+          symbols = &MinigamePrizeSymbols()[static_cast<size_t>(r.prize)];
+        if (symbols && symbols->size() == 1) result.Symbol = symbols->front();
+        if (symbols && symbols->size() == 2) {
+          std::shared_ptr<Runtime::Random> random = config_.minigameSymbolRandom;
+          if (!random) random = std::make_shared<Runtime::Random>(Runtime::SecureRandom::UInt64());
+          result.Symbol = (*symbols)[random->Range(0, 2) == 0 ? 0 : 1];
         }
         result.Points = r.point < 0 ? 0 : r.point;
         result.Ad = r.ad;

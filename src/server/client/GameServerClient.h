@@ -146,6 +146,9 @@ class GameServerClient {
   void GetShopProducts(std::function<void(std::optional<std::vector<ExchangeProduct>>)> onFinished, Failure onFailure);
   void RequestExchange(std::string productId, std::function<void(UserStatus)> onFinished, Failure onFailure);
   void RequestMinigameStart(std::function<void(MinigameResult, UserStatus)> onFinished, Failure onFailure);
+  // The symbols a minigame result may show, by the server's prize code: none for 0 (a loss) and
+  // for codes past the table, one of two picked at random where two are listed.
+  static const std::vector<std::vector<std::string>>& MinigamePrizeSymbols();
   void RequestMinigameAdBonus(std::function<void(UserStatus)> onFinished, Failure onFailure);
   void GetAdBanners(std::function<void(std::optional<std::vector<AdBanner>>)> onFinished, Failure onFailure);
   void GetSocialUrls(std::function<void(SocialUrls)> onFinished, Failure onFailure);

@@ -10,9 +10,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/decoders/PngJpegDecoder.h"
 #include "tools/ToolRunFixture.h"
+#include "ui/GoldenPicture.h"
 
 namespace {
 
@@ -43,38 +40,6 @@ std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& events, co
   for (const auto& e : events)
     if (e["event"] == kind) out.push_back(e);
   return out;
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The picture against its reference: a few channel values may differ by more than 8 (edges that
-// round the other way on another GL implementation).
-void ExpectLikeReference(const fs::path& got, const std::string& name, int width, int height) {
-  ASSERT_TRUE(fs::exists(got)) << name << " was not written";
-  if (std::getenv("SCENARA_UPDATE_GOLDEN")) {
-    fs::create_directories(kGolden);
-    fs::copy_file(got, kGolden / name, fs::copy_options::overwrite_existing);
-    return;
-  }
-  auto a = ReadBytes(got), b = ReadBytes(kGolden / name);
-  auto imageA = Scenara::Player::PngJpegDecoder::DecodePng(std::span<const uint8_t>(a));
-  ASSERT_EQ(imageA.width, width) << name;
-  ASSERT_EQ(imageA.height, height) << name;
-  ASSERT_FALSE(b.empty()) << name << ": no reference picture; see the header of this test";
-  auto imageB = Scenara::Player::PngJpegDecoder::DecodePng(std::span<const uint8_t>(b));
-  ASSERT_EQ(imageA.bytes.size(), imageB.bytes.size()) << name;
-  size_t off = 0;
-  int worst = 0;
-  for (size_t i = 0; i < imageA.bytes.size(); ++i) {
-    const int d = std::abs(int(imageA.bytes[i]) - int(imageB.bytes[i]));
-    if (d > 8) ++off;
-    worst = std::max(worst, d);
-  }
-  EXPECT_LE(off, imageA.bytes.size() / 200) << name << ": " << off << " channel values differ by more than 8 (worst "
-                                            << worst << ")";
 }
 
 class MinigameCommand : public Scenara::Testing::ToolRunTest {};
@@ -114,9 +79,10 @@ TEST_F(MinigameCommand, ASeededRunPlaysAWinWithItsAdBonusAndThenALoss) {
   EXPECT_EQ(events.back()["event"], "exit");
   EXPECT_EQ(events.back()["points"], 60);
 
-  ExpectLikeReference(shots / "play1-landed.png", "win-landed.png", 180, 320);
-  ExpectLikeReference(shots / "play1-end.png", "win-end.png", 180, 320);
-  ExpectLikeReference(shots / "play2-landed.png", "loss-landed.png", 180, 320);
+  using Scenara::Player::UI::Testing::ExpectLikeReference;
+  ExpectLikeReference(shots / "play1-landed.png", kGolden / "win-landed.png");
+  ExpectLikeReference(shots / "play1-end.png", kGolden / "win-end.png");
+  ExpectLikeReference(shots / "play2-landed.png", kGolden / "loss-landed.png");
   EXPECT_TRUE(fs::exists(shots / "play1-ad.png"));
 }
 
@@ -129,17 +95,17 @@ TEST_F(MinigameCommand, PlaysAgainstARunningLocalServer) {
   std::string url;
   for (int i = 0; i < 200 && url.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string text = Read(log);
+    const std::string text = Scenara::Testing::ReadText(log);
     const auto at = text.find("listening on ");
     if (at != std::string::npos && text.find('\n', at) != std::string::npos)
       url = text.substr(at + 13, text.find('\n', at) - at - 13);
   }
-  ASSERT_FALSE(url.empty()) << Read(log);
+  ASSERT_FALSE(url.empty()) << Scenara::Testing::ReadText(log);
   std::string out, err;
   const int status = Run("minigame --data-dir '" + (dir_ / "data").string() + "' --server " + url +
                              " --seed 5 --plays 2 --ad never --size 180x320",
                          &out, &err);
-  ::kill(std::stoi(Read(pid)), SIGTERM);
+  ::kill(std::stoi(Scenara::Testing::ReadText(pid)), SIGTERM);
   ASSERT_EQ(status, 0) << err;
   const auto events = Events(out);
   const auto results = OfKind(events, "result");

@@ -26,4 +26,7 @@ class CliCommand {
 // True when args hold "--help" or "-h".
 bool WantsHelp(const std::vector<std::string>& args);
 
+// A whole decimal number in [min, max] that is all of text; false (out untouched) otherwise.
+bool ParseInt(const std::string& text, long long min, long long max, long long& out);
+
 }  // namespace Scenara::Tools

@@ -93,18 +93,6 @@ int Fail(const std::string& message, int code = 1) {
   return code;
 }
 
-bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
-  try {
-    size_t used = 0;
-    long long v = std::stoll(text, &used);
-    if (used != text.size() || v < min || v > max) return false;
-    out = v;
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 void Emit(nlohmann::ordered_json line) {
   std::printf("%s\n", line.dump().c_str());
   std::fflush(stdout);

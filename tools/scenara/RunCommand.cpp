@@ -24,6 +24,7 @@
 namespace {
 
 using namespace Scenara::Runtime;
+using Scenara::Tools::ParseInt;
 
 constexpr const char* kUsage =
     "usage: scenara run [--headless] [--frames N] [--screenshot DIR] [--size WxH] [--fps N]\n"
@@ -48,18 +49,6 @@ constexpr const char* kUsage =
 int Fail(const std::string& message) {
   std::fprintf(stderr, "scenara run: %s\n", message.c_str());
   return 1;
-}
-
-bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
-  try {
-    size_t used = 0;
-    long long v = std::stoll(text, &used);
-    if (used != text.size() || v < min || v > max) return false;
-    out = v;
-    return true;
-  } catch (...) {
-    return false;
-  }
 }
 
 int RunScene(const std::vector<std::string>& args) {

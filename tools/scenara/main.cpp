@@ -26,6 +26,18 @@ const std::vector<CliCommandInfo>& CliCommand::All() { return Registry(); }
 bool WantsHelp(const std::vector<std::string>& args) {
   return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+  try {
+    size_t used = 0;
+    const long long v = std::stoll(text, &used);
+    if (used != text.size() || v < min || v > max) return false;
+    out = v;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 }  // namespace Scenara::Tools
 
 namespace {

@@ -8,6 +8,7 @@
 #include "runtime/core/Input.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
+#include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/UiFactory.h"
 
@@ -19,11 +20,17 @@ struct UiWorld {
   std::shared_ptr<Runtime::UI::Canvas> canvas;
 
   explicit UiWorld(int width = 1080, int height = 1920) {
+    SetScreen(width, height);
+    canvas = Runtime::UI::CreateCanvas(world);
+  }
+  // The screen size: the input's and, when a graphics device exists, the device's (cameras draw
+  // to the device's screen once there is one).
+  void SetScreen(int width, int height) {
+    if (auto* d = Runtime::GraphicsDevice::Current()) d->SetScreenSize(width, height);
     Runtime::InputSnapshot s;
     s.screenWidth = width;
     s.screenHeight = height;
     world.SetInput(s);
-    canvas = Runtime::UI::CreateCanvas(world);
   }
   Runtime::Object& Root() { return *canvas->GetObject(); }
   // One frame of dt seconds (the UTC clock moves by the same).

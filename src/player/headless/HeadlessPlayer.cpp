@@ -73,6 +73,13 @@ HeadlessPlayer::HeadlessPlayer(HeadlessPlayOptions options)
   Engine::RegisterModule<BacklogModule>(m.backlog, true, 0);
   m.world.AddUpdateHook([] { Engine::Frame(Runtime::Time::DeltaTime()); });
   if (options_.onWorldReady) options_.onWorldReady(m.world);
+  if (options_.buildView) {
+    if (IContentView* drawn = options_.buildView(m.world)) {
+      m.view.SetForward(drawn);
+      // The drawn view may have signed itself in; the recording view stays the module's view.
+      Content::SetTextView(&m.view);
+    }
+  }
 }
 
 HeadlessPlayer::~HeadlessPlayer() {
@@ -184,7 +191,12 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
               Engine::FrozenFrames() <= 0) {
             input("choose", {{"index", s.number}});
             if (s.flag) m.host.PauseOnNextConfirmation();
-            m.view.Choose(static_cast<size_t>(s.number));
+            if (options_.reader.choose) {
+              if (!options_.reader.choose(static_cast<size_t>(s.number)))
+                transcript_.Add({{"call", "Note"}, {"text", "the choice button could not be pressed"}});
+            } else {
+              m.view.Choose(static_cast<size_t>(s.number));
+            }
             done = true;
           } else {
             waited("choice " + std::to_string(s.number));
@@ -194,7 +206,9 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
         case K::No:
           if (m.view.YesNoOpen()) {
             input(s.kind == K::Yes ? "yes" : "no");
-            if (s.kind == K::Yes) {
+            if (options_.reader.answer) {
+              options_.reader.answer(s.kind == K::Yes);
+            } else if (s.kind == K::Yes) {
               m.view.AnswerYes();
             } else {
               m.view.AnswerNo();
@@ -207,7 +221,11 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
         case K::Close:
           if (m.view.PopupOpen() && !m.view.YesNoOpen()) {
             input("close");
-            m.view.ClosePopup();
+            if (options_.reader.close) {
+              options_.reader.close();
+            } else {
+              m.view.ClosePopup();
+            }
             done = true;
           } else {
             waited("a popup");
@@ -249,6 +267,12 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
           Engine::SetPaused(false);
           done = true;
           break;
+        case K::Backlog:
+          input("backlog");
+          if (options_.reader.backlog && !options_.reader.backlog())
+            transcript_.Add({{"call", "Note"}, {"text", "the backlog did not open"}});
+          done = true;
+          break;
         case K::Refuse:
           m.host.RefuseNextConfirmation();
           done = true;
@@ -286,13 +310,16 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
     m.pointer.y = snap.pointerPosition.y;
     m.pointer.screenWidth = options_.screenWidth;
     m.pointer.screenHeight = options_.screenHeight;
-    m.pointer.overUi = false;
+    // A press on a UI element (a button, a dialog, the backlog) is not a tap on the story.
+    const auto& overUi = m.world.PointerOverUiQuery();
+    m.pointer.overUi = snap.pointerPressed && overUi && overUi(snap.pointerPosition);
     m.clock->Advance(dt);
     m.world.Step(dt);
     m.view.Update(static_cast<float>(dt));
     ++frame;
 
-    if (m.host.Ending()) {
+    const bool holding = m.host.Ending() && options_.holdEnding && options_.holdEnding(*m.host.Ending());
+    if (m.host.Ending() && !holding) {
       result.reason = *m.host.Ending();
       break;
     }
@@ -301,7 +328,7 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
       result.reason = "Closed";
       break;
     }
-    if (options_.endWhenIdle && stepIndex >= script.steps.size() && idle()) {
+    if (options_.endWhenIdle && !holding && stepIndex >= script.steps.size() && idle()) {
       result.reason = "Idle";
       break;
     }

@@ -15,6 +15,7 @@
 #include "player/headless/PlayScript.h"
 #include "player/headless/Transcript.h"
 #include "player/modules/BacklogModule.h"
+#include "player/modules/IContentView.h"
 
 namespace Scenara::Player {
 
@@ -54,6 +55,23 @@ struct HeadlessPlayOptions {
   // Play ends once the script is spent and nothing moves; off, it goes on until an end, the time
   // limit or a hook ends it.
   bool endWhenIdle = true;
+
+  // Asked every frame once the story has ended (the reason: "ChapterEnd", "EpisodeEnd",
+  // "JumpToChapter"): true keeps play running (a drawn end dialog waits for the reader; script
+  // steps still run), false ends it. None ends play at once.
+  std::function<bool(const std::string& reason)> holdEnding;
+  // A drawn content view (the game UI), made once in the player's world (after onWorldReady,
+  // before play): the recording view passes every call on to it. It must live until the player
+  // is destroyed. None: the transcript is all.
+  std::function<IContentView*(Runtime::World&)> buildView;
+  // How the script's reader steps act on the drawn view (pressing its buttons); each returns
+  // whether it could. Unset ones answer through the recording view.
+  struct Reader {
+    std::function<bool(size_t index)> choose;
+    std::function<bool(bool yes)> answer;
+    std::function<bool()> close;
+    std::function<bool()> backlog;
+  } reader;
 };
 
 struct HeadlessPlayResult {

@@ -96,6 +96,8 @@ PlayScript PlayScript::Parse(std::string_view text) {
       bare(PlayStep::Kind::Close);
     } else if (op == "closebox") {
       bare(PlayStep::Kind::CloseBox);
+    } else if (op == "backlog") {
+      bare(PlayStep::Kind::Backlog);
     } else if (op == "escape") {
       bare(PlayStep::Kind::Escape);
     } else if (op == "resume") {

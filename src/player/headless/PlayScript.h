@@ -11,6 +11,7 @@
 //   close           close the open message popup
 //   closebox        press the dialogue box's close button (hides the box, pauses the story)
 //   escape          press Escape
+//   backlog         press the backlog button (a drawn game UI opens the backlog)
 //   auto on|off     switch auto mode
 //   speed F         auto mode speed setting (0..1)
 //   typing on|off   typing animation setting
@@ -42,6 +43,7 @@ struct PlayStep {
     Typing,
     Set,
     Resume,
+    Backlog,
     Wait
   };
   Kind kind = Kind::Tap;

@@ -2,8 +2,14 @@
 // A content view without a screen: it records every call into a transcript and reveals text at a
 // fixed rate (characters per second, UTF-16 units of the visible text), so that typing, taps and
 // auto mode behave as with a real dialogue box. The headless player drives it once per frame and
-// answers choices and popups through it. Main thread.
+// answers choices and popups through it.
+//
+// With a forward view (a drawn game UI) it records every call and then passes it on: the drawn
+// view does the typing reveal, and its buttons answer popups through callbacks that keep this
+// view's record of the open popup up to date. Main thread.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +37,12 @@ class RecordingContentView : public IContentView {
   void ShowYesNo(const std::string& title, const std::string& text, std::function<void()> onYes,
                  std::function<void()> onNo) override;
 
-  // Advances the reveal by the frame's real time.
+  // Passes every call on to view after recording it (none: records only). Set it before the
+  // first call; the forward view must outlive this one.
+  void SetForward(IContentView* view) { forward_ = view; }
+  IContentView* Forward() const { return forward_; }
+
+  // Advances the reveal by the frame's real time (with a forward view: notes the end of its reveal).
   void Update(float dt);
 
   // The reader's side. Each returns false when there is nothing to answer.
@@ -45,7 +56,7 @@ class RecordingContentView : public IContentView {
   bool YesNoOpen() const { return popup_ && popup_->yesNo; }
   bool ReadyIconVisible() const { return readyIcon_; }
   bool TextBoxVisible() const { return textBoxVisible_; }
-  bool Revealing() const { return revealing_; }
+  bool Revealing() const;
   const std::string& Text() const { return text_; }
 
  private:
@@ -60,6 +71,8 @@ class RecordingContentView : public IContentView {
     std::function<void()> second;  // no
   };
 
+  std::function<void()> Answered(uint64_t serial, std::function<void()> action);
+
   Transcript& transcript_;
   float charsPerSecond_;
   std::string speaker_;
@@ -71,6 +84,9 @@ class RecordingContentView : public IContentView {
   bool readyIcon_ = false;
   std::vector<Choice> choices_;
   std::optional<Popup> popup_;
+  IContentView* forward_ = nullptr;
+  // Bumped for every popup shown or dismissed: an answer of an older popup leaves the record alone.
+  std::shared_ptr<uint64_t> popupSerial_ = std::make_shared<uint64_t>(0);
 };
 
 }  // namespace Scenara::Player

@@ -14,8 +14,8 @@ TEST(PlayScriptTest, ParsesEveryStep) {
       "tap 1500   # at 1.5 s\n"
       "\n"
       "choose 2\nchoose 0 paused\nrefuse\nyes\nno\nclose\nclosebox\nescape\n"
-      "auto on\nauto off\nspeed 0.25\ntyping off\nset hp 3\nset name\nresume\nwait 3000\nspace 40\ntapout");
-  ASSERT_EQ(s.steps.size(), 20u);
+      "auto on\nauto off\nspeed 0.25\ntyping off\nset hp 3\nset name\nresume\nwait 3000\nspace 40\ntapout\nbacklog");
+  ASSERT_EQ(s.steps.size(), 21u);
   EXPECT_EQ(s.steps[0].kind, PlayStep::Kind::Tap);
   EXPECT_FALSE(s.steps[0].atMs.has_value());
   EXPECT_EQ(s.steps[1].atMs, 1500);
@@ -34,11 +34,12 @@ TEST(PlayScriptTest, ParsesEveryStep) {
   EXPECT_EQ(s.steps[17].number, 3000);
   EXPECT_EQ(s.steps[18].atMs, 40);
   EXPECT_EQ(s.steps[19].kind, PlayStep::Kind::TapOutside);
+  EXPECT_EQ(s.steps[20].kind, PlayStep::Kind::Backlog);
 }
 
 TEST(PlayScriptTest, RejectsMalformedLinesWithTheirNumber) {
   for (const char* bad : {"jump x", "tap soon", "tap -1", "choose", "choose 1 later", "auto maybe", "speed 2",
-                          "speed x", "wait", "yes please", "set", "wait 99999999999"}) {
+                          "speed x", "wait", "yes please", "backlog now", "set", "wait 99999999999"}) {
     try {
       PlayScript::Parse(std::string("tap\n") + bad);
       ADD_FAILURE() << "accepted: " << bad;

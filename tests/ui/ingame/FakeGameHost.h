@@ -23,8 +23,12 @@ class FakeGameHost : public IGameUIHost {
   int rubies = 100;
   Answer answer = Answer::Succeed;
   std::optional<std::string> backlog;
+  // When set, the backlog text comes from here (a player's backlog module).
+  std::function<std::optional<std::string>()> backlogSource;
   // Told when a purchase starts and ends (true: a cover over the screen).
   std::function<void(bool)> onCover;
+  // Told when the backlog opens or closes (a session host pauses the story meanwhile).
+  std::function<void(bool)> onBacklogVisible;
 
   int priceAsks = 0, purchases = 0, textBoxVisible = -1, questionsVisible = -1, backlogVisible = -1;
   std::vector<std::string> notices;
@@ -55,10 +59,13 @@ class FakeGameHost : public IGameUIHost {
     }
   }
   bool Pending() const { return static_cast<bool>(pending_); }
-  std::optional<std::string> GetBacklogText() override { return backlog; }
+  std::optional<std::string> GetBacklogText() override { return backlogSource ? backlogSource() : backlog; }
   void NotifyTextBoxVisible(bool v) override { textBoxVisible = v, notices.push_back(v ? "box+" : "box-"); }
   void NotifyQuestionsVisible(bool v) override { questionsVisible = v, notices.push_back(v ? "choices+" : "choices-"); }
-  void NotifyBacklogVisible(bool v) override { backlogVisible = v, notices.push_back(v ? "backlog+" : "backlog-"); }
+  void NotifyBacklogVisible(bool v) override {
+    backlogVisible = v, notices.push_back(v ? "backlog+" : "backlog-");
+    if (onBacklogVisible) onBacklogVisible(v);
+  }
 
  private:
   std::string pendingId_;

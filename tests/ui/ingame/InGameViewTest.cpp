@@ -104,10 +104,7 @@ TEST(InGameView, TheLastBuiltViewIsTheInstanceAndFollowsTheScreen) {
   auto canvas = g.view->GetCanvas()->GetObject()->GetRectTransform();
   EXPECT_NEAR(canvas->Size().x, 1920, 0.01);
   EXPECT_NEAR(canvas->Size().y, 1080, 0.01);
-  Runtime::InputSnapshot s;
-  s.screenWidth = 1920;
-  s.screenHeight = 1200;
-  g.w.world.SetInput(s);
+  g.w.SetScreen(1920, 1200);
   g.w.Step(0.01);
   EXPECT_NEAR(canvas->Size().x, 1920.0 * 1080 / 1200, 0.01);
   g.view->GetObject()->DestroyImmediate();

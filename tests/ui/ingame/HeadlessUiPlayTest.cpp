@@ -24,7 +24,8 @@
 #include "ui/ingame/GameModalUI.h"
 #include "ui/ingame/GameTextUI.h"
 #include "ui/ingame/QuestionUI.h"
-#include "ui/ingame/UiPlayRig.h"
+#include "ui/headless/DrawnPlay.h"
+#include "ui/ingame/FakeGameHost.h"
 
 namespace Scenara::Player::UI {
 namespace {
@@ -47,12 +48,14 @@ TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
   ASSERT_NE(chapter, nullptr) << error;
   auto script = PlayScript::Parse(ReadText(kFixtures / "script.txt"));
 
-  Testing::UiPlayRig rig(kW, kH);
-  rig.host.prices["sealed-letter"] = 5;
-  rig.host.rubies = 12;
-  rig.host.answer = Testing::FakeGameHost::Answer::Hold;
+  Testing::FakeGameHost host;
+  host.prices["sealed-letter"] = 5;
+  host.rubies = 12;
+  host.answer = Testing::FakeGameHost::Answer::Hold;
+  DrawnPlay rig(kW, kH);
+  host.onCover = [&rig](bool shown) { rig.SetCoverVisible(shown); };
   HeadlessPlayOptions options;
-  rig.Install(options);
+  rig.Install(options, host);
   // The texts belong to the player's world: set them there, before the UI binds its labels.
   options.onWorldReady = [&](Runtime::World&) { I18nText::SetI18N(texts); };
   device->SetScreenSize(kW, kH);
@@ -76,17 +79,17 @@ TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
   };
   options.holdEnding = [&](const std::string& reason) {
     if (reason != "ChapterEnd") return false;
-    if (heldEndFrames++ == 0) rig.controller->ShowChapterEndModal(false, nullptr, nullptr, nullptr);
+    if (heldEndFrames++ == 0) rig.Controller()->ShowChapterEndModal(false, nullptr, nullptr, nullptr);
     return heldEndFrames < 6;
   };
-  rig.host.onBacklogVisible = [](bool open) { Engine::SetPaused(open); };
+  host.onBacklogVisible = [](bool open) { Engine::SetPaused(open); };
   std::vector<std::string> shots;
   options.afterFrame = [&](int) {
     ++frame;
-    auto box = rig.view->TextBox();
-    auto questions = rig.view->Questions();
-    auto modal = rig.view->Modal();
-    auto backlog = rig.view->Backlog();
+    auto box = rig.View()->TextBox();
+    auto questions = rig.View()->Questions();
+    auto modal = rig.View()->Modal();
+    auto backlog = rig.View()->Backlog();
     // The reveal: part of the first line shows a few frames in.
     if (box->IsVisible() && !box->IsComplete()) {
       ++typingFrames;
@@ -97,14 +100,14 @@ TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
                               questions->Choices()[0]->PriceText() != nullptr;
     // The paid choice: the first purchase is held; the second click meets the HUD; then the
     // purchase fails; the third click buys.
-    if (rig.host.Pending()) {
+    if (host.Pending()) {
       ++pendingFrames;
-      if (clicksAtFirstPurchase < 0) clicksAtFirstPurchase = rig.clicks;
-      if (rig.host.purchases == 1 && rig.clicks >= clicksAtFirstPurchase + 1 && rig.queued.empty() && pendingFrames > 8) {
-        purchasesWhileCovered = rig.host.purchases;
-        rig.host.Complete(false);
-      } else if (rig.host.purchases == 2 && pendingFrames > 12) {
-        rig.host.Complete(true);
+      if (clicksAtFirstPurchase < 0) clicksAtFirstPurchase = rig.Clicks();
+      if (host.purchases == 1 && rig.Clicks() >= clicksAtFirstPurchase + 1 && rig.Idle() && pendingFrames > 8) {
+        purchasesWhileCovered = host.purchases;
+        host.Complete(false);
+      } else if (host.purchases == 2 && pendingFrames > 12) {
+        host.Complete(true);
       }
     } else {
       pendingFrames = 0;
@@ -115,12 +118,12 @@ TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
       auto lines = backlog->ScrollView();
       if (backlogFrames == 4) {
         Runtime::Vector2 at;
-        if (!Testing::UiPlayRig::ScreenCentre(*lines->GetObject(), at)) ADD_FAILURE() << "the backlog is not on screen";
+        if (!DrawnPlay::ScreenCentre(*lines->GetObject(), at)) ADD_FAILURE() << "the backlog is not on screen";
         Runtime::FrameInputEvent wheel;
         wheel.type = Runtime::FrameInputEvent::Type::Scroll;
         wheel.position = at;
         wheel.scroll = 1;
-        rig.queued.push_back(wheel);
+        rig.Queue(wheel);
       }
       if (backlogFrames == 10) {
         scrolledTo = lines->GetObject()->GetComponent<Runtime::UI::ScrollRect>()->VerticalNormalizedPosition();
@@ -136,8 +139,8 @@ TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
     const std::pair<const char*, bool> moments[] = {
         {"typing", typingFrames == 6},
         {"choices", questions->IsVisible() && !premiumShown && questions->Choices().size() == 2},
-        {"premium", premiumShown && !rig.host.Pending() && rig.host.purchases == 0},
-        {"hud", rig.host.Pending() && pendingFrames == 1},
+        {"premium", premiumShown && !host.Pending() && host.purchases == 0},
+        {"hud", host.Pending() && pendingFrames == 1},
         {"popup", modal->IsAnyOpen() && modal->MessageView()->IsShown()},
         {"yesno", modal->IsAnyOpen() && modal->_confirm.Lock()->IsShown()},
         {"backlog", backlogFrames == 1},
@@ -157,7 +160,7 @@ TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
   // Lines saved from earlier readings come first, so the backlog is long enough to scroll.
   std::string earlier;
   for (int i = 1; i <= 30; ++i) earlier += "Mira: An earlier line, number " + std::to_string(i) + ".\n";
-  rig.host.backlogSource = [&player, earlier] { return earlier + player.BacklogText(); };
+  host.backlogSource = [&player, earlier] { return earlier + player.BacklogText(); };
   std::vector<std::string> transcript;
   player.GetTranscript().SetListener([&](const std::string& line) { transcript.push_back(line); });
   auto result = player.Play(chapter, script);
@@ -172,15 +175,15 @@ TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
   // Bought exactly once: the tap during the held purchase met the HUD, the failed purchase took
   // nothing, the tap after it bought the letter.
   EXPECT_EQ(purchasesWhileCovered, 1);
-  EXPECT_EQ(rig.host.purchases, 2);
-  EXPECT_EQ(rig.host.rubies, 7);
+  EXPECT_EQ(host.purchases, 2);
+  EXPECT_EQ(host.rubies, 7);
   EXPECT_TRUE(has("Dear Mira")) << "the paid choice led to the letter";
   EXPECT_TRUE(has("\"input\":\"yes\""));
   EXPECT_TRUE(has("Then it is settled"));
   EXPECT_TRUE(scrolled);
   EXPECT_GT(scrolledTo, 0.0f) << "the wheel scrolled the backlog back from its end";
-  EXPECT_EQ(rig.host.backlogVisible, 0) << "the backlog closed";
-  EXPECT_EQ(rig.host.notices.front(), "box-");
+  EXPECT_EQ(host.backlogVisible, 0) << "the backlog closed";
+  EXPECT_EQ(host.notices.front(), "box-");
 
   for (const char* name : {"typing", "choices", "premium", "hud", "popup", "yesno", "backlog", "backlog-scrolled", "chapter-end"}) {
     ASSERT_NE(std::find(shots.begin(), shots.end(), name), shots.end()) << "no picture of " << name;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "scene2d/SceneDataFile.h"
 #include "scene2d/transitions/SceneTransitions.h"
 #include "scenara/Cli.h"
+#include "scenara/PlayUi.h"
 
 namespace {
 
@@ -70,6 +72,11 @@ constexpr const char* kUsage =
     "--window        show the scene in a window and play with real clicks (a click on a clickable\n"
     "                object follows it; elsewhere it taps the story); the script is optional and\n"
     "                play goes on until the chapter ends or the window is closed\n"
+    "                With --window or --screenshot the game UI draws over the scene: the dialogue\n"
+    "                box, the choices (a click takes one; a paid choice costs 3 of 10 rubies), the\n"
+    "                popups (a click on a button answers), the backlog (its button, or the script\n"
+    "                step `backlog`; Escape closes it) and, at the end, the chapter-end dialog;\n"
+    "                script steps choose, yes, no and close then click the UI's buttons\n"
     "--screenshot DIR  play headless and write the scene as DIR/frame-MMMMMMM.png (MMMMMMM: the\n"
     "                play time in ms) after the first frame and then every --every MS (default 500)\n"
     "--size WxH      screen size in pixels (default: the scene's size, else 1080x1920)\n"
@@ -316,7 +323,14 @@ int RunPlay(const std::vector<std::string>& args) {
       return true;
     };
   }
+  // The game UI over the scene wherever something is drawn.
+  std::optional<Scenara::Tools::PlayUi> ui;
+  if (drawn) {
+    ui.emplace(options.screenWidth, options.screenHeight, window);
+    ui->Install(options);
+  }
   HeadlessPlayer player(options);
+  if (ui) ui->Attach(player, chapter);
   if (drawn && !renderer.Device()) return Fail("no graphics device: " + renderer.FailureReason());
   Scenara::Runtime::Random::SeedShared(static_cast<uint64_t>(seed));  // the player's world
   player.GetTranscript().SetListener([](const std::string& line) {

@@ -116,6 +116,7 @@ HeadlessPlayResult HeadlessPlayer::Play(std::shared_ptr<Chapter> chapter, const 
   // running and auto mode cannot advance.
   auto idle = [&] {
     if (Engine::IsPreparing() || Engine::FrozenFrames() > 0) return false;
+    if (options_.reader.busy && options_.reader.busy()) return false;
     if (m.content->deferredJumpId && running()) return false;
     if (m.qte->current && !m.qte->current->IsFinished()) return false;
     if (m.audio->AnyFadeRunning()) return false;

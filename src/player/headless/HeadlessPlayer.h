@@ -71,6 +71,9 @@ struct HeadlessPlayOptions {
     std::function<bool(bool yes)> answer;
     std::function<bool()> close;
     std::function<bool()> backlog;
+    // True while the drawn view is still acting on the reader's steps (clicks not yet delivered,
+    // a purchase outstanding): play is not idle meanwhile.
+    std::function<bool()> busy;
   } reader;
 };
 

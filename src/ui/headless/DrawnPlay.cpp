@@ -80,6 +80,7 @@ void DrawnPlay::Install(HeadlessPlayOptions& options, IGameUIHost& host) {
     auto box = view_ ? view_->TextBox() : nullptr;
     return box && Click(box->GetObject()->FindChild("Buttons/Backlog").get());
   };
+  options.reader.busy = [this] { return !queued_.empty() || CoverVisible(); };
   auto before = options.frameInput;
   options.frameInput = [this, before](InputSnapshot& snap) {
     if (before && !before(snap)) return false;

@@ -3,6 +3,7 @@
 #include "content/assets/TextureResource.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/World.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/Sprite.h"
 #include "runtime/gfx/Texture.h"
@@ -15,9 +16,10 @@ using namespace Scenara::Runtime;
 BuiltInResourceProvider::BuiltInResourceProvider() : DirectoryResourceProvider(AssetLocator::Root().string()) {}
 
 std::shared_ptr<BuiltInResourceProvider> DynamicImage::SharedProvider() {
-  // Shared by every dynamic image; the assets folder is chosen once at start-up.
-  static std::shared_ptr<BuiltInResourceProvider> provider = std::make_shared<BuiltInResourceProvider>();
-  return provider;
+  // One per world, over that world's assets folder.
+  World* w = World::Current();
+  if (!w) return std::make_shared<BuiltInResourceProvider>();
+  return w->Services().GetOrCreate<BuiltInResourceProvider>([] { return std::make_shared<BuiltInResourceProvider>(); });
 }
 
 void DynamicImage::OnEnable() {

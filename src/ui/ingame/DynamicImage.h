@@ -1,8 +1,8 @@
 #pragma once
 // An image whose picture is read by path from the app's own assets (BuiltInResourceProvider: the
 // assets folder the program runs with) while the widget is enabled, and released when it is
-// disabled; a path that cannot be read shows the plain black texture. All dynamic images share
-// one provider. Owned by its object; main thread.
+// disabled; a path that cannot be read shows the plain black texture. The dynamic images of a
+// world share one provider (a World service). Owned by its object; main thread.
 #include <memory>
 #include <string>
 

@@ -151,17 +151,34 @@ void UnregisterLayoutPart(Component& c) {
 
 // --- LayoutRebuilder ---
 
+namespace {
+
+void AddRoot(UiSystem& ui, Object& root) {
+  for (const auto& h : ui.dirtyRoots)
+    if (auto o = h.Lock(); o.get() == &root) return;
+  ui.dirtyRoots.push_back(root.GetHandle());
+}
+
+int Depth(const Object& o) {
+  int depth = 0;
+  for (const Object* p = o.ParentRaw(); p; p = p->ParentRaw()) ++depth;
+  return depth;
+}
+
+}  // namespace
+
 void LayoutRebuilder::MarkLayoutForRebuild(Object& object) {
   World* world = object.GetWorld();
   if (!world || object.IsDestroyPending()) return;
   auto& ui = UiSystem::Of(*world);
   if (ui.inLayout) return;
-  Object* root = &object;
-  for (Object* p = object.ParentRaw(); p && GroupOf(ui, *p); p = p->ParentRaw()) root = p;
-  if (!HasController(ui, *root)) return;
-  for (const auto& h : ui.dirtyRoots)
-    if (auto o = h.Lock(); o.get() == root) return;
-  ui.dirtyRoots.push_back(root->GetHandle());
+  // The nearest root: the object's own controllers lay out its children (and its parent group is
+  // asked after that whether it must follow); an object without one is laid out by its group.
+  if (HasController(ui, object)) {
+    AddRoot(ui, object);
+  } else if (Object* p = object.ParentRaw(); p && GroupOf(ui, *p)) {
+    AddRoot(ui, *p);
+  }
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(Object& object) {
@@ -187,18 +204,31 @@ void LayoutRebuilder::RebuildDirty(World& world) {
   std::vector<ObjectHandle> roots;
   roots.swap(ui.dirtyRoots);
   // Outer roots first: an outer layout may resize the rect an inner root lays its children out in.
-  std::vector<std::pair<int, ObjectPtr>> ordered;
-  for (const auto& h : roots) {
-    auto o = h.Lock();
-    if (!o || !o->ActiveInHierarchy()) continue;
-    int depth = 0;
-    for (const Object* p = o->ParentRaw(); p; p = p->ParentRaw()) ++depth;
-    ordered.emplace_back(depth, std::move(o));
-  }
-  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [depth, o] : ordered) {
-    RebuildRoot(ui, *o);
+  std::vector<std::pair<int, ObjectPtr>> pending;
+  auto queue = [&pending](ObjectPtr o) {
+    for (const auto& entry : pending)
+      if (entry.second == o) return;
+    const int depth = Depth(*o);
+    auto at = std::upper_bound(pending.begin(), pending.end(), depth, [](int d, const auto& e) { return d < e.first; });
+    pending.emplace(at, depth, std::move(o));
+  };
+  for (const auto& h : roots)
+    if (auto o = h.Lock(); o && o->ActiveInHierarchy()) queue(std::move(o));
+  std::vector<ObjectPtr> done;
+  while (!pending.empty()) {
+    ObjectPtr root = std::move(pending.front().second);
+    pending.erase(pending.begin());
+    Object* parent = root->ParentRaw();
+    LinearLayoutGroup* group = parent ? GroupOf(ui, *parent) : nullptr;
+    RebuildRoot(ui, *root);
     ++ui.layoutRebuilds;
+    done.push_back(root);
+    if (!group || !group->IsActiveAndEnabled() || !group->ChildSizesChangedSinceLastLayout(*root)) continue;
+    // The group must place its children anew; roots already done inside it may lie under a
+    // child it moves or resizes, so they follow it again.
+    queue(parent->shared_from_this());
+    for (const auto& d : done)
+      if (d != root && d->IsChildOf(*parent) && d->ActiveInHierarchy()) queue(d);
   }
   for (auto* g : ui.groups) g->RecordChildren();
   ui.inLayout = false;
@@ -316,9 +346,7 @@ float LinearLayoutGroup::StartOffset(int axis, float requiredSpace) const {
 }
 
 namespace {
-struct ChildSizes {
-  float min, preferred, flexible;
-};
+using ChildSizes = LinearLayoutGroup::ChildSizes;
 ChildSizes SizesOf(const UiSystem* ui, Object& child, int axis, bool control, bool expand) {
   ChildSizes s{};
   if (!control) {
@@ -344,8 +372,11 @@ void LinearLayoutGroup::CalcAlongAxis(int axis) {
   const bool across = vertical_ != (axis == 1);
   const UiSystem* ui = GetWorld() ? UiSystem::Find(*GetWorld()) : nullptr;
   Totals t{padding, padding, 0};
+  auto& sizes = childSizes_[axis];
+  sizes.clear();
   for (Object* child : children_) {
     const ChildSizes s = SizesOf(ui, *child, axis, control, expand);
+    sizes.push_back(s);
     if (across) {
       t.min = std::max(s.min + padding, t.min);
       t.preferred = std::max(s.preferred + padding, t.preferred);
@@ -359,6 +390,31 @@ void LinearLayoutGroup::CalcAlongAxis(int axis) {
   if (!across && !children_.empty()) t.min -= spacing_, t.preferred -= spacing_;
   t.preferred = std::max(t.min, t.preferred);
   total_[axis] = t;
+}
+
+bool LinearLayoutGroup::ChildSizesChangedSinceLastLayout(const Object& child) const {
+  const auto it = std::find(children_.begin(), children_.end(), &child);
+  if (it == children_.end()) return true;
+  const size_t index = static_cast<size_t>(it - children_.begin());
+  const UiSystem* ui = GetWorld() ? UiSystem::Find(*GetWorld()) : nullptr;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (childSizes_[axis].size() != children_.size()) return true;
+    const bool control = axis == 0 ? controlWidth_ : controlHeight_;
+    const bool expand = axis == 0 ? expandWidth_ : expandHeight_;
+    const ChildSizes now = SizesOf(ui, const_cast<Object&>(child), axis, control, expand);
+    const ChildSizes& was = childSizes_[axis][index];
+    const bool across = vertical_ != (axis == 1);
+    if (!across) {
+      // Along the axis every size of every child shares out the space.
+      if (!(now == was)) return true;
+    } else {
+      // Across it a child's extent is its min size up to the group's, or its preferred size when
+      // it is not flexible.
+      if (now.min != was.min || (now.flexible > 0) != (was.flexible > 0)) return true;
+      if (now.flexible <= 0 && now.preferred != was.preferred) return true;
+    }
+  }
+  return false;
 }
 
 void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {

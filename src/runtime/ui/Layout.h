@@ -4,11 +4,15 @@
 // place their children in a row or a column with padding, spacing, child alignment, child size
 // control and expansion; a content-size fitter sizes its own rect to its preferred or minimum size).
 //
-// Changes only mark a layout root dirty (the topmost object above the change that a group
-// lays out); the world's layout phase then rebuilds each dirty root once: every element's
-// horizontal input bottom up, every controller's horizontal layout top down, then the same
-// vertically. Nothing is computed for what did not change. ForceRebuildLayoutImmediate rebuilds a
-// subtree at once (a modal that must be measured before it shows). Main thread.
+// Changes only mark the nearest layout root dirty: the changed object when it has a layout
+// controller, else the group that lays it out. The world's layout phase rebuilds each dirty root
+// (outer ones first): every element's horizontal input bottom up, every controller's horizontal
+// layout top down, then the same vertically. A root goes on to its parent group only when the
+// sizes that group reads of it changed in a way that moves its children (along the group's axis
+// any of min, preferred and flexible size; across it the min size, and the preferred size where
+// nothing is flexible), so one changed label in a row of a long column lays out its row alone.
+// Nothing is computed for what did not change. ForceRebuildLayoutImmediate rebuilds a subtree at
+// once (a modal that must be measured before it shows). Main thread.
 #include <vector>
 
 #include "runtime/core/Component.h"
@@ -148,6 +152,9 @@ class LinearLayoutGroup : public Component, public ILayoutElement, public ILayou
   // Notices children shown, hidden, added or resized behind layout's back (the layout phase asks).
   bool ChildrenChangedSinceLastLayout();
   void RecordChildren();
+  // Whether the sizes this group reads of child differ from those of its last layout in a way
+  // that would place its children otherwise (true for a child it did not lay out).
+  bool ChildSizesChangedSinceLastLayout(const Object& child) const;
 
  protected:
   void OnEnable() override;
@@ -159,6 +166,14 @@ class LinearLayoutGroup : public Component, public ILayoutElement, public ILayou
   struct Totals {
     float min = 0, preferred = 0, flexible = 0;
   };
+ public:
+  // What the group reads of one child on an axis.
+  struct ChildSizes {
+    float min = 0, preferred = 0, flexible = 0;
+    bool operator==(const ChildSizes&) const = default;
+  };
+
+ private:
   struct ChildSignature {
     const Object* object;
     bool active;
@@ -181,6 +196,7 @@ class LinearLayoutGroup : public Component, public ILayoutElement, public ILayou
   bool reverse_ = false;
   Totals total_[2];
   std::vector<Object*> children_;
+  std::vector<ChildSizes> childSizes_[2];  // per axis, as children_ at the last input pass
   std::vector<ChildSignature> recorded_;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/gfx/GfxTestDevice.h"
+#include <functional>
+
 #include "runtime/ui/Layout.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/Tween.h"
@@ -91,6 +93,104 @@ TEST(LayoutTest, RebuildsOnlyWhatChanged) {
   s.Step();
   EXPECT_EQ(LayoutRebuilder::RebuildCount(s.world), mid + 1);
   EXPECT_GT(row->GetRectTransform()->Size().x, narrow + 40);
+}
+
+// Counts the layout input passes that reach its object.
+class CountingElement : public LayoutElement {
+ public:
+  int passes = 0;
+  void CalculateLayoutInputHorizontal() override { ++passes; }
+};
+
+// A column of rows, each a label and a counting element at their preferred widths; the even rows
+// are 30 high, the odd ones as high as their label.
+struct RowsScene : UiScene {
+  std::shared_ptr<VerticalLayoutGroup> column;
+  std::vector<std::shared_ptr<Text>> labels;
+  std::vector<std::shared_ptr<CountingElement>> counters;
+  std::vector<ObjectPtr> rows;
+  explicit RowsScene(bool expandWidth) : UiScene(540, 960) {
+    auto page = At(Root(), "Page", 0, 0, 500, 900);
+    column = page->AddComponent<VerticalLayoutGroup>();
+    column->SetSpacing(4);
+    column->SetChildForceExpandHeight(false);
+    column->SetChildForceExpandWidth(expandWidth);
+    for (int i = 0; i < 10; ++i) {
+      auto row = CreateUiObject("Row", page.get());
+      auto layout = row->AddComponent<HorizontalLayoutGroup>();
+      layout->SetSpacing(6);
+      layout->SetChildForceExpandWidth(false);
+      if (i % 2 == 0) row->AddComponent<LayoutElement>()->SetPreferredHeight(30);
+      labels.push_back(AddText(*row, "Label", "Label " + std::to_string(i), 20));
+      auto counted = CreateUiObject("Counted", row.get());
+      counters.push_back(counted->AddComponent<CountingElement>());
+      counters.back()->SetPreferredWidth(40);
+      rows.push_back(row);
+    }
+  }
+  // Every rect below the page, in order.
+  std::vector<LayoutRect> Rects() {
+    std::vector<LayoutRect> out;
+    std::vector<Object*> stack{Root().FindChild("Page").get()};
+    while (!stack.empty()) {
+      Object* o = stack.back();
+      stack.pop_back();
+      if (const RectTransform* rt = o->GetRectTransform()) {
+        LayoutRect r = rt->Rect();
+        r.x += rt->LocalPosition().x, r.y += rt->LocalPosition().y;
+        out.push_back(r);
+      }
+      for (const auto& c : o->Children()) stack.push_back(c.get());
+    }
+    return out;
+  }
+};
+
+TEST(LayoutTest, AChangedLabelLaysOutItsRowAloneWhenTheColumnKeepsTheRowsSize) {
+  RowsScene s(true);
+  s.Steps(2);
+  for (auto& c : s.counters) c->passes = 0;
+  s.labels[3]->SetText("A label that is a good deal longer");
+  s.Step();
+  EXPECT_GT(s.counters[3]->passes, 0);
+  for (int i : {0, 2, 4, 9}) EXPECT_EQ(s.counters[static_cast<size_t>(i)]->passes, 0) << "row " << i;
+  // The row laid out alone ends where a full layout of the page puts everything.
+  const auto incremental = s.Rects();
+  LayoutRebuilder::ForceRebuildLayoutImmediate(*s.Root().FindChild("Page"));
+  const auto full = s.Rects();
+  ASSERT_EQ(incremental.size(), full.size());
+  for (size_t i = 0; i < full.size(); ++i) EXPECT_EQ(incremental[i], full[i]) << "rect " << i;
+}
+
+TEST(LayoutTest, ChangesThatMoveTheOtherRowsLayOutTheColumnAsAFullLayoutWould) {
+  // Without forced expansion the column gives each row its preferred width, so a label's
+  // width reaches the column; heights reach it along its axis.
+  for (bool expand : {false, true}) {
+    RowsScene s(expand);
+    s.Steps(2);
+    const std::vector<std::function<void()>> changes = {
+        [&] { s.labels[2]->SetText("A much longer label than the others"); },
+        [&] { s.labels[2]->SetText("x"); },
+        [&] { s.labels[3]->SetFontSize(40); },
+        [&] { s.labels[3]->SetText("Taller and wider now"); },
+        [&] { s.rows[4]->GetComponent<LayoutElement>()->SetPreferredHeight(80); },
+        [&] { s.rows[1]->SetActive(false); },
+        [&] { s.rows[7]->GetComponent<HorizontalLayoutGroup>()->SetPadding({30, 0, 0, 0}); },
+        [&] { s.counters[8]->SetPreferredWidth(300); },
+        [&] { s.rows[1]->SetActive(true); },
+        [&] { s.column->SetSpacing(12); },
+    };
+    for (size_t k = 0; k < changes.size(); ++k) {
+      changes[k]();
+      s.Step();
+      const auto incremental = s.Rects();
+      LayoutRebuilder::ForceRebuildLayoutImmediate(*s.Root().FindChild("Page"));
+      const auto full = s.Rects();
+      ASSERT_EQ(incremental.size(), full.size());
+      for (size_t i = 0; i < full.size(); ++i)
+        EXPECT_EQ(incremental[i], full[i]) << "change " << k << ", rect " << i << (expand ? ", expanding" : "");
+    }
+  }
 }
 
 TEST(LayoutTest, RowSharesSpareSpaceByFlexibleSize) {

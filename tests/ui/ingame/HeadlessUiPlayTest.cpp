@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "player/engine/Engine.h"
+#include "player/modules/Content.h"
 #include "player/headless/ChapterFile.h"
 #include "player/headless/PlayScript.h"
 #include "runtime/core/World.h"
@@ -191,6 +192,53 @@ TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
                                  kExpected / ("play-" + std::string(name) + ".png"));
   }
   I18nText::Reset();
+}
+
+}  // namespace
+}  // namespace Scenara::Player::UI
+
+namespace Scenara::Player::UI {
+namespace {
+
+// The dialogue box's own buttons in play: auto on and off again, and the close button that hides
+// the box until the next tap.
+TEST(HeadlessUiPlay, TheAutoButtonTogglesAutoModeAndTheCloseButtonHidesTheBox) {
+  std::string error;
+  auto chapter = ReadChapterFile(ReadText(kFixtures / "chapter.json"), error);
+  ASSERT_NE(chapter, nullptr) << error;
+  Testing::FakeGameHost host;
+  DrawnPlay rig(270, 480);
+  HeadlessPlayOptions options;
+  rig.Install(options, host);
+  options.endWhenIdle = false;
+  int frame = 0;
+  std::vector<bool> autoModes;
+  bool hiddenByClose = false, shownByTap = false;
+  options.afterFrame = [&](int) {
+    ++frame;
+    auto content = Content::Current();
+    auto box = rig.View()->TextBox();
+    auto button = [&](const char* name) { return box->GetObject()->FindChild(std::string("Buttons/") + name).get(); };
+    if (frame == 10 || frame == 20) {
+      autoModes.push_back(content->autoMode);
+      rig.Click(button(content->autoMode ? "AutoOn" : "AutoOff"));
+    }
+    if (frame == 30) {
+      autoModes.push_back(content->autoMode);
+      EXPECT_EQ(button("AutoOff")->ActiveSelf(), !content->autoMode);
+      EXPECT_EQ(button("AutoOn")->ActiveSelf(), content->autoMode);
+      rig.Click(button("Close"));
+    }
+    if (frame == 35) hiddenByClose = !box->IsVisible() && content->paused;
+    if (frame > 40 && box->IsVisible()) shownByTap = true;
+    return frame < 60;
+  };
+  HeadlessPlayer player(options);
+  auto result = player.Play(chapter, PlayScript::Parse("wait 1300\ntap"));
+  EXPECT_EQ(result.reason, "Closed");
+  EXPECT_EQ(autoModes, (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(hiddenByClose);
+  EXPECT_TRUE(shownByTap) << "the tap after the close button showed the box again";
 }
 
 }  // namespace

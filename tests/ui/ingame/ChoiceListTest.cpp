@@ -25,7 +25,9 @@ TEST_P(ChoiceTemplate, PaidChoicesFromOneRubyShowTheirPrice) {
   EXPECT_EQ(choice->GetObject()->Name(), GetParam().premium ? "PremiumChoice" : "Choice");
   auto price = choice->PriceText();
   EXPECT_EQ(price != nullptr, GetParam().premium);
-  if (price) EXPECT_EQ(price->GetText(), GetParam().label);
+  if (price) {
+    EXPECT_EQ(price->GetText(), GetParam().label);
+  }
   EXPECT_EQ(choice->ChoiceText()->GetText(), "Take it");
   EXPECT_TRUE(choice->GetObject()->ActiveSelf());
   choice->OnClick();

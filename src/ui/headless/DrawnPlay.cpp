@@ -5,7 +5,8 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/UiFactory.h"
-#include "ui/UiCanvas.h"
+#include "ui/menus/LoadingScene.h"
+#include "ui/menus/LoadingUI.h"
 #include "ui/ingame/GameModalUI.h"
 #include "ui/ingame/GameTextUI.h"
 #include "ui/ingame/QuestionUI.h"
@@ -45,14 +46,23 @@ Object* DrawnPlay::DialogButton(const std::string& name) const {
   return nullptr;
 }
 
-void DrawnPlay::SetCoverVisible(bool visible) {
-  if (auto o = cover_.Lock(); o && o->ActiveSelf() != visible) o->SetActive(visible);
-}
+void DrawnPlay::SetCoverVisible(bool visible) { LoadingUI::SetHudVisible(visible); }
 
-bool DrawnPlay::CoverVisible() const {
-  auto o = cover_.Lock();
-  return o && o->ActiveSelf();
-}
+bool DrawnPlay::CoverVisible() const { return LoadingUI::IsHudWanted(); }
+
+namespace {
+
+// The loading cover shows from the loading layer's start until the app hides it; a play has
+// nothing to download, so it goes as soon as the layer has started (before the first picture).
+class HideLoadingCover : public Component {
+ protected:
+  void Start() override {
+    LoadingUI::SetScreenVisible(false);
+    Destroy();
+  }
+};
+
+}  // namespace
 
 void DrawnPlay::Install(HeadlessPlayOptions& options, IGameUIHost& host) {
   options.screenWidth = width_;
@@ -61,12 +71,9 @@ void DrawnPlay::Install(HeadlessPlayOptions& options, IGameUIHost& host) {
     view_ = GameUIView::Build(world, width_, height_);
     controller_ = std::make_unique<GameUIController>();
     controller_->host = &host;
-    auto canvas = CreateScreenCanvas(world, "Loading HUD", CanvasOrder::kLoadingHud);
-    auto cover = RUI::AddImage(*canvas->GetObject(), "HUD", Color{0, 0, 0, 0.35f});
-    RUI::Stretch(*cover->GetObject()->GetRectTransform());
-    cover->SetRaycastTarget(true);  // the taps stop here while it shows
-    cover->GetObject()->SetActive(false);
-    cover_ = cover->GetObject()->GetHandle();
+    // The loading layers with their HUD, which takes the taps while a purchase is outstanding.
+    auto loading = CreateLoadingLayers(world, width_, height_, std::nullopt).loading;
+    if (loading && loading->GetObject()) loading->GetObject()->AddComponent<HideLoadingCover>();
     return controller_.get();
   };
   options.reader.choose = [this](size_t index) {

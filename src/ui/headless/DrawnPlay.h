@@ -3,8 +3,9 @@
 // player gets the in-game view and its controller (with the caller's host) as its drawn view,
 // and the script's reader steps (choose, yes / no, close, backlog) become clicks on the UI's own
 // buttons, delivered as the pointer events of the next frames, as a reader's taps would reach
-// them: a cover over the screen then takes them instead. A stand-in for the loading HUD (a cover
-// that takes every tap, on the HUD's canvas) can be shown while a purchase is outstanding.
+// them: a cover over the screen then takes them instead. The loading layers come with the UI, so
+// the loading HUD (which takes every tap while it shows) can be shown while a purchase is
+// outstanding; the loading cover goes as play begins.
 //
 // One per play; it must outlive the HeadlessPlayer it is installed into. Main thread.
 #include <deque>
@@ -43,7 +44,7 @@ class DrawnPlay {
   // The named button ("OK", "Confirm", "Cancel", "Continue", ...) of the dialog the in-game
   // modal layer shows, or none.
   Runtime::Object* DialogButton(const std::string& name) const;
-  // Shows or hides the loading HUD stand-in.
+  // Shows or hides the loading HUD (LoadingUI::SetHudVisible).
   void SetCoverVisible(bool visible);
   bool CoverVisible() const;
 
@@ -54,7 +55,6 @@ class DrawnPlay {
   int width_, height_;
   std::unique_ptr<GameUIController> controller_;
   std::shared_ptr<GameUIView> view_;
-  Runtime::ObjectHandle cover_;
   std::deque<Runtime::FrameInputEvent> queued_;
   int clicks_ = 0;
 };

@@ -9,7 +9,7 @@
 #include "player/modules/text/TypewriterText.h"
 #include "ui/UiCanvas.h"
 #include "ui/i18n/I18nText.h"
-#include "ui/detail/PlainLook.h"
+#include "ui/Theme.h"
 #include "ui/menus/NoBreakText.h"
 #include "ui/modals/ModalScene.h"
 
@@ -179,58 +179,59 @@ namespace {
 
 // A column of buttons in a dialog's body, each with the height of the dialog buttons.
 Handle<Object> ColumnButton(Object& body, const std::string& name, const std::string& key, bool primary,
-                            std::function<void()> onClick) {
-  auto button = AddDialogButton(body, name, key, primary, std::move(onClick));
-  button->GetObject()->AddComponent<RUI::LayoutElement>()->SetPreferredHeight(detail::Look::kButtonHeight);
+                            const ThemeMetrics& m, std::function<void()> onClick) {
+  auto button = AddDialogButton(body, name, key, primary, m, std::move(onClick));
+  button->GetObject()->AddComponent<RUI::LayoutElement>()->SetPreferredHeight(m.buttonHeight);
   return button->GetObject()->GetHandle();
 }
 
 }  // namespace
 
-std::shared_ptr<GameModalUI> GameModalUI::Build(World& world) {
-  auto canvas = CreateScreenCanvas(world, "In-game modals", CanvasOrder::kGameModals);
+std::shared_ptr<GameModalUI> GameModalUI::Build(World& world, int width, int height) {
+  const ThemeMetrics& m = Theme::MetricsFor(width, height);
+  auto canvas = CreateScreenCanvas(world, "In-game modals", CanvasOrder::kGameModals, width, height);
   auto layerObject = CreateModalLayerObject(*canvas->GetObject(), "GameModalUI");
   auto layer = layerObject->AddComponent<GameModalUI>();
-  layer->SetMessageView(CreateMessageView(*layerObject));
-  layer->_confirm = CreateConfirmView(*layerObject);
+  layer->SetMessageView(CreateMessageView(*layerObject, m));
+  layer->_confirm = CreateConfirmView(*layerObject, m);
 
   {
-    DialogParts parts = CreateDialogParts(*layerObject, "ChapterEnd", false, true);
+    DialogParts parts = CreateDialogParts(*layerObject, "ChapterEnd", false, true, m);
     auto view = parts.view->AddComponent<ModalChapterEnd>();
     parts.message->SetText("CHAPTER_END_MESSAGE");
     view->_message = parts.message;
     Handle<ModalChapterEnd> v(view);
-    view->_restartFree = ColumnButton(*parts.body, "RestartFree", "BUTTON_RESTART_FREE", false, [v] {
+    view->_restartFree = ColumnButton(*parts.body, "RestartFree", "BUTTON_RESTART_FREE", false, m, [v] {
       if (auto m = v.Lock()) m->OnRestart();
     });
-    view->_restartTicket = ColumnButton(*parts.body, "RestartTicket", "BUTTON_RESTART_TICKET", false, [v] {
+    view->_restartTicket = ColumnButton(*parts.body, "RestartTicket", "BUTTON_RESTART_TICKET", false, m, [v] {
       if (auto m = v.Lock()) m->OnRestart();
     });
-    view->_continue = ColumnButton(*parts.body, "Continue", "BUTTON_CONTINUE", true, [v] {
+    view->_continue = ColumnButton(*parts.body, "Continue", "BUTTON_CONTINUE", true, m, [v] {
       if (auto m = v.Lock()) m->OnContinue();
     });
-    view->_dramaList = ColumnButton(*parts.body, "DramaList", "BUTTON_DRAMA_LIST", false, [v] {
+    view->_dramaList = ColumnButton(*parts.body, "DramaList", "BUTTON_DRAMA_LIST", false, m, [v] {
       if (auto m = v.Lock()) m->OnDramaList();
     });
     parts.buttons->SetActive(false);
     layer->_chapterEnd = view;
   }
   {
-    DialogParts parts = CreateDialogParts(*layerObject, "GameEnd", false, true);
+    DialogParts parts = CreateDialogParts(*layerObject, "GameEnd", false, true, m);
     auto view = parts.view->AddComponent<ModalGameEnd>();
     parts.message->SetText("GAME_END_MESSAGE");
     view->_message = parts.message;
     Handle<ModalGameEnd> v(view);
-    view->_restartChapter = ColumnButton(*parts.body, "RestartChapter", "RESTART_CHAPTER", false, [v] {
+    view->_restartChapter = ColumnButton(*parts.body, "RestartChapter", "RESTART_CHAPTER", false, m, [v] {
       if (auto m = v.Lock()) m->OnRestartChapter();
     });
-    view->_restartEpisode = ColumnButton(*parts.body, "RestartEpisode", "RESTART_EPISODE", false, [v] {
+    view->_restartEpisode = ColumnButton(*parts.body, "RestartEpisode", "RESTART_EPISODE", false, m, [v] {
       if (auto m = v.Lock()) m->OnRestartEpisode();
     });
-    view->_selectSeason = ColumnButton(*parts.body, "SelectSeason", "BUTTON_SELECT_SEASON", true, [v] {
+    view->_selectSeason = ColumnButton(*parts.body, "SelectSeason", "BUTTON_SELECT_SEASON", true, m, [v] {
       if (auto m = v.Lock()) m->OnSelectSeason();
     });
-    view->_dramaList = ColumnButton(*parts.body, "DramaList", "BUTTON_DRAMA_LIST", false, [v] {
+    view->_dramaList = ColumnButton(*parts.body, "DramaList", "BUTTON_DRAMA_LIST", false, m, [v] {
       if (auto m = v.Lock()) m->OnDramaList();
     });
     parts.buttons->SetActive(false);

@@ -94,8 +94,9 @@ class ModalGameEndRequest : public IModalRequest {
 
 class GameModalUI : public ModalUI {
  public:
-  // The layer with its four views on a screen canvas of its own in world.
-  static std::shared_ptr<GameModalUI> Build(Runtime::World& world);
+  // The layer with its four views on a screen canvas of its own in world, for a screen of
+  // width x height pixels.
+  static std::shared_ptr<GameModalUI> Build(Runtime::World& world, int width, int height);
 
   Runtime::Handle<ModalConfirm> _confirm;
   Runtime::Handle<ModalChapterEnd> _chapterEnd;

@@ -274,7 +274,7 @@ std::shared_ptr<GameUIView> GameUIView::Build(World& world, int width, int heigh
   view->_textBox = BuildTextBox(*canvasObject, *view, m);
   view->_backlog = BuildBacklog(*canvasObject, m);
   root->SetLayerRecursively(kInGameLayer);
-  view->_modal = GameModalUI::Build(world);
+  view->_modal = GameModalUI::Build(world, width, height);
   // The parts start hidden, as the content module expects them.
   view->TextBox()->GetObject()->SetActive(false);
   return view;

@@ -19,6 +19,7 @@
 #include "runtime/gfx/SceneRenderer.h"
 #include "runtime/ui/ScrollRect.h"
 #include "runtime/ui/Text.h"
+#include "support/FixtureFiles.h"
 #include "ui/GoldenPicture.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/ingame/BacklogUI.h"
@@ -35,10 +36,7 @@ namespace fs = std::filesystem;
 const fs::path kFixtures = fs::path(SCENARA_SOURCE_DIR) / "tests/ui/fixtures/ingame";
 const fs::path kExpected = fs::path(SCENARA_SOURCE_DIR) / "tests/ui/fixtures/expected";
 
-std::string ReadText(const fs::path& p) {
-  auto bytes = Testing::ReadFileBytes(p);
-  return std::string(bytes.begin(), bytes.end());
-}
+using Scenara::Testing::ReadText;
 
 TEST(HeadlessUiPlay, ReadsTheChapterWithTheUiAndMatchesTheReferencePictures) {
   SCENARA_REQUIRE_GL();

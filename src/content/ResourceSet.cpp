@@ -163,14 +163,25 @@ void ResourceSet::FinishRun(const std::shared_ptr<LoadRun>& run) {
   if (onComplete) onComplete();  // may destroy this set: nothing after this line
 }
 
-void ResourceSet::Cancel() {
-  for (auto& run : runs_) {
-    run->set = nullptr;
-    run->cancelled = true;
-    run->onComplete = nullptr;
-  }
+std::vector<std::function<void()>> ResourceSet::CancelRuns() {
+  std::vector<std::function<void()>> dropped;
+  std::vector<std::shared_ptr<LoadRun>> runs = std::move(runs_);
   runs_.clear();
   loading_ = false;
+  for (auto& run : runs) {
+    run->set = nullptr;
+    run->cancelled = true;
+    dropped.push_back(std::move(run->onComplete));
+    run->onComplete = nullptr;
+  }
+  return dropped;
+}
+
+void ResourceSet::Cancel() {
+  // Released once the set is consistent again: what a dropped completion owns may call back
+  // into the set when it goes.
+  auto dropped = CancelRuns();
+  dropped.clear();
 }
 
 void ResourceSet::MoveEntriesFrom(ResourceSet* previous, bool keepMarked) {
@@ -203,7 +214,7 @@ void ResourceSet::MoveEntriesFrom(ResourceSet* previous, bool keepMarked) {
 }
 
 void ResourceSet::UnloadAll() {
-  Cancel();
+  auto dropped = CancelRuns();
   const std::vector<std::string> keys = order_;
   for (const std::string& key : keys) {
     auto it = entries_.find(key);
@@ -217,6 +228,7 @@ void ResourceSet::UnloadAll() {
   entries_.clear();
   order_.clear();
   recentLists_.reset();
+  dropped.clear();  // last, as in Cancel
 }
 
 const ResourceSet::Entry* ResourceSet::FindEntry(const std::string& key) const {

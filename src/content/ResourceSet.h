@@ -13,7 +13,9 @@
 // Completion runs exactly once per Load: a resource that reports twice is ignored (with a
 // warning), a resource whose Load throws is logged and counted as failed. A resource that never
 // reports keeps the set loading; Cancel (or UnloadAll, or destroying the set) stops waiting, and
-// the completion of that load then never runs. PendingKeys tells which entries have not reported.
+// the completion of that load then never runs: it is released (what it owns is destroyed) once
+// the set is consistent, so an owner can tell a dropped load from a pending one. PendingKeys tells
+// which entries have not reported.
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,6 +118,8 @@ class ResourceSet : public IResourceCollector, public INodeBuildContext {
   void InsertEntry(const std::string& key, Entry entry);
   Entry TakeEntry(const std::string& key);
   void FinishRun(const std::shared_ptr<LoadRun>& run);
+  // Stops every pending load and hands back their completions, not run, for the caller to release.
+  std::vector<std::function<void()>> CancelRuns();
 
   std::unordered_map<std::string, Entry> entries_;
   std::vector<std::string> order_;

@@ -1,13 +1,16 @@
 // Live description update: when new node descriptions arrive while objects are alive, each live
-// object whose description changed is brought up to date. Moves and scales of group nodes (and of
-// the kinds whose factories have an in-place form) are applied to the running nodes; any other
-// change rebuilds the object's tree after the resources of the new tree have loaded, the engine
-// paused meanwhile when it was running. The caller's callback runs exactly once.
+// object whose description changed is brought up to date. Moves and scales of group and anchor
+// nodes, and changes inside a variants node's values, are applied to the running nodes (the kinds
+// whose factories have an in-place form); any other change rebuilds the object's tree after the
+// resources of the new tree have loaded, the engine paused meanwhile when it was running. The
+// caller's callback runs exactly once, also when the resource set drops the load (cancelled,
+// unloaded or destroyed before it completed): the objects then keep their old trees.
 #include <typeinfo>
 
 #include "content/ResourceSet.h"
 #include "player/engine/Engine.h"
 #include "player/serialization/JsonValue.h"
+#include "runtime/core/Log.h"
 #include "scene2d/Scene2D.h"
 
 namespace Scenara::Player {
@@ -107,9 +110,26 @@ void Scene2D::LiveUpdateDescriptions(Callback onFinish) {
         CollectNodeResources(resources.get(), nullptr, after.get(), v);
       }
     }
+    // The set drops a load's completion when it is cancelled, unloaded or destroyed first; the
+    // guard goes with the completion and then ends the update as failed, so the pause it took
+    // does not outlast it.
+    struct DroppedLoad {
+      std::shared_ptr<Run> run;
+      size_t objects = 0;
+      ~DroppedLoad() {
+        if (run->finished) return;
+        Runtime::Log::Warning("Scene2D: live update of " + std::to_string(objects) +
+                              " object(s) failed: their resources were unloaded before they loaded; the objects "
+                              "keep their old nodes");
+        run->Finish();
+      }
+    };
+    auto dropped = std::make_shared<DroppedLoad>();
+    dropped->run = run;
+    dropped->objects = pending->size();
     std::weak_ptr<Runtime::Component> self = shared_from_this();
     std::weak_ptr<ResourceSet> weakResources = resources;
-    resources->Load([self, weakResources, pending, run] {
+    resources->Load([self, weakResources, pending, run, dropped] {
       auto module = std::static_pointer_cast<Scene2D>(self.lock());
       auto set = weakResources.lock();
       if (module && set) {

@@ -122,6 +122,33 @@ TEST_F(ResourceSetTest, SilentMemberCanBeCancelledAndLateReportsAreIgnored) {
   EXPECT_EQ(*set.Get<DeferredResource>("late"), "late");
 }
 
+// A dropped completion is released, not run, once the set is consistent again, so what it owns can
+// tell that its load ended (and may even use the set again).
+TEST_F(ResourceSetTest, DroppedCompletionIsReleasedAfterTheSetSettles) {
+  struct OnRelease {
+    std::function<void()> action;
+    ~OnRelease() { action(); }
+  };
+  for (bool unload : {false, true}) {
+    ResourceSet set;
+    set.Add<NeverReportResource>("quiet");
+    int done = 0, released = 0, reloaded = 0;
+    auto owned = std::make_shared<OnRelease>();
+    owned->action = [&] {
+      ++released;
+      EXPECT_FALSE(set.IsLoading());
+      set.Add<TextResource>("a");
+      set.Load([&] { ++reloaded; });
+    };
+    set.Load([&done, owned] { ++done; });
+    owned.reset();
+    if (unload) set.UnloadAll(); else set.Cancel();
+    EXPECT_EQ(done, 0) << unload;
+    EXPECT_EQ(released, 1) << unload;
+    EXPECT_EQ(reloaded, 1) << unload;
+  }
+}
+
 TEST_F(ResourceSetTest, CompletionMayDestroyTheSetThatRunsIt) {
   auto set = std::make_shared<ResourceSet>();
   set->Add<TextResource>("a");

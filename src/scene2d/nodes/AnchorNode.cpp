@@ -36,6 +36,20 @@ std::shared_ptr<Node> AnchorNode::Create(INodeBuildContext&, const NodeDescripti
   return node;
 }
 
+std::optional<bool> AnchorNode::UpdateInPlace(Node* node, const NodeDescription& before, const NodeDescription& after,
+                                              const InPlaceUpdate&) {
+  auto* old = dynamic_cast<const Description*>(&before);
+  auto* now = dynamic_cast<const Description*>(&after);
+  if (old == nullptr || now == nullptr) return std::nullopt;
+  if (old->layer != now->layer) return false;
+  auto* anchor = dynamic_cast<AnchorNodeInstance*>(node);
+  if (anchor == nullptr) return true;
+  if (old->x != now->x) anchor->SetPositionX(now->x);
+  if (old->y != now->y) anchor->SetPositionY(now->y);
+  if (old->scale != now->scale) anchor->SetScale(now->scale);
+  return true;
+}
+
 }  // namespace Scene2DNodes
 
 AnchorNodeInstance::AnchorNodeInstance(const std::optional<std::string>& id, TransformNodeInstance* parentNode,

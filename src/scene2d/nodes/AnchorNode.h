@@ -30,6 +30,10 @@ class AnchorNode : public INodeFactory {
   // by then, without a transform).
   std::shared_ptr<Node> Create(INodeBuildContext& context, const NodeDescription& description,
                                TransformNodeInstance* parent) override;
+  // Live description update: a changed layer needs a rebuild; a changed position or scale is set
+  // on the running anchor (nothing to set when there is none, or it is not an anchor).
+  std::optional<bool> UpdateInPlace(Node* node, const NodeDescription& before, const NodeDescription& after,
+                                    const InPlaceUpdate& recurse) override;
 };
 
 }  // namespace Scene2DNodes

@@ -32,4 +32,23 @@ std::shared_ptr<Node> VariantsNode::Create(INodeBuildContext&, const NodeDescrip
   return TransformNodeInstance::Make(description.id, parent);
 }
 
+std::optional<bool> VariantsNode::UpdateInPlace(Node* node, const NodeDescription& before,
+                                                const NodeDescription& after, const InPlaceUpdate& recurse) {
+  auto* old = dynamic_cast<const Description*>(&before);
+  auto* now = dynamic_cast<const Description*>(&after);
+  if (old == nullptr || now == nullptr) return std::nullopt;
+  if (old->name != now->name) return false;
+  if (old->values.has_value() != now->values.has_value()) return false;
+  if (!now->values) return true;
+  if (old->values->size() != now->values->size()) return false;
+  auto* group = node ? node->AsGroup() : nullptr;
+  for (const auto& [key, value] : *now->values) {
+    auto was = old->values->find(key);
+    if (was == old->values->end()) return false;
+    Node* child = group != nullptr && value ? group->FindChild(value->id) : nullptr;
+    if (!recurse(child, was->second.get(), value.get())) return false;
+  }
+  return true;
+}
+
 }  // namespace Scenara::Player::Scene2DNodes

@@ -27,6 +27,10 @@ class VariantsNode : public INodeFactory {
   void CollectResources(IResourceCollector& collector, const NodeDescription& description) override;
   std::shared_ptr<Node> Create(INodeBuildContext& context, const NodeDescription& description,
                                TransformNodeInstance* parent) override;
+  // Live description update: a changed variable name or set of keys needs a rebuild; otherwise
+  // each value is brought up to date in place (the built child of that value, when there is one).
+  std::optional<bool> UpdateInPlace(Node* node, const NodeDescription& before, const NodeDescription& after,
+                                    const InPlaceUpdate& recurse) override;
 };
 
 }  // namespace Scenara::Player::Scene2DNodes

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "player/serialization/RecordType.h"
+#include "runtime/core/Log.h"
 #include "scene2d/Scene2D.h"
 
 namespace Scenara::Player {
@@ -69,7 +70,13 @@ std::shared_ptr<Node> TextNode::Create(INodeBuildContext&, const NodeDescription
   object->SetLayer(layerObject.Layer());
   auto text = object->AddComponent<Runtime::TextRenderer>();
   auto& settings = text->MutableSettings();
-  settings.fontSize = 2 * d->fontSize;
+  int32_t fontSize = d->fontSize;
+  if (fontSize > kMaxFontSize) {
+    Runtime::Log::Warning("TextNode: fontSize " + std::to_string(fontSize) + " of \"" + d->id.value_or("") +
+                          "\" is above " + std::to_string(kMaxFontSize) + "; drawn at " + std::to_string(kMaxFontSize));
+    fontSize = kMaxFontSize;
+  }
+  settings.fontSize = 2 * fontSize;
   settings.color = {d->r, d->g, d->b, d->a};
   settings.horizontalOverflow = Runtime::HorizontalWrapMode::Overflow;
   settings.verticalOverflow = Runtime::VerticalWrapMode::Overflow;

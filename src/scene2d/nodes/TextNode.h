@@ -14,6 +14,7 @@
 
 #include "runtime/core/Object.h"
 #include "player/serialization/TypeKind.h"
+#include "runtime/gfx/Font.h"
 #include "runtime/gfx/TextRenderer.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
 
@@ -37,6 +38,9 @@ class TextNode : public INodeFactory {
 
   // Units of the text object per pixel of the mesh font (undoes the 0.125 of the object scale).
   static constexpr float kUnitsPerPixel = 8.0f;
+  // The largest `fontSize` drawn as given (its mesh size is the font's largest pixel size); a
+  // larger one from the scene file is drawn at this size, with a warning.
+  static constexpr int32_t kMaxFontSize = Runtime::Font::kMaxPixelSize / 2;
 
   std::optional<NodeDescriptionList> ExpandChildren(const NodeDescription& description,
                                                     const NodeVariables& variables) override;

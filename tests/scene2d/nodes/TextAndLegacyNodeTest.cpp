@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "scene2d/nodes/BreathNode.h"
 #include "scene2d/nodes/CameraAlphaNode.h"
@@ -52,6 +53,23 @@ TEST(TextNodeTest, FontSizeLayerAndScaleCompensation) {
   EXPECT_FLOAT_EQ(scale.x, 0.0625f);
   EXPECT_FLOAT_EQ(scale.y, 0.03125f);
   EXPECT_FLOAT_EQ(scale.z, 1.0f);
+}
+
+// A font size from the scene file is drawn at most at the largest size the font has; doubling a
+// size near the int range would overflow.
+TEST(TextNodeTest, HugeFontSizesAreDrawnAtTheLargestSize) {
+  Runtime::CapturingLogSink log;
+  for (int32_t size : {TextNode::kMaxFontSize, TextNode::kMaxFontSize + 1, (1 << 30) + 1, INT32_MAX}) {
+    NodeTestScene s;
+    auto d = Label("big");
+    d->fontSize = size;
+    TextNodeInstance* text = BuildText(s, *d);
+    ASSERT_NE(text, nullptr) << size;
+    EXPECT_EQ(text->Renderer()->Settings().fontSize, 2 * TextNode::kMaxFontSize) << size;
+    EXPECT_EQ(log.Contains(Runtime::LogLevel::Warning, "fontSize " + std::to_string(size)),
+              size > TextNode::kMaxFontSize)
+        << size;
+  }
 }
 
 TEST(TextNodeTest, AlignmentAnchorsTheTextOnTheOrigin) {

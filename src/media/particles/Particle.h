@@ -30,6 +30,8 @@ class SpawnHost {
   virtual ~SpawnHost() = default;
   virtual EffectPtr SpawnEffect(const Spawn& entry) = 0;
   virtual Runtime::Random& Rng() = 0;
+  // How many of `wanted` new particles may be added now (the host's budget of live particles).
+  virtual int AllowParticles(int wanted) { return wanted; }
 };
 
 // Frame step in units of 1/60 s: k = dt / kFrameStep.

@@ -126,7 +126,8 @@ void ParticleEmitter::Step(float dt, ParticleStore& particles, SpawnHost& host) 
 void ParticleEmitter::Emit(float dt, ParticleStore& particles, SpawnHost& host) {
   if (classIndex_ < 0) return;
   Runtime::Random& rng = host.Rng();
-  const int n = rng.Range(record_.spawnCountMin, record_.spawnCountMax);
+  const int drawn = rng.Range(record_.spawnCountMin, record_.spawnCountMax);
+  const int n = drawn > 0 ? host.AllowParticles(drawn) : drawn;
   if (core_) core_->Prepare(n);
   for (int k = 0; k < n; ++k) {
     float x = position.x, y = position.y, rot = rotation;

@@ -22,7 +22,8 @@ class ParticleEffect {
   float baseRotation = 0.0f;
   bool finished = false;
   bool followRotation = false;
-  // How many spawns within one pass led to this effect (the player stops chains that go deeper).
+  // How many spawns within the current pass led to this effect (the player stops chains that go
+  // deeper); effects that existed before the pass count 0.
   int spawnDepth = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Transform.h"
 #include "runtime/core/World.h"
@@ -11,11 +12,13 @@ namespace Scenara::Player::Particles {
 ParticleEffectPlayer::ParticleEffectPlayer(int emitterId, std::shared_ptr<const BundleData> bundle,
                                            std::shared_ptr<const AtlasData> atlas,
                                            std::shared_ptr<Runtime::BaseTexture> texture,
-                                           Runtime::Transform* parent, Runtime::Random* rng)
+                                           Runtime::Transform* parent, Runtime::Random* rng, ParticleBudget budget)
     : bundle_(std::move(bundle)),
       atlas_(std::move(atlas)),
       texture_(std::move(texture)),
-      rng_(rng ? rng : &Runtime::Random::Shared()) {
+      rng_(rng ? rng : &Runtime::Random::Shared()),
+      budget_(budget) {
+  if (const Emitter* root = bundle_ ? bundle_->FindEmitter(emitterId) : nullptr) rootName_ = root->name;
   Runtime::World* world = parent ? parent->GetObject().GetWorld() : Runtime::World::Current();
   if (world) {
     object_ = world->CreateObject("particles");
@@ -40,6 +43,14 @@ ParticleEffectPlayer::~ParticleEffectPlayer() {
 
 EffectPtr ParticleEffectPlayer::SpawnEffect(const Spawn& entry) {
   if (spawnDepth_ > kMaxSpawnDepth) return nullptr;
+  if (effects_.size() >= budget_.effects) {
+    if (!warnedEffects_) {
+      warnedEffects_ = true;
+      Runtime::Log::Warning("ParticleEffectPlayer: \"" + rootName_ + "\" reached its budget of " +
+                            std::to_string(budget_.effects) + " live effects; further effects are not started");
+    }
+    return nullptr;
+  }
   EffectPtr effect;
   if (entry.type == 1) effect = SpawnSequence(entry.id);
   else if (entry.type == 0) effect = SpawnEmitter(entry.id);
@@ -78,8 +89,23 @@ EffectPtr ParticleEffectPlayer::SpawnSequence(int id) {
   return sequence;
 }
 
+int ParticleEffectPlayer::AllowParticles(int wanted) {
+  const size_t live = particles_.Size();
+  const size_t room = live < budget_.particles ? budget_.particles - live : 0;
+  if (static_cast<size_t>(wanted) <= room) return wanted;
+  if (!warnedParticles_) {
+    warnedParticles_ = true;
+    Runtime::Log::Warning("ParticleEffectPlayer: \"" + rootName_ + "\" reached its budget of " +
+                          std::to_string(budget_.particles) + " live particles; further particles are not emitted");
+  }
+  return static_cast<int>(room);
+}
+
 void ParticleEffectPlayer::Update(float dt) {
   if (!active) return;
+  // The spawn depth counts within one pass: a chain that goes on from frame to frame (a sequence
+  // that starts the next emitter a while later) starts again from 0 in every pass.
+  for (auto& effect : effects_) effect->spawnDepth = 0;
   // Effects pass: effects appended on the way are stepped in this pass too.
   for (size_t i = 0; i < effects_.size(); ++i) {
     EffectPtr effect = effects_[i];  // the list may grow (and move) while it steps
@@ -151,10 +177,10 @@ std::shared_ptr<ParticleBundle> ParticleBundle::FromDocuments(std::string_view b
 }
 
 std::unique_ptr<ParticleEffectPlayer> ParticleBundle::Spawn(std::string_view emitterName, Runtime::Transform* parent,
-                                                            Runtime::Random* rng) const {
+                                                            Runtime::Random* rng, ParticleBudget budget) const {
   const Emitter* e = bundle_->FindEmitterByName(emitterName);
   if (!e) return nullptr;
-  return std::make_unique<ParticleEffectPlayer>(e->id, bundle_, atlas_, texture_, parent, rng);
+  return std::make_unique<ParticleEffectPlayer>(e->id, bundle_, atlas_, texture_, parent, rng, budget);
 }
 
 void ParticleBundle::Release() { texture_.reset(); }

@@ -7,8 +7,12 @@
 // effects (including ones appended during the pass), then the particles, drops finished effects
 // and dead particles, and draws. Spawns that lead to further spawns within one pass (an emitter
 // whose children start itself, a particle that starts the emitter that emits it) stop at
-// kMaxSpawnDepth. Without a World (simulation only: benches, tools) there is no scene object and
-// nothing is drawn. Main thread only.
+// kMaxSpawnDepth; a chain that goes on from frame to frame (a sequence starting the next emitter)
+// starts each pass at depth 0. Chains that fan out can still grow from frame to frame, so each
+// player also has a budget of live particles and live effects (ParticleBudget): past it no
+// further particle is emitted and no effect started, with one warning per kind. Without a World
+// (simulation only: benches, tools) there is no scene object and nothing is drawn. Main thread
+// only.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +33,14 @@ class Transform;
 
 namespace Scenara::Player::Particles {
 
+// The most live particles and live effects one player keeps. The defaults are far above what
+// authored effects reach (a full-screen fountain holds a few thousand particles); they bound a
+// bundle whose effects start themselves with a fan-out.
+struct ParticleBudget {
+  size_t particles = 100000;
+  size_t effects = 10000;
+};
+
 class ParticleEffectPlayer final : public SpawnHost {
  public:
   static constexpr int kMaxSpawnDepth = 4;
@@ -37,7 +49,7 @@ class ParticleEffectPlayer final : public SpawnHost {
   // player.
   ParticleEffectPlayer(int emitterId, std::shared_ptr<const BundleData> bundle, std::shared_ptr<const AtlasData> atlas,
                        std::shared_ptr<Runtime::BaseTexture> texture, Runtime::Transform* parent,
-                       Runtime::Random* rng = nullptr);
+                       Runtime::Random* rng = nullptr, ParticleBudget budget = {});
   ~ParticleEffectPlayer() override;
   ParticleEffectPlayer(const ParticleEffectPlayer&) = delete;
   ParticleEffectPlayer& operator=(const ParticleEffectPlayer&) = delete;
@@ -60,6 +72,8 @@ class ParticleEffectPlayer final : public SpawnHost {
 
   EffectPtr SpawnEffect(const Spawn& entry) override;
   Runtime::Random& Rng() override { return *rng_; }
+  int AllowParticles(int wanted) override;
+  const ParticleBudget& Budget() const { return budget_; }
 
   const std::vector<EffectPtr>& Effects() const { return effects_; }
   const ParticleStore& Particles() const { return particles_; }
@@ -82,6 +96,10 @@ class ParticleEffectPlayer final : public SpawnHost {
   std::shared_ptr<Runtime::BaseTexture> texture_;  // shared with the bundle: outlives its release
   Runtime::Random* rng_;
   int spawnDepth_ = 0;  // depth given to effects spawned now
+  ParticleBudget budget_;
+  std::string rootName_;  // the root emitter's name, for the budget warnings
+  bool warnedParticles_ = false;
+  bool warnedEffects_ = false;
 };
 
 class ParticleBundle {
@@ -95,7 +113,7 @@ class ParticleBundle {
   // A new player of the first emitter with exactly that name under parent; none when no emitter
   // has it.
   std::unique_ptr<ParticleEffectPlayer> Spawn(std::string_view emitterName, Runtime::Transform* parent,
-                                              Runtime::Random* rng = nullptr) const;
+                                              Runtime::Random* rng = nullptr, ParticleBudget budget = {}) const;
   // Lets go of the texture. Players started earlier keep their share and still draw safely.
   void Release();
 

@@ -5,6 +5,7 @@
 #include "content/ResourceProvider.h"
 #include "player/serialization/RecordType.h"
 #include "content/assets/TextureResource.h"
+#include "runtime/core/Log.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
 #if __has_include("scene2d/commands/MediaCommands.h")
 #include "scene2d/commands/MediaCommands.h"
@@ -13,6 +14,7 @@
 
 namespace Scenara::Player {
 
+using Runtime::Log;
 using Particles::AtlasData;
 using Particles::BundleData;
 using Particles::ParticleBundle;
@@ -30,15 +32,23 @@ void ParticleBundleResource::Load(const std::vector<std::string>& paths, std::fu
     auto g = alive.lock();
     return g && *g == generation;
   };
-  ResourceProvider::LoadText(paths[0], [this, atlasPath, onComplete, current](std::optional<std::string> text) {
+  const std::string bundlePath = paths[0];
+  ResourceProvider::LoadText(bundlePath, [this, bundlePath, atlasPath, onComplete,
+                                          current](std::optional<std::string> text) {
     if (!current()) return;
-    std::optional<BundleData> bundle = text ? Particles::ReadBundle(*text) : std::nullopt;
+    std::string error;
+    std::optional<BundleData> bundle = text ? Particles::ReadBundle(*text, &error) : std::nullopt;
+    if (text && !bundle) Log::Warning("ParticleBundleResource: \"" + bundlePath + "\": " + error);
     if (!bundle) return onComplete();
     ResourceProvider::LoadText(atlasPath, [this, atlasPath, onComplete, current,
                                            bundle = std::move(*bundle)](std::optional<std::string> text) mutable {
       if (!current()) return;
-      std::optional<AtlasData> atlas = text ? Particles::ReadAtlas(*text) : std::nullopt;
+      std::string error;
+      std::optional<AtlasData> atlas = text ? Particles::ReadAtlas(*text, &error) : std::nullopt;
+      if (text && !atlas) Log::Warning("ParticleBundleResource: \"" + atlasPath + "\": " + error);
       const std::string image = atlas ? Particles::AtlasImagePath(atlasPath, *atlas) : std::string();
+      if (atlas && image.empty())
+        Log::Warning("ParticleBundleResource: \"" + atlasPath + "\": sprite atlas names no image (meta.image)");
       if (image.empty()) return onComplete();
       TextureResource::Load(image, [this, onComplete, current, bundle = std::move(bundle),
                                     atlas = std::move(*atlas)](std::shared_ptr<Runtime::Texture> texture) mutable {

@@ -16,6 +16,7 @@
 #include "content/IResourceCollector.h"
 #include "content/ResourceKey.h"
 #include "content/ResourceProvider.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/MainThread.h"
 #include "runtime/core/Paths.h"
 #include "runtime/core/ScopedOverride.h"
@@ -267,6 +268,8 @@ class ParticlesNodeTest : public MediaNodeScene {
     const auto at = atlas.find("fountain.png");
     EXPECT_NE(at, std::string::npos);
     std::ofstream(dir_ / "fx" / "slashed_atlas.json") << atlas.replace(at, 12, "fx/img/other.png");
+    std::ofstream(dir_ / "fx" / "broken.json") << R"({"emitters": [{"id": 1,)";
+    std::ofstream(dir_ / "fx" / "deep.json") << std::string(300, '[') + std::string(300, ']');
     ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir_.string());
   }
   ~ParticlesNodeTest() override {
@@ -288,18 +291,25 @@ TEST_F(ParticlesNodeTest, BundleResourceFindsTheImageBesideTheAtlasOrByItsPath) 
     const char* bundle;
     const char* atlas;
     bool loads;
+    const char* warning;  // a warning that names the broken file (none: not checked)
   } cases[] = {
-      {"fx/fountain.json", "fx/fountain_atlas.json", true},  // "fountain.png" beside the atlas
-      {"fx/fountain.json", "fx/slashed_atlas.json", true},   // "fx/img/other.png" as it stands
-      {"fx/fountain.json", "", false},                       // no atlas: done at once, no value
-      {"fx/missing.json", "fx/fountain_atlas.json", false},
-      {"fx/fountain.json", "fx/fountain.json", false},        // not an atlas
+      {"fx/fountain.json", "fx/fountain_atlas.json", true, nullptr},  // "fountain.png" beside the atlas
+      {"fx/fountain.json", "fx/slashed_atlas.json", true, nullptr},   // "fx/img/other.png" as it stands
+      {"fx/fountain.json", "", false, nullptr},                       // no atlas: done at once, no value
+      {"fx/missing.json", "fx/fountain_atlas.json", false, nullptr},
+      {"fx/fountain.json", "fx/fountain.json", false, "\"fx/fountain.json\": sprite atlas names no image"},
+      {"fx/broken.json", "fx/fountain_atlas.json", false, "\"fx/broken.json\": particle bundle is not valid JSON"},
+      {"fx/fountain.json", "fx/broken.json", false, "\"fx/broken.json\": sprite atlas is not valid JSON"},
+      {"fx/deep.json", "fx/fountain_atlas.json", false, "\"fx/deep.json\": particle bundle nests deeper"},
   };
   for (const auto& c : cases) {
+    Runtime::CapturingLogSink log;
     int completions = 0;
     auto bundle = Load(c.bundle, c.atlas, &completions);
     EXPECT_EQ(completions, 1) << c.bundle << " + " << c.atlas;
     EXPECT_EQ(bundle != nullptr, c.loads) << c.bundle << " + " << c.atlas;
+    if (c.warning) EXPECT_TRUE(log.Contains(Runtime::LogLevel::Warning, c.warning)) << c.warning;
+    if (c.loads) EXPECT_EQ(log.Count(Runtime::LogLevel::Warning), 0u) << c.bundle << " + " << c.atlas;
   }
 }
 

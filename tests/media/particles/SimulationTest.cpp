@@ -2,11 +2,13 @@
 // World: nothing is drawn) with a seeded random source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 
 #include "media/particles/ParticleEffectPlayer.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 
 namespace Scenara::Player::Particles {
@@ -29,7 +31,9 @@ struct Fixture {
                                            kAtlas, nullptr, &error);
     EXPECT_TRUE(bundle) << error;
   }
-  std::unique_ptr<ParticleEffectPlayer> Play(const char* name = "main") { return bundle->Spawn(name, nullptr, &rng); }
+  std::unique_ptr<ParticleEffectPlayer> Play(const char* name = "main", ParticleBudget budget = {}) {
+    return bundle->Spawn(name, nullptr, &rng, budget);
+  }
 };
 
 // An emitter record as JSON, with particle settings that show the dot for `life` seconds.
@@ -399,6 +403,69 @@ TEST(EffectPlayerTest, SelfStartingChainsStopAtTheDepthLimit) {
         << c.name;
     EXPECT_GT(player->Effects().size() + player->Particles().Size(), 2u) << c.name;  // first levels work
     player->Update(0.1f);
+  }
+}
+
+// Six emitters, each starting the next through a child sequence half a second after it starts:
+// the chain runs across frames, so the depth limit within one pass never cuts it.
+TEST(EffectPlayerTest, ChainsAcrossFramesAreNotCutByTheDepthLimit) {
+  constexpr int kChain = 6;
+  static_assert(kChain > ParticleEffectPlayer::kMaxSpawnDepth);
+  std::string emitters = "[", sequences = "[";
+  for (int i = 1; i <= kChain; ++i) {
+    const std::string childs = i < kChain ? R"(, "childs": [{"type": 1, "id": )" + std::to_string(100 + i) + "}]" : "";
+    emitters += (i > 1 ? "," : "") + EmitterJson(i, i == 1 ? "main" : "e" + std::to_string(i),
+                                                 R"("infinite": true, "spawnFrequencyMin": 1, "spawnFrequencyMax": 1)" + childs);
+    if (i < kChain)
+      sequences += std::string(i > 1 ? "," : "") + R"({"id": )" + std::to_string(100 + i) +
+                   R"(, "effects": [{"componentType": 2, "componentId": ")" + std::to_string(i + 1) + R"(", "delay": 0.5}]})";
+  }
+  Fixture f(emitters + "]", sequences + "]");
+  auto player = f.Play();
+  for (int frame = 0; frame < 30 * 4; ++frame) player->Update(1.0f / 30);
+  std::set<int> ids;
+  for (const auto& effect : player->Effects())
+    if (auto* e = dynamic_cast<const ParticleEmitter*>(effect.get())) ids.insert(e->Record().id);
+  EXPECT_EQ(player->Effects().size(), size_t(kChain));  // the sequences have fired and gone
+  EXPECT_EQ(ids, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// Bundles whose effects start themselves with a fan-out grow without end (within one pass up to
+// the depth limit, and from frame to frame); the player's budget of live particles and effects
+// stops them, with one warning for each.
+TEST(EffectPlayerTest, TheBudgetBoundsEffectsThatStartThemselves) {
+  struct Case {
+    const char* name;
+    std::string emitters;
+  } cases[] = {
+      {"particle children start their emitter, nine a burst",
+       "[" + EmitterJson(1, "main", R"("duration": 0, "spawnCountMin": 9, "spawnCountMax": 10)",
+                         R"("useChilds": true, "childs": [{"type": 0, "id": 1}, {"type": 0, "id": 1}])") + "]"},
+      {"particle deaths start an endless emitter",
+       "[" + EmitterJson(1, "main", R"("infinite": true, "spawnFrequencyMin": 0.05, "spawnFrequencyMax": 0.05,
+                                        "spawnCountMin": 2, "spawnCountMax": 3)",
+                         R"("useSpawns": true, "spawn": {"onComplete": [{"type": 0, "id": 1}]})", 0.1f) + "]"},
+  };
+  const ParticleBudget budget{2000, 300};
+  for (const auto& c : cases) {
+    Runtime::CapturingLogSink log;
+    Fixture f(c.emitters);
+    auto player = f.Play("main", budget);
+    size_t mostParticles = 0, mostEffects = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      player->Update(1.0f / 30);
+      mostParticles = std::max(mostParticles, player->Particles().Size());
+      mostEffects = std::max(mostEffects, player->Effects().size());
+    }
+    EXPECT_LE(mostParticles, budget.particles) << c.name;
+    EXPECT_LE(mostEffects, budget.effects) << c.name;
+    EXPECT_GT(mostParticles + mostEffects, budget.particles / 2) << c.name;  // it did grow up to the limits
+    size_t warnings = 0;
+    for (const auto& e : log.Entries())
+      if (e.level == Runtime::LogLevel::Warning && e.message.find("reached its budget") != std::string::npos) ++warnings;
+    EXPECT_GE(warnings, 1u) << c.name;
+    EXPECT_LE(warnings, 2u) << c.name;  // once per kind at most
+    EXPECT_TRUE(log.Contains(Runtime::LogLevel::Warning, "\"main\" reached its budget")) << c.name;
   }
 }
 

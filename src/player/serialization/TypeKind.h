@@ -6,8 +6,8 @@
 // empty), enumerations with an EnumTraits specialisation, std::shared_ptr<R> for a record class R
 // (or Record for any record), std::optional<std::vector<E>> (a list), std::optional<std::set<E>>
 // (a sorted set), std::optional<std::map<K, V>> (a map; a nested map is std::optional too, so that an
-// absent one stays absent), and, so that the writer can refuse them,
-// int64_t, uint32_t and double.
+// absent one stays absent), std::optional<OrderedMap<K, V>> (the same map kept in stored order),
+// and, so that the writer can refuse them, int64_t, uint32_t and double.
 // Process-wide (mutex, kinds): the named kinds made on first use, like the record types they describe; never freed.
 #include <cmath>
 #include <cstdint>
@@ -17,9 +17,11 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "player/serialization/OrderedMap.h"
 #include "player/serialization/Record.h"
 #include "player/serialization/Value.h"
 
@@ -320,6 +322,38 @@ template <class K, class V> struct ValueTraits<std::optional<std::map<K, V>>> {
       if (!ValueTraits<K>::FromValue(std::move(key), k)) continue;
       ValueTraits<V>::FromValue(std::move(value), e);
       result.insert_or_assign(std::move(k), std::move(e));
+    }
+    out = std::move(result);
+    return true;
+  }
+};
+
+// The same dictionary kept in stored order (OrderedMap.h): written and read as std::map is; a
+// repeated key keeps its first place and its last value.
+template <class K, class V> struct ValueTraits<std::optional<OrderedMap<K, V>>> {
+  static const TypeKind& Kind() { return ValueTraits<std::optional<std::map<K, V>>>::Kind(); }
+  static Value ToValue(const std::optional<OrderedMap<K, V>>& v) {
+    if (!v) return Value();
+    Value::Dict dict;
+    dict.reserve(v->size());
+    for (const auto& [key, value] : *v) dict.emplace_back(ValueTraits<K>::ToValue(key), ValueTraits<V>::ToValue(value));
+    return Value(std::move(dict));
+  }
+  static bool FromValue(Value&& v, std::optional<OrderedMap<K, V>>& out) {
+    if (v.IsNull()) { out.reset(); return true; }
+    auto* dict = v.Get<Value::Dict>();
+    if (!dict) return false;
+    OrderedMap<K, V> result;
+    result.reserve(dict->size());
+    std::unordered_map<K, size_t> at;  // the map's own lookup is linear
+    for (auto& [key, value] : *dict) {
+      K k{};
+      V e{};
+      if (!ValueTraits<K>::FromValue(std::move(key), k)) continue;
+      ValueTraits<V>::FromValue(std::move(value), e);
+      auto [found, added] = at.try_emplace(k, result.size());
+      if (added) result.AppendNew(std::move(k), std::move(e));
+      else result.ValueAt(found->second) = std::move(e);
     }
     out = std::move(result);
     return true;

@@ -407,6 +407,43 @@ TEST(Reader, UntypedReadingKeepsStoredOrder) {
   EXPECT_EQ(*dict, Value(Value::Dict{{Value("a"), Value(3)}, {Value("b"), Value(2)}}));
 }
 
+// The same stored dictionary into a member kept in stored order and into a sorted one; writing
+// the record back gives the bytes of that dictionary in stored order.
+class OrderProbe : public Record {
+  SCENARA_RECORD(OrderProbe)
+ public:
+  std::optional<OrderedMap<std::string, int32_t>> ordered;
+  std::optional<std::map<std::string, int32_t>> sorted;
+};
+const RecordType& OrderProbe::StaticType() {
+  static const RecordType& t = RecordDefinition<OrderProbe>("Tests.OrderProbe")
+                                   .Member("ordered", &OrderProbe::ordered)
+                                   .Member("sorted", &OrderProbe::sorted)
+                                   .Register();
+  return t;
+}
+
+TEST(Reader, OrderedMapMembersKeepStoredOrder) {
+  OrderProbe::StaticType();
+  const Value::Dict stored{{Value("b"), Value(3)}, {Value("a"), Value(2)}, {Value("c"), Value(4)}};
+  Messages m;
+  auto probe = BinarySerializer::Deserialize<OrderProbe>(
+      Write(Untyped("Tests.OrderProbe", {{"ordered", Value(stored)}, {"sorted", Value(stored)}})), m.Options());
+  ASSERT_TRUE(probe) << m.All();
+  ASSERT_TRUE(probe->ordered && probe->sorted);
+  std::vector<std::pair<std::string, int32_t>> ordered(probe->ordered->begin(), probe->ordered->end());
+  EXPECT_EQ(ordered, (std::vector<std::pair<std::string, int32_t>>{{"b", 3}, {"a", 2}, {"c", 4}}));
+  EXPECT_EQ(probe->sorted->begin()->first, "a");
+
+  const Value::Dict inStoredOrder{{Value("b"), Value(3)}, {Value("a"), Value(2)}, {Value("c"), Value(4)}};
+  const Value::Dict inKeyOrder{{Value("a"), Value(2)}, {Value("b"), Value(3)}, {Value("c"), Value(4)}};
+  EXPECT_EQ(*BinarySerializer::Serialize(*probe, Uncompressed()),
+            Write(Untyped("Tests.OrderProbe", {{"ordered", Value(inStoredOrder)}, {"sorted", Value(inKeyOrder)}})));
+  probe->ordered.reset();
+  EXPECT_EQ(*BinarySerializer::Serialize(*probe, Uncompressed()),
+            Write(Untyped("Tests.OrderProbe", {{"ordered", Value()}, {"sorted", Value(inKeyOrder)}})));
+}
+
 // Payloads that are damaged but carry a correct length and CRC: the reader must stop with a
 // message, no result, and no crash.
 TEST(Reader, DamagedPayloadsGiveAMessageAndNoResult) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "player/serialization/OrderedMap.h"
 #include "scene2d/Node.h"
 #include "scene2d/nodes/AnchorNode.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
@@ -81,8 +82,9 @@ class DragonbonesVariantsNode : public INodeFactory {
     SCENARA_RECORD(Description)
    public:
     std::optional<std::string> dragonbonesID;
-    std::optional<std::map<std::string, std::optional<std::map<std::string, std::shared_ptr<Conditions>>>>> slots;
-    std::optional<std::map<std::string, std::shared_ptr<Conditions>>> animations;
+    // Both levels in stored order: the first candidate whose conditions hold is the one applied.
+    std::optional<OrderedMap<std::string, std::optional<OrderedMap<std::string, std::shared_ptr<Conditions>>>>> slots;
+    std::optional<OrderedMap<std::string, std::shared_ptr<Conditions>>> animations;
   };
   std::optional<NodeDescriptionList> ExpandChildren(const NodeDescription&, const NodeVariables&) override {
     return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "content/FakeResources.h"
 #include "content/ResourceSet.h"
+#include "player/serialization/BinarySerializer.h"
 #include "runtime/core/Input.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
@@ -437,9 +438,10 @@ TEST_F(TargetNodesFixture, VariantsChooseDisplaysAndAnimations) {
   no->values = std::set<std::string>{"x"};
   never->conditions = std::vector<std::shared_ptr<V::Condition>>{no};
   d.slots.emplace();
-  (*d.slots)["head_img"] = std::map<std::string, std::shared_ptr<V::Conditions>>{{"head_a", red}, {"head_b", always}};
-  (*d.slots)["tail_img"] = std::map<std::string, std::shared_ptr<V::Conditions>>{{"head_a", never}};
-  d.animations = std::map<std::string, std::shared_ptr<V::Conditions>>{{"jump", always}, {"wave", always}};
+  using Candidates = OrderedMap<std::string, std::shared_ptr<V::Conditions>>;
+  (*d.slots)["head_img"] = Candidates{{"head_a", red}, {"head_b", always}};
+  (*d.slots)["tail_img"] = Candidates{{"head_a", never}};
+  d.animations = Candidates{{"jump", always}, {"wave", always}};
   V factory;
   auto node = factory.Create(context, d, root.get());
   auto* head = hero->Display()->GetArmature().GetSlot("head_img");
@@ -465,6 +467,49 @@ TEST_F(TargetNodesFixture, VariantsChooseDisplaysAndAnimations) {
   root->RemoveChild(hero.get());
   hero.reset();
   node->SetVariables({{"colour", "red"}});
+}
+
+// Candidates are tried in stored order, also after a trip through the container: a guarded
+// candidate stored before a fallback that sorts before it is chosen when its condition holds.
+TEST_F(TargetNodesFixture, VariantsTryCandidatesInStoredOrder) {
+  using V = Scene2DNodes::DragonbonesVariantsNode;
+  using Candidates = OrderedMap<std::string, std::shared_ptr<V::Conditions>>;
+  auto hero = Build();
+  V::Description written;
+  written.id = "variants";
+  written.dragonbonesID = "hero";
+  auto red = std::make_shared<V::Conditions>();
+  auto cond = std::make_shared<V::Condition>();
+  cond->name = "colour";
+  cond->values = std::set<std::string>{"red"};
+  red->conditions = std::vector<std::shared_ptr<V::Condition>>{cond};
+  auto always = std::make_shared<V::Conditions>();
+  always->conditions.emplace();
+  written.slots.emplace();
+  (*written.slots)["head_img"] = Candidates{{"head_b", red}, {"head_a", always}};
+  written.animations = Candidates{{"wave", red}, {"jump", always}};
+  auto bytes = BinarySerializer::Serialize(written);
+  ASSERT_TRUE(bytes);
+  auto d = BinarySerializer::Deserialize<V::Description>(*bytes);
+  ASSERT_TRUE(d && d->slots && d->animations);
+  // Slots and animation apart: the "wave" animation keys the head's display itself.
+  V::Description slotsOnly = *d, animationsOnly = *d;
+  slotsOnly.animations.reset();
+  animationsOnly.slots.reset();
+  V factory;
+  auto slots = factory.Create(context, slotsOnly, root.get());
+  auto animations = factory.Create(context, animationsOnly, root.get());
+  auto* head = hero->Display()->GetArmature().GetSlot("head_img");
+  slots->SetVariables({{"colour", "red"}});
+  hero->Update(0);
+  EXPECT_EQ(head->DisplayIndex(), 1) << "head_b, the guarded candidate stored first";
+  slots->SetVariables({{"colour", "blue"}});
+  hero->Update(0);
+  EXPECT_EQ(head->DisplayIndex(), 0) << "head_a, the fallback";
+  animations->SetVariables({{"colour", "red"}});
+  EXPECT_EQ(hero->CurrentAnimation()->Name(), "wave");
+  animations->SetVariables({{"colour", "blue"}});
+  EXPECT_EQ(hero->CurrentAnimation()->Name(), "jump");
 }
 
 TEST_F(TargetNodesFixture, TagsPickDisplaysByPrefixAndSubstring) {

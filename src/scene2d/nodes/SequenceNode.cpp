@@ -15,16 +15,45 @@ const RecordType& SequenceNode::Frame::StaticType() {
 }
 
 const RecordType& SequenceNode::Description::StaticType() {
+  // The list is stored as a list member (absent when there is none); the record holds it shared.
+  using Stored = ValueTraits<std::optional<FrameList>>;
   static const RecordType& type =
       RecordDefinition<Description, NodeDescription>("Scenara.Player.Scene2DNodes.SequenceNode+Description")
-          .Member("frames", &Description::frames)
+          .Custom(
+              "frames", &Stored::Kind, false,
+              [](const Description& d) {
+                if (!d.frames) return Value();
+                Value::List list;
+                list.reserve(d.frames->size());
+                for (const auto& f : *d.frames) list.push_back(ValueTraits<std::shared_ptr<Frame>>::ToValue(f));
+                return Value(std::move(list));
+              },
+              [](Description& d, Value&& v) {
+                std::optional<FrameList> list;
+                if (!Stored::FromValue(std::move(v), list)) return false;
+                d.frames = list ? std::make_shared<FrameList>(std::move(*list)) : nullptr;
+                return true;
+              })
           .Member("loop", &Description::loop)
           .Register();
   return type;
 }
 
+SequenceNode::Description::Description(const Description& other)
+    : NodeDescription(other),
+      frames(other.frames ? std::make_shared<FrameList>(*other.frames) : nullptr),
+      loop(other.loop) {}
+
+SequenceNode::Description& SequenceNode::Description::operator=(const Description& other) {
+  if (this == &other) return *this;
+  NodeDescription::operator=(other);
+  frames = other.frames ? std::make_shared<FrameList>(*other.frames) : nullptr;
+  loop = other.loop;
+  return *this;
+}
+
 void SequenceNode::Description::AddFrame(std::shared_ptr<NodeDescription> node, float delay) {
-  if (!frames) frames.emplace();
+  if (!frames) frames = std::make_shared<FrameList>();
   auto frame = std::make_shared<Frame>();
   frame->node = std::move(node);
   frame->delay = delay;
@@ -47,15 +76,17 @@ std::shared_ptr<Node> SequenceNode::Create(INodeBuildContext&, const NodeDescrip
                                            TransformNodeInstance* parent) {
   auto* d = dynamic_cast<const Description*>(&description);
   if (d == nullptr) return nullptr;
-  return MakeNode<SequenceNodeInstance>(parent, d->id, parent, d->frames.value_or(FrameList{}), d->loop);
+  return MakeNode<SequenceNodeInstance>(parent, d->id, parent, d->frames, d->loop);
 }
 
 }  // namespace Scene2DNodes
 
 SequenceNodeInstance::SequenceNodeInstance(const std::optional<std::string>& id, TransformNodeInstance* parentNode,
-                                           Scene2DNodes::SequenceNode::FrameList frames, bool loop)
+                                           std::shared_ptr<const Scene2DNodes::SequenceNode::FrameList> frames,
+                                           bool loop)
     : TransformNodeInstance(id, parentNode), frames_(std::move(frames)), loop_(loop) {
-  for (const auto& f : frames_)
+  if (!frames_) frames_ = std::make_shared<const Scene2DNodes::SequenceNode::FrameList>();
+  for (const auto& f : *frames_)
     if (f) total_ += f->delay;
   SequenceNodeInstance::SetVisible(shown_);
 }
@@ -72,10 +103,12 @@ void SequenceNodeInstance::Update(float dt) {
   const std::vector<std::shared_ptr<Node>> kids = Children();
   for (const auto& c : kids)
     if (c) c->SetVisible(false);
+  const auto& frames = *frames_;
   const size_t current = Scene2DNodes::CurrentSequenceFrame(
-      frames_.size(), [&](size_t i) { return frames_[i] ? frames_[i]->delay : 0.0f; }, time_);
-  if (current >= frames_.size() || !frames_[current] || !frames_[current]->node) return;
-  if (Node* child = FindChild(frames_[current]->node->id)) child->SetVisible(true);
+      frames.size(), [&](size_t i) { return frames[i] ? frames[i]->delay : 0.0f; }, time_);
+  if (current >= frames.size() || !frames[current] || !frames[current]->node) return;
+  const std::optional<std::string> id = frames[current]->node->id;  // showing may change the list
+  if (Node* child = FindChild(id)) child->SetVisible(true);
 }
 
 }  // namespace Scenara::Player

@@ -4,7 +4,9 @@
 // frames by id); every update hides all children and shows the current frame's. Its children
 // never receive Update. A one-shot sequence starts again from its first frame whenever it is shown
 // or hidden and shows nothing once its time has passed the total; a looping one keeps its time.
-// The total is computed once at construction. Main thread only.
+// A node plays its description's own frame list (shared, not copied): frames added to the
+// description later are played, without lengthening the loop, whose total is computed once at
+// construction. Main thread only.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,7 +29,14 @@ class SequenceNode : public INodeFactory {
   class Description : public NodeDescription {
     SCENARA_RECORD(Description)
    public:
-    std::optional<FrameList> frames = FrameList{};
+    Description() = default;
+    // A copy gets a list of its own (holding the same frames); only the nodes made from a
+    // description share its list.
+    Description(const Description& other);
+    Description& operator=(const Description& other);
+
+    // The frames in playing order; none when absent.
+    std::shared_ptr<FrameList> frames = std::make_shared<FrameList>();
     bool loop = true;
     void AddFrame(std::shared_ptr<NodeDescription> node, float delay);
   };
@@ -43,8 +52,9 @@ class SequenceNode : public INodeFactory {
 
 class SequenceNodeInstance : public TransformNodeInstance {
  public:
+  // frames: the description's list (none: no frames), read at every update.
   SequenceNodeInstance(const std::optional<std::string>& id, TransformNodeInstance* parent,
-                       Scene2DNodes::SequenceNode::FrameList frames, bool loop);
+                       std::shared_ptr<const Scene2DNodes::SequenceNode::FrameList> frames, bool loop);
 
   void SetVisible(bool visible) override;
   void Update(float dt) override;
@@ -53,7 +63,7 @@ class SequenceNodeInstance : public TransformNodeInstance {
   float Total() const { return total_; }
 
  private:
-  Scene2DNodes::SequenceNode::FrameList frames_;
+  std::shared_ptr<const Scene2DNodes::SequenceNode::FrameList> frames_;
   bool loop_ = true;
   float time_ = 0;
   float total_ = 0;

@@ -127,6 +127,32 @@ TEST(SequenceNodeTest, OneShotRestartsOnVisibilityChangeAndLoopKeepsItsTime) {
   EXPECT_FLOAT_EQ(loop->Time(), 0.75f);
 }
 
+// The node plays its description's own list: a frame added to the description after the build
+// plays (here one showing the first frame's child again), while the loop keeps its first total.
+// A copy of the description has a list of its own.
+TEST(SequenceNodeTest, FramesAddedToTheDescriptionLaterArePlayed) {
+  for (bool loop : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "loop " << loop);
+    NodeTestScene s;
+    auto seq = std::make_shared<SequenceNode::Description>();
+    seq->id = "seq";
+    seq->loop = loop;
+    seq->AddFrame(Solid("f0"), 0.5f);
+    seq->AddFrame(Solid("f1"), 0.5f);
+    s.Build(*seq);
+    SequenceNode::Description copy = *seq;
+    seq->AddFrame(Solid("f0"), 1.0f);
+    EXPECT_EQ(copy.frames->size(), 2u);
+    auto* node = dynamic_cast<SequenceNodeInstance*>(s.Find("seq"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_FLOAT_EQ(node->Total(), 1.0f);
+    s.root->Update(1.5f);
+    // One-shot: 1.5 s falls in the added frame. Looping: 1.5 wraps to 0.5 within the first total.
+    EXPECT_EQ(Shown(s, "f0"), !loop);
+    EXPECT_EQ(Shown(s, "f1"), loop);
+  }
+}
+
 TEST(SequenceNodeTest, TinyTotalsAndNestedSequences) {
   NodeTestScene s;
   auto seq = std::make_shared<SequenceNode::Description>();

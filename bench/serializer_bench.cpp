@@ -1,10 +1,13 @@
 // Write and read throughput of the tagged binary container for a chapter of 5,000 commands,
 // uncompressed and zlib, beside zlib's own inflate of the same payload (the reader's cost over
-// plain decompression shows as the ratio of their times). Throughput is in payload bytes.
+// plain decompression shows as the ratio of their times) and, for the uncompressed read, a copy
+// and a CRC-32 of the payload (what any reader of the bytes pays at least; the container's CRC
+// is part of every read). Throughput is in payload bytes.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <chrono>
+#include <cstring>
 
 #include "player/data/Commands.h"
 #include "player/serialization/BinarySerializer.h"
@@ -115,6 +118,27 @@ void BM_ZlibInflateOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PayloadSize()));
 }
 
+// Anchors of the uncompressed read: a copy of the payload, and zlib's CRC-32 over it.
+void BM_AnchorCopyPayload(benchmark::State& state) {
+  const auto& bytes = Container(SerializerCompression::CompressionNone);
+  std::vector<uint8_t> out(PayloadSize());
+  for (auto _ : state) {
+    std::memcpy(out.data(), bytes.data() + 14, out.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PayloadSize()));
+}
+
+void BM_AnchorCrc32(benchmark::State& state) {
+  const auto& bytes = Container(SerializerCompression::CompressionNone);
+  for (auto _ : state) {
+    uLong crc = crc32(0L, bytes.data() + 14, static_cast<uInt>(PayloadSize()));
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PayloadSize()));
+}
+
 // Times the typed zlib read and the bare inflate in the same iteration and reports their ratio.
 void BM_ReadOverInflateRatio(benchmark::State& state) {
   const auto& bytes = Container(SerializerCompression::CompressionZlib);
@@ -143,4 +167,6 @@ BENCHMARK_CAPTURE(BM_Write, zlib, SerializerCompression::CompressionZlib)->Unit(
 BENCHMARK_CAPTURE(BM_Read, none, SerializerCompression::CompressionNone)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Read, zlib, SerializerCompression::CompressionZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorCopyPayload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorCrc32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOverInflateRatio)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 
 namespace Scenara::Player {
 
+class ReadArena;
 class Record;
 class RecordType;
 struct DeserializeOptions;
@@ -120,6 +121,8 @@ class BinaryReader {
   ~BinaryReader();
 
   void Report(const std::string& message) const;
+  // Records of registered classes are placed in this arena (which must outlive the read).
+  void UseArena(ReadArena* arena) { arena_ = arena; }
 
   // Reads the type table; false (after the message) when the typed reader cannot hold it.
   bool ReadTypeTable();
@@ -213,12 +216,13 @@ class BinaryReader {
   bool typed_;
   std::vector<Entry> entries_;
   size_t typeCount_ = 0;
-  std::vector<std::string> pool_;
+  std::vector<std::string_view> pool_;  // views into the payload, which outlives the read
   size_t values_ = 0;
   size_t textBytes_ = 0;
   size_t maxValues_;
   size_t maxTextBytes_;
   int maxDepth_;
+  ReadArena* arena_ = nullptr;
 };
 
 }  // namespace Scenara::Player

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "player/serialization/BinaryReader.h"
+#include "player/serialization/ReadArena.h"
 #include "player/serialization/RecordType.h"
 #include "player/serialization/TypeRegistry.h"
 
@@ -396,7 +397,7 @@ void BinaryReader::ReadStringPool() {
   size_t n = in_.Count(1);
   Budget(n);
   pool_.reserve(n);
-  for (size_t i = 0; i < n; ++i) pool_.push_back(in_.Text());
+  for (size_t i = 0; i < n; ++i) pool_.push_back(in_.TextView());
 }
 
 std::string_view BinaryReader::PooledText() {
@@ -452,7 +453,7 @@ Value BinaryReader::TextValue(std::string_view text, const TypeKind* target) con
 std::shared_ptr<Record> BinaryReader::MakeRecord(Entry& e, int depth) {
   std::shared_ptr<Record> record;
   if (e.registered) {
-    record = e.registered->CreateForReading();
+    record = arena_ ? e.registered->CreateForReading(*arena_) : e.registered->CreateForReading();
     if (!record) Report("type not found: " + e.entry.fullName);
   } else if (options_.typeFactory) {
     record = options_.typeFactory(e.entry.fullName);
@@ -689,7 +690,9 @@ std::optional<Value> ReadPayload(std::span<const uint8_t> bytes, const Deseriali
   auto stream = BinarySerializer::CreateReadStream(bytes, options);
   if (!stream) return std::nullopt;
   try {
+    ReadArenaScope arena(stream->payload.size());
     BinaryReader reader(stream->payload, options, typed);
+    reader.UseArena(&arena.Arena());
     if (!reader.ReadTypeTable()) return std::nullopt;
     reader.ReadStringPool();
     Value root = reader.ReadObject(target, 0);

@@ -7,11 +7,12 @@
 namespace Scenara::Player {
 
 RecordType::RecordType(std::string fullName, const RecordType* base, std::function<std::shared_ptr<Record>()> create,
-                       std::vector<MemberInfo> ownMembers)
+                       std::vector<MemberInfo> ownMembers, CreateIn createIn)
     : fullName_(std::move(fullName)),
       name_(PlainTypeName(fullName_)),
       base_(base),
       create_(std::move(create)),
+      createIn_(createIn),
       own_(std::move(ownMembers)) {
   for (auto& m : own_) m.where = " in " + m.name;
   std::vector<const MemberInfo*> data;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "player/serialization/MemberRead.h"
+#include "player/serialization/ReadArena.h"
 #include "player/serialization/Record.h"
 #include "player/serialization/TypeKind.h"
 #include "player/serialization/Value.h"
@@ -51,8 +52,9 @@ struct MemberInfo {
 
 class RecordType {
  public:
+  using CreateIn = std::shared_ptr<Record> (*)(ReadArena& arena);
   RecordType(std::string fullName, const RecordType* base, std::function<std::shared_ptr<Record>()> create,
-             std::vector<MemberInfo> ownMembers);
+             std::vector<MemberInfo> ownMembers, CreateIn createIn = nullptr);
   RecordType(const RecordType&) = delete;
   RecordType& operator=(const RecordType&) = delete;
 
@@ -67,6 +69,11 @@ class RecordType {
   std::shared_ptr<Record> CreateForReading() const {
     RecordReading::Scope scope;
     return Create();
+  }
+  // The same, placed in a read's arena (on the heap when the class has no arena form).
+  std::shared_ptr<Record> CreateForReading(ReadArena& arena) const {
+    RecordReading::Scope scope;
+    return createIn_ ? createIn_(arena) : Create();
   }
   // This class or one of its bases is `other`.
   bool IsA(const RecordType& other) const;
@@ -83,6 +90,7 @@ class RecordType {
   std::string name_;
   const RecordType* base_;
   std::function<std::shared_ptr<Record>()> create_;
+  CreateIn createIn_;
   std::vector<MemberInfo> own_;
   std::vector<const MemberInfo*> stored_;
   std::unordered_map<std::string_view, const MemberInfo*> byName_;
@@ -97,7 +105,12 @@ template <class T, class Base = NoBase>
 class RecordDefinition {
  public:
   explicit RecordDefinition(std::string fullName) : fullName_(std::move(fullName)) {
-    if constexpr (std::is_default_constructible_v<T>) create_ = [] { return std::static_pointer_cast<Record>(std::make_shared<T>()); };
+    if constexpr (std::is_default_constructible_v<T>) {
+      create_ = [] { return std::static_pointer_cast<Record>(std::make_shared<T>()); };
+      createIn_ = [](ReadArena& arena) {
+        return std::static_pointer_cast<Record>(std::allocate_shared<T>(ArenaAllocator<T>(&arena)));
+      };
+    }
   }
 
   template <class V> RecordDefinition& Member(std::string name, V T::*field) { return Add(std::move(name), field, false); }
@@ -154,6 +167,7 @@ class RecordDefinition {
 
   std::string fullName_;
   std::function<std::shared_ptr<Record>()> create_;
+  RecordType::CreateIn createIn_ = nullptr;
   std::vector<MemberInfo> members_;
 };
 
@@ -171,7 +185,7 @@ const RecordType& RecordDefinition<T, Base>::Register() {
     base = &Base::StaticType();
   }
   return TypeRegistry::Instance().Add(
-      std::make_unique<RecordType>(std::move(fullName_), base, std::move(create_), std::move(members_)));
+      std::make_unique<RecordType>(std::move(fullName_), base, std::move(create_), std::move(members_), createIn_));
 }
 
 }  // namespace Scenara::Player

@@ -3,6 +3,7 @@
 
 #include <random>
 #include <set>
+#include <thread>
 
 #include "player/data/Commands.h"
 #include "player/data/DramaData.h"
@@ -501,6 +502,34 @@ TEST(Reader, EveryTruncationOfAChapterFailsCleanly) {
     EXPECT_EQ(m.list.size(), 1u) << n;
   }
   EXPECT_TRUE(BinarySerializer::Deserialize<Chapter>(Container(payload)));
+}
+
+// The records of one read share its memory: a record kept after the others (and after the
+// reader) stays whole, and records may be dropped on another thread.
+TEST(Reader, RecordsOutliveTheReadAndEachOther) {
+  Chapter chapter;
+  chapter.states.emplace();
+  for (int s = 0; s < 40; ++s) {
+    auto state = std::make_shared<CommandState>();
+    state->commands.emplace();
+    for (int c = 0; c < 50; ++c) {
+      auto text = std::make_shared<Commands::UI::Text>();
+      text->text = "state " + std::to_string(s) + " line " + std::to_string(c) + ", long enough for the heap";
+      state->commands->push_back(text);
+    }
+    chapter.states->push_back(state);
+  }
+  const auto bytes = *BinarySerializer::Serialize(chapter);
+  auto read = BinarySerializer::Deserialize<Chapter>(bytes);
+  ASSERT_TRUE(read);
+  std::shared_ptr<Command> kept = (*(*read->states)[39]->commands)[49];
+  std::shared_ptr<CommandState> elsewhere = (*read->states)[7];
+  read.reset();
+  std::thread([state = std::move(elsewhere)]() mutable { state.reset(); }).join();
+  auto* text = dynamic_cast<Commands::UI::Text*>(kept.get());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "state 39 line 49, long enough for the heap");
+  EXPECT_EQ(text->id, (*(*chapter.states)[39]->commands)[49]->id);
 }
 
 TEST(Reader, UnknownEnumerationNameEndsTheRead) {

@@ -43,7 +43,7 @@ ParticleEffectPlayer::~ParticleEffectPlayer() {
 
 EffectPtr ParticleEffectPlayer::SpawnEffect(const Spawn& entry) {
   if (spawnDepth_ > kMaxSpawnDepth) return nullptr;
-  if (effects_.size() >= budget_.effects) {
+  if (effects_.size() + beginning_ >= budget_.effects) {
     if (!warnedEffects_) {
       warnedEffects_ = true;
       Runtime::Log::Warning("ParticleEffectPlayer: \"" + rootName_ + "\" reached its budget of " +
@@ -73,7 +73,9 @@ EffectPtr ParticleEffectPlayer::SpawnEmitter(int id) {
   emitter->spawnDepth = spawnDepth_;
   const int outer = spawnDepth_;
   spawnDepth_ = emitter->spawnDepth + 1;
+  ++beginning_;  // counts against the budget while its children start
   emitter->Begin(*this);
+  --beginning_;
   spawnDepth_ = outer;
   effects_.push_back(emitter);
   return emitter;

@@ -96,6 +96,7 @@ class ParticleEffectPlayer final : public SpawnHost {
   std::shared_ptr<Runtime::BaseTexture> texture_;  // shared with the bundle: outlives its release
   Runtime::Random* rng_;
   int spawnDepth_ = 0;  // depth given to effects spawned now
+  size_t beginning_ = 0;  // emitters made but not yet listed (their children are starting)
   ParticleBudget budget_;
   std::string rootName_;  // the root emitter's name, for the budget warnings
   bool warnedParticles_ = false;

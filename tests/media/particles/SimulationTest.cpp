@@ -438,6 +438,9 @@ TEST(EffectPlayerTest, TheBudgetBoundsEffectsThatStartThemselves) {
     const char* name;
     std::string emitters;
   } cases[] = {
+      {"emitter children start the emitter, five each",
+       "[" + EmitterJson(1, "main", R"("infinite": true, "childs": [{"type": 0, "id": 1}, {"type": 0, "id": 1},
+                                        {"type": 0, "id": 1}, {"type": 0, "id": 1}, {"type": 0, "id": 1}])") + "]"},
       {"particle children start their emitter, nine a burst",
        "[" + EmitterJson(1, "main", R"("duration": 0, "spawnCountMin": 9, "spawnCountMax": 10)",
                          R"("useChilds": true, "childs": [{"type": 0, "id": 1}, {"type": 0, "id": 1}])") + "]"},
@@ -451,7 +454,7 @@ TEST(EffectPlayerTest, TheBudgetBoundsEffectsThatStartThemselves) {
     Runtime::CapturingLogSink log;
     Fixture f(c.emitters);
     auto player = f.Play("main", budget);
-    size_t mostParticles = 0, mostEffects = 0;
+    size_t mostParticles = 0, mostEffects = player->Effects().size();
     for (int frame = 0; frame < 60; ++frame) {
       player->Update(1.0f / 30);
       mostParticles = std::max(mostParticles, player->Particles().Size());
@@ -459,7 +462,7 @@ TEST(EffectPlayerTest, TheBudgetBoundsEffectsThatStartThemselves) {
     }
     EXPECT_LE(mostParticles, budget.particles) << c.name;
     EXPECT_LE(mostEffects, budget.effects) << c.name;
-    EXPECT_GT(mostParticles + mostEffects, budget.particles / 2) << c.name;  // it did grow up to the limits
+    EXPECT_TRUE(mostParticles == budget.particles || mostEffects == budget.effects) << c.name;  // it grew to a limit
     size_t warnings = 0;
     for (const auto& e : log.Entries())
       if (e.level == Runtime::LogLevel::Warning && e.message.find("reached its budget") != std::string::npos) ++warnings;

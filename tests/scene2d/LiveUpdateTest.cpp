@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DropCase{"Cancelled", [](std::shared_ptr<ResourceSet>& set) { set->Cancel(); }},
                       DropCase{"Unloaded", [](std::shared_ptr<ResourceSet>& set) { set->UnloadAll(); }},
                       DropCase{"Destroyed", [](std::shared_ptr<ResourceSet>& set) { set.reset(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 // Anchor and variants descriptions: which changes are applied to the running nodes (with or
 // without a resource set to rebuild from) and which wait for a rebuild.

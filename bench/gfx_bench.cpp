@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/Utf8.h"
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/Material.h"
 #include "runtime/gfx/Mesh.h"
@@ -96,8 +97,7 @@ void BM_TextLayoutPer1000Chars(benchmark::State& state) {
   for (int i = 0; visible < 1000; ++i) {
     const std::string& w = words[i % 7];
     text += w;
-    visible = 0;
-    for (unsigned char c : TextGenerator::StripTags(text)) visible += (c & 0xC0) != 0x80;  // code points
+    visible = Utf8::ToUtf32(TextGenerator::StripTags(text)).size();
   }
   TextGenerationSettings settings;
   settings.fontSize = 28;

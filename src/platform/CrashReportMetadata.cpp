@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/Utf8.h"
+
 namespace Scenara::Platform {
 
 namespace {
@@ -39,18 +41,10 @@ std::atomic<bool> gHavePath{false};
 std::atomic<bool> gInstalled{false};
 struct sigaction gPrevious[kSignalCount];
 
-// Largest prefix of text no longer than limit bytes that does not end inside a UTF-8 sequence.
-size_t CutAtCodePoint(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text.size();
-  size_t n = limit;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return n;
-}
-
 void PublishLocked() {
   std::string text = CrashReportMetadata::Render();
   const int next = gReady.load() == 0 ? 1 : 0;
-  const size_t n = CutAtCodePoint(text, CrashReportMetadata::kBufferBytes);
+  const size_t n = Runtime::Utf8::FirstBytes(text, CrashReportMetadata::kBufferBytes).size();
   std::memcpy(gBuffers[next], text.data(), n);
   gLength[next].store(n);
   gReady.store(next);

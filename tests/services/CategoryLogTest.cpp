@@ -60,9 +60,10 @@ TEST(CategoryLog, EachWriterHasItsKey) {
 TEST(TextUnits, Utf16LengthOfDamagedText) {
   EXPECT_EQ(TextUnits::Utf16Length(""), 0u);
   EXPECT_EQ(TextUnits::Utf16Length("a\xF0\x9F\x98\x80"), 3u);
-  // A stray continuation byte, a truncated sequence and an encoded surrogate count one per byte.
+  // Each bad subsequence is one unit: a stray continuation byte, a truncated sequence (whole), and
+  // an encoded surrogate (one per byte, as no well-formed sequence starts that way).
   EXPECT_EQ(TextUnits::Utf16Length("\x80"), 1u);
-  EXPECT_EQ(TextUnits::Utf16Length("\xF0\x9F"), 2u);
+  EXPECT_EQ(TextUnits::Utf16Length("\xF0\x9F"), 1u);
   EXPECT_EQ(TextUnits::Utf16Length("\xED\xA0\x80"), 3u);
 }
 

@@ -1,29 +1,13 @@
 #include "content/detail/TextDecoding.h"
 
+#include "runtime/core/Utf8.h"
+
 namespace Scenara::Player::TextDecoding {
 
 namespace {
 
-constexpr uint32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+using Runtime::Utf8::Append;
+using Runtime::Utf8::kReplacement;
 
 size_t RoundUp(size_t count, size_t unit, size_t limit) {
   size_t rounded = (count + unit - 1) / unit * unit;
@@ -32,107 +16,18 @@ size_t RoundUp(size_t count, size_t unit, size_t limit) {
 
 }  // namespace
 
-// Length of the well-formed UTF-8 prefix of the bytes.
-static size_t ValidUtf8Prefix(const uint8_t* data, size_t length) {
-  size_t i = 0;
-  while (i < length) {
-    const uint8_t b = data[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t need;
-    uint32_t cp;
-    if ((b & 0xE0) == 0xC0) {
-      need = 1, cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      need = 2, cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      need = 3, cp = b & 0x07;
-    } else {
-      return i;
-    }
-    if (i + need >= length) return i;
-    for (size_t j = 1; j <= need; ++j) {
-      if ((data[i + j] & 0xC0) != 0x80) return i;
-      cp = (cp << 6) | (data[i + j] & 0x3F);
-    }
-    static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
-    i += need + 1;
-  }
-  return i;
-}
-
 std::string FromUtf8(const uint8_t* data, size_t length) {
-  std::string out;
-  out.reserve(length);
-  size_t i = 0;
-  while (i < length) {
-    // Well-formed runs are copied as they are.
-    const size_t valid = ValidUtf8Prefix(data + i, length - i);
-    out.append(reinterpret_cast<const char*>(data + i), valid);
-    i += valid;
-    if (i >= length) break;
-    const uint8_t b = data[i];
-    size_t need = 0;
-    uint32_t cp = 0;
-    uint32_t min = 0;
-    if ((b & 0xE0) == 0xC0) {
-      need = 1, cp = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      need = 2, cp = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      need = 3, cp = b & 0x07, min = 0x10000;
-    } else {
-      AppendUtf8(out, kReplacement);
-      ++i;
-      continue;
-    }
-    size_t j = 1;
-    for (; j <= need && i + j < length; ++j) {
-      if ((data[i + j] & 0xC0) != 0x80) break;
-      cp = (cp << 6) | (data[i + j] & 0x3F);
-    }
-    if (j <= need) {  // cut short or broken: one replacement for the bytes consumed
-      AppendUtf8(out, kReplacement);
-      i += j;
-      continue;
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-    AppendUtf8(out, cp);
-    i += need + 1;
-  }
-  return out;
+  return Runtime::Utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(data), length));
 }
 
 std::string FromUtf16(const uint8_t* data, size_t length, bool bigEndian) {
-  std::string out;
-  out.reserve(length);
-  auto unit = [&](size_t at) -> uint32_t {
-    return bigEndian ? (uint32_t(data[at]) << 8) | data[at + 1] : (uint32_t(data[at + 1]) << 8) | data[at];
-  };
-  size_t i = 0;
-  while (i + 1 < length) {
-    uint32_t u = unit(i);
-    i += 2;
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      if (i + 1 < length) {
-        uint32_t low = unit(i);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          i += 2;
-          AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-          continue;
-        }
-      }
-      AppendUtf8(out, kReplacement);
-    } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      AppendUtf8(out, kReplacement);
-    } else {
-      AppendUtf8(out, u);
-    }
+  std::u16string units;
+  units.reserve(length / 2);
+  for (size_t i = 0; i + 1 < length; i += 2) {
+    units.push_back(static_cast<char16_t>(bigEndian ? (data[i] << 8) | data[i + 1] : (data[i + 1] << 8) | data[i]));
   }
-  if (i < length) AppendUtf8(out, kReplacement);  // a lone trailing byte
+  std::string out = Runtime::Utf8::FromUtf16(units);
+  if (length % 2 != 0) Append(out, kReplacement);  // a lone trailing byte
   return out;
 }
 
@@ -144,9 +39,9 @@ std::string FromUtf32(const uint8_t* data, size_t length, bool bigEndian) {
                                   (uint32_t(data[i + 2]) << 8) | data[i + 3]
                             : (uint32_t(data[i + 3]) << 24) | (uint32_t(data[i + 2]) << 16) |
                                   (uint32_t(data[i + 1]) << 8) | data[i];
-    AppendUtf8(out, cp);
+    Append(out, cp);
   }
-  if (i < length) AppendUtf8(out, kReplacement);
+  if (i < length) Append(out, kReplacement);
   return out;
 }
 
@@ -203,28 +98,12 @@ uint32_t LowerCodePoint(uint32_t cp) {
 std::string LowerCaseName(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-  const size_t length = text.size();
-  size_t i = 0;
-  while (i < length) {
-    const uint8_t b = data[i];
-    if (b < 0x80) {
-      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
-      ++i;
-      continue;
-    }
-    const size_t valid = ValidUtf8Prefix(data + i, length - i);
-    if (valid == 0) {  // malformed: keep the byte
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    // Decode one code point of the well-formed run.
-    size_t need = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : 3;
-    uint32_t cp = b & (need == 1 ? 0x1F : need == 2 ? 0x0F : 0x07);
-    for (size_t j = 1; j <= need; ++j) cp = (cp << 6) | (data[i + j] & 0x3F);
-    AppendUtf8(out, LowerCodePoint(cp));
-    i += need + 1;
+  for (size_t at = 0; at < text.size();) {
+    const Runtime::Utf8::Step step = Runtime::Utf8::Decode(text, at);
+    // A bad subsequence keeps its bytes: a lookup key stays as distinct as the name it came from.
+    if (step.valid) Append(out, LowerCodePoint(step.codePoint));
+    else out.append(text, at, step.length);
+    at += step.length;
   }
   return out;
 }

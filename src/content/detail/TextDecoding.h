@@ -1,13 +1,14 @@
 #pragma once
 // Text decoding of resource bytes into UTF-8 strings: byte-order marks, UTF-16 and UTF-32, and
-// replacement of malformed sequences by U+FFFD. Pure functions; any thread.
+// replacement of bad sequences by U+FFFD (UTF-8 by the one decoder, Runtime::Utf8). Pure
+// functions; any thread.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace Scenara::Player::TextDecoding {
 
-// UTF-8 bytes checked and copied; malformed sequences become U+FFFD.
+// UTF-8 bytes checked and copied; each bad subsequence becomes one U+FFFD.
 std::string FromUtf8(const uint8_t* data, size_t length);
 std::string FromUtf16(const uint8_t* data, size_t length, bool bigEndian);
 std::string FromUtf32(const uint8_t* data, size_t length, bool bigEndian);
@@ -20,8 +21,8 @@ std::string FromUtf32(const uint8_t* data, size_t length, bool bigEndian);
 std::string DecodeResourceText(const uint8_t* data, size_t length);
 
 // Lower-cases UTF-8 text for case-insensitive name lookups: ASCII, Latin-1, Latin Extended-A,
-// Greek and Cyrillic capitals map to their small letters; everything else (and malformed bytes)
-// is kept as it is.
+// Greek and Cyrillic capitals map to their small letters; everything else (and bad UTF-8
+// subsequences, byte for byte) is kept as it is.
 std::string LowerCaseName(const std::string& text);
 
 }  // namespace Scenara::Player::TextDecoding

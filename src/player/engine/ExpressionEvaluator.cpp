@@ -7,38 +7,11 @@
 #include <limits>
 #include <utility>
 
+#include "runtime/core/Utf8.h"
+
 namespace Scenara::Player {
 
 namespace {
-
-// Decodes the UTF-8 code point at `pos` and its length; invalid bytes are U+FFFD of length 1.
-char32_t DecodeAt(std::string_view s, size_t pos, size_t& length) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  length = 1;
-  if (b0 < 0x80) return b0;
-  size_t need = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    need = 1;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    need = 2;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    need = 3;
-    cp = b0 & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  if (pos + need >= s.size()) return 0xFFFD;
-  for (size_t i = 1; i <= need; ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    if ((b & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  length = need + 1;
-  return cp;
-}
 
 bool IsWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -155,31 +128,25 @@ bool IsArithmeticText(std::string_view text) {
 }  // namespace
 
 std::string_view ExpressionEvaluator::Trim(std::string_view text) {
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t len = 0;
-    if (!IsWhiteSpace(DecodeAt(text, begin, len))) break;
-    begin += len;
-  }
-  size_t end = text.size();
-  while (end > begin) {
-    size_t start = end - 1;
-    // Back up over continuation bytes to the start of the last code point (at most 3).
-    while (start > begin && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    size_t len = 0;
-    const char32_t c = DecodeAt(text, start, len);
-    if (start + len != end || !IsWhiteSpace(c)) break;
-    end = start;
+  // From the first to the end of the last code point that is not white space (a bad subsequence
+  // is U+FFFD, which is not).
+  size_t begin = text.size(), end = text.size();
+  for (size_t at = 0; at < text.size();) {
+    const Runtime::Utf8::Step step = Runtime::Utf8::Decode(text, at);
+    if (!IsWhiteSpace(step.codePoint)) {
+      if (begin == text.size()) begin = at;
+      end = at + step.length;
+    }
+    at += step.length;
   }
   return text.substr(begin, end - begin);
 }
 
 bool ExpressionEvaluator::IsAllNumeric(std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t len = 0;
-    if (!IsNumericChar(DecodeAt(text, pos, len))) return false;
-    pos += len;
+  for (size_t at = 0; at < text.size();) {
+    const Runtime::Utf8::Step step = Runtime::Utf8::Decode(text, at);
+    if (!IsNumericChar(step.codePoint)) return false;
+    at += step.length;
   }
   return true;
 }

@@ -6,12 +6,12 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Time.h"
+#include "runtime/core/Utf8.h"
 #include "runtime/core/WorldService.h"
 #include "player/data/Commands.h"
 #include "player/engine/Engine.h"
 #include "player/engine/TimelineAnimator.h"
 #include "player/modules/detail/ModuleTime.h"
-#include "player/modules/detail/Utf16.h"
 
 namespace Scenara::Player {
 namespace {
@@ -145,7 +145,7 @@ void Content::ShowText(const Text& c) {
   currentText = std::static_pointer_cast<const Text>(c.shared_from_this());
   if (currentView) currentView->SetTextBoxVisible(true);
   textBoxVisible = true;
-  const float length = text ? static_cast<float>(Scene2DNodes::Utf16Length(*text)) : 0.0f;
+  const float length = text ? static_cast<float>(Runtime::Utf8::Utf16Length(*text)) : 0.0f;
   autoTimer = std::max(autoDelayMin, autoDelayPerChar * length);
   if (c.disableTyping || !Engine::IsRunning() || !textAnimation) {
     if (currentView) currentView->CompleteTyping();

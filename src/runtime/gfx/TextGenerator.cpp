@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "runtime/core/Utf8.h"
 #include "runtime/gfx/Mesh.h"
 
 namespace Scenara::Runtime {
@@ -27,56 +28,6 @@ struct TextGenerator::Layout {
 };
 
 namespace {
-
-std::u32string DecodeUtf8(const std::string& s) {
-  std::u32string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 6) len = 2, cp = c & 0x1F;
-    else if ((c >> 4) == 14) len = 3, cp = c & 0x0F;
-    else if ((c >> 3) == 30) len = 4, cp = c & 0x07;
-    else len = 0;
-    if (len == 0 || i + len > s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 2) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
-
-std::string EncodeUtf8(const std::u32string& s) {
-  std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) out += static_cast<char>(c);
-    else if (c < 0x800) out += static_cast<char>(0xC0 | (c >> 6)), out += static_cast<char>(0x80 | (c & 0x3F));
-    else if (c < 0x10000)
-      out += static_cast<char>(0xE0 | (c >> 12)), out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-          out += static_cast<char>(0x80 | (c & 0x3F));
-    else
-      out += static_cast<char>(0xF0 | (c >> 18)), out += static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-          out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 std::optional<Color> NamedColor(const std::string& name) {
   static const std::map<std::string, Color> names = {
@@ -125,7 +76,7 @@ void ParseRich(const std::u32string& text, bool rich, std::u32string& visible, s
     if (rich && text[i] == U'<') {
       size_t close = text.find(U'>', i);
       if (close != std::u32string::npos && close - i < 64) {
-        std::string tag = EncodeUtf8(text.substr(i + 1, close - i - 1));
+        std::string tag = Utf8::FromUtf32(text.substr(i + 1, close - i - 1));
         bool handled = true;
         if (tag == "b") ++bold;
         else if (tag == "/b" && bold > 0) --bold;
@@ -167,8 +118,8 @@ void ParseRich(const std::u32string& text, bool rich, std::u32string& visible, s
 std::string TextGenerator::StripTags(const std::string& utf8) {
   std::u32string visible;
   std::vector<Item> items;
-  ParseRich(DecodeUtf8(utf8), true, visible, items);
-  return EncodeUtf8(visible);
+  ParseRich(Utf8::ToUtf32(utf8), true, visible, items);
+  return Utf8::FromUtf32(visible);
 }
 
 bool TextGenerator::LayoutAt(const std::u32string& text, const std::vector<Item>& items,
@@ -356,7 +307,7 @@ bool TextGenerator::Populate(const std::string& utf8, const TextGenerationSettin
   if (!font_) return false;
   std::u32string visible;
   std::vector<Item> items;
-  ParseRich(DecodeUtf8(utf8), settings.richText, visible, items);
+  ParseRich(Utf8::ToUtf32(utf8), settings.richText, visible, items);
 
   int size = std::clamp(settings.fontSize, Font::kMinPixelSize, Font::kMaxPixelSize);
   Layout layout;
@@ -394,7 +345,7 @@ float TextGenerator::GetPreferredWidth(const std::string& utf8, const TextGenera
   if (!font_) return 0.0f;
   std::u32string visible;
   std::vector<Item> items;
-  ParseRich(DecodeUtf8(utf8), settings.richText, visible, items);
+  ParseRich(Utf8::ToUtf32(utf8), settings.richText, visible, items);
   TextGenerationSettings s = settings;
   s.horizontalOverflow = HorizontalWrapMode::Overflow;
   Layout layout;
@@ -407,7 +358,7 @@ float TextGenerator::GetPreferredHeight(const std::string& utf8, const TextGener
   if (!font_) return 0.0f;
   std::u32string visible;
   std::vector<Item> items;
-  ParseRich(DecodeUtf8(utf8), settings.richText, visible, items);
+  ParseRich(Utf8::ToUtf32(utf8), settings.richText, visible, items);
   Layout layout;
   LayoutAt(visible, items, settings, std::clamp(settings.fontSize, Font::kMinPixelSize, Font::kMaxPixelSize), layout,
            false);

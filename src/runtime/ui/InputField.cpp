@@ -7,18 +7,18 @@
 
 #include "runtime/core/Input.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/Utf8.h"
 #include "runtime/core/World.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Clipboard.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiFactory.h"
-#include "runtime/ui/detail/Utf8.h"
 
 namespace Scenara::Runtime::UI {
 
-using detail::DecodeUtf8;
-using detail::EncodeUtf8;
+using Utf8::FromUtf32;
+using Utf8::ToUtf32;
 
 namespace {
 bool SdlVideo() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
@@ -36,7 +36,7 @@ InputField::InputField(const InputField& other)
       selectionColor_(other.selectionColor_),
       caretColor_(other.caretColor_) {}
 
-std::string InputField::GetText() const { return EncodeUtf8(text_); }
+std::string InputField::GetText() const { return FromUtf32(text_); }
 
 std::shared_ptr<Text> InputField::TextComponent() const { return textComponent_.Get(GetObject()); }
 
@@ -62,7 +62,7 @@ void InputField::SetCharacterLimit(int limit) {
 }
 
 void InputField::Replace(const std::string& utf8, bool notify) {
-  std::u32string next = DecodeUtf8(utf8);
+  std::u32string next = ToUtf32(utf8);
   if (!multiLine_) next.erase(std::remove_if(next.begin(), next.end(), [](char32_t c) { return c == U'\n' || c == U'\r'; }), next.end());
   if (limit_ > 0 && static_cast<int>(next.size()) > limit_) next.resize(static_cast<size_t>(limit_));
   const bool changed = next != text_;
@@ -87,7 +87,7 @@ void InputField::SetSelection(int anchor, int caret) {
 
 std::string InputField::SelectedText() const {
   const int a = std::min(anchor_, caret_), b = std::max(anchor_, caret_);
-  return EncodeUtf8(text_.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+  return FromUtf32(text_.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
 }
 
 void InputField::DeleteSelection() {
@@ -119,7 +119,7 @@ void InputField::Insert(const std::u32string& typed) {
   else UpdateVisuals();
 }
 
-void InputField::Type(const std::string& utf8) { Insert(DecodeUtf8(utf8)); }
+void InputField::Type(const std::string& utf8) { Insert(ToUtf32(utf8)); }
 
 void InputField::Copy() {
   if (HasSelection()) Clipboard::SetText(SelectedText());
@@ -132,7 +132,7 @@ void InputField::Cut() {
   Changed();
 }
 
-void InputField::Paste() { Insert(DecodeUtf8(Clipboard::GetText())); }
+void InputField::Paste() { Insert(ToUtf32(Clipboard::GetText())); }
 
 void InputField::Activate() {
   if (!GetObject() || !IsInteractable()) return;
@@ -257,7 +257,7 @@ void InputField::UpdateVisuals() {
   if (auto placeholder = placeholder_.Get(GetObject())) placeholder->SetEnabled(text_.empty());
   if (!text || !text->GetObject()) return;
   text->SetRichText(false);
-  text->SetText(EncodeUtf8(text_));
+  text->SetText(FromUtf32(text_));
   Object& textObject = *text->GetObject();
   auto caretObject = caretObject_.Lock();
   std::vector<std::shared_ptr<Object>> selections;

@@ -8,7 +8,8 @@
 // host that does not report modifiers (headless scripts) counts a letter key that typed no text.
 // Typed and pasted text passes the per-character filter (which may refuse or replace each
 // character) and the character limit (in characters; 0: none); line breaks never enter a one-line
-// field; malformed UTF-8 is dropped. The text label shows the text (rich text off), the
+// field; each bad UTF-8 subsequence becomes one U+FFFD (Runtime::Utf8), which the filter may refuse
+// like any character. The text label shows the text (rich text off), the
 // placeholder shows while it is empty; the caret blinks; the selection is highlighted behind the
 // text. Main thread.
 #include <functional>

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/Utf8.h"
 #include "player/modules/detail/UnicodeClass.h"
-#include "player/modules/detail/Utf16.h"
 
 namespace Scenara::Player::Scene2DNodes {
 namespace {
@@ -48,7 +48,7 @@ std::u16string TextLineBreaker::InsertLineBreaks(std::u16string text, int width)
 }
 
 std::string TextLineBreaker::InsertLineBreaks(std::string_view utf8, int width) {
-  return Utf16ToUtf8(InsertLineBreaks(Utf8ToUtf16(utf8), width));
+  return Runtime::Utf8::FromUtf16(InsertLineBreaks(Runtime::Utf8::ToUtf16(utf8), width));
 }
 
 bool TextLineBreaker::CanStartLine(char16_t c) {
@@ -74,6 +74,6 @@ bool TextLineBreaker::IsMostlyCjk(std::u16string_view text) {
   return other < 2 * cjk;
 }
 
-bool TextLineBreaker::IsMostlyCjk(std::string_view utf8) { return IsMostlyCjk(Utf8ToUtf16(utf8)); }
+bool TextLineBreaker::IsMostlyCjk(std::string_view utf8) { return IsMostlyCjk(Runtime::Utf8::ToUtf16(utf8)); }
 
 }  // namespace Scenara::Player::Scene2DNodes

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "player/modules/detail/Utf16.h"
+#include "runtime/core/Utf8.h"
 
 namespace Scenara::Player::Scene2DNodes {
 namespace {
@@ -74,7 +74,8 @@ TypewriterText::TypewriterText(std::optional<std::u16string> text) : source_(std
   }
 }
 
-TypewriterText::TypewriterText(std::string_view utf8) : TypewriterText(std::optional<std::u16string>(Utf8ToUtf16(utf8))) {}
+TypewriterText::TypewriterText(std::string_view utf8)
+    : TypewriterText(std::optional<std::u16string>(Runtime::Utf8::ToUtf16(utf8))) {}
 
 void TypewriterText::Tokenize() {
   if (!source_ || source_->empty()) return;
@@ -154,7 +155,7 @@ std::u16string TypewriterText::GetTextUpTo(int count) {
   }
 }
 
-std::string TypewriterText::GetTextUpToUtf8(int count) { return Utf16ToUtf8(GetTextUpTo(count)); }
+std::string TypewriterText::GetTextUpToUtf8(int count) { return Runtime::Utf8::FromUtf16(GetTextUpTo(count)); }
 
 std::u16string TypewriterText::GetVisibleText() {
   if (visibleCount_ <= 0) return {};
@@ -169,6 +170,6 @@ std::u16string TypewriterText::GetVisibleText() {
   }
 }
 
-std::string TypewriterText::GetVisibleTextUtf8() { return Utf16ToUtf8(GetVisibleText()); }
+std::string TypewriterText::GetVisibleTextUtf8() { return Runtime::Utf8::FromUtf16(GetVisibleText()); }
 
 }  // namespace Scenara::Player::Scene2DNodes

@@ -1,7 +1,8 @@
 #pragma once
 // Case-insensitive comparison of UTF-8 text by Unicode's simple case folding (one code point to
 // one code point, the mappings of statuses C and S): "Ärger" equals "äRGER", "ΣΊΣΥΦΟΣ" equals
-// "σίσυφος", the Kelvin sign equals "k". Bytes that are not valid UTF-8 compare as themselves.
+// "σίσυφος", the Kelvin sign equals "k". Text is decoded by the one decoder (Runtime::Utf8); a bad
+// subsequence compares as its bytes, so two names that differ only in damaged bytes stay apart.
 // Pure functions; any thread.
 #include <cstdint>
 #include <string_view>

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "runtime/core/Hex.h"
+
 namespace Scenara::Player::ContentDigest {
 
 std::array<uint8_t, 16> Md5(std::span<const uint8_t> bytes) {
@@ -24,15 +26,7 @@ std::array<uint8_t, 16> Md5(std::string_view text) {
 }
 
 std::string Md5Hex(std::span<const uint8_t> bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  const auto digest = Md5(bytes);
-  std::string out;
-  out.reserve(32);
-  for (uint8_t b : digest) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
+  return Runtime::Hex::Encode(Md5(bytes));
 }
 
 std::string Base64(std::span<const uint8_t> bytes) {
@@ -64,14 +58,13 @@ std::string Base64(std::string_view text) {
 }
 
 namespace {
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 }  // namespace
 
 bool IsMd5Hex(std::string_view text) {
   if (text.size() != 32) return false;
   for (char c : text)
-    if (!IsHexDigit(c)) return false;
+    if (Runtime::Hex::DigitValue(c) < 0) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Digests and encodings used by content delivery: MD5 (raw and as lower-case hexadecimal) and
-// standard Base64 (alphabet with + and /, '=' padding). Pure functions; any thread.
+// Digests and encodings used by content delivery and the servers: MD5 (raw and as lower-case
+// hexadecimal, written by Runtime::Hex, which the layers below content use for their own
+// hexadecimal) and standard Base64 (alphabet with + and /, '=' padding). Pure functions; any thread.
 #include <array>
 #include <cstdint>
 #include <span>

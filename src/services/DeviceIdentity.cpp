@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <random>
 
+#include "runtime/core/Hex.h"
+
 namespace Scenara::Player::DramaApp {
 
 std::string DeviceIdentity::NewIdentifier() {
@@ -22,14 +24,7 @@ std::string DeviceIdentity::NewIdentifier() {
   }
   bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(32);
-  for (uint8_t b : bytes) {
-    out += kHex[b >> 4];
-    out += kHex[b & 0x0F];
-  }
-  return out;
+  return Runtime::Hex::Encode(bytes);
 }
 
 std::string DeviceIdentity::GetOrCreate(Runtime::Preferences& prefs, const char* key) {

@@ -8,26 +8,15 @@
 #include "content/CacheCipher.h"
 #include "content/ContentDigest.h"
 #include "content/detail/Rijndael.h"
+#include "runtime/core/Hex.h"
 
 using namespace Scenara::Player;
 
 namespace {
 
-std::vector<uint8_t> FromHex(const std::string& hex) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
+using Scenara::Runtime::Hex::Encode;
 
-std::string ToHex(const std::vector<uint8_t>& bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string s;
-  for (uint8_t b : bytes) {
-    s += kHex[b >> 4];
-    s += kHex[b & 15];
-  }
-  return s;
-}
+std::vector<uint8_t> FromHex(const std::string& hex) { return Scenara::Runtime::Hex::Decode(hex).value(); }
 
 const std::string kKey32 = "0123456789abcdefghijklmnopqrstuv";
 
@@ -80,7 +69,7 @@ TEST(RijndaelTest, KnownAnswerVectors) {
     Rijndael r(c.block, key);
     std::vector<uint8_t> out(c.block);
     r.EncryptBlock(plain.data(), out.data());
-    EXPECT_EQ(ToHex(out), c.cipher);
+    EXPECT_EQ(Encode(out), c.cipher);
     std::vector<uint8_t> back(c.block);
     r.DecryptBlock(out.data(), back.data());
     EXPECT_EQ(back, plain);

@@ -1,9 +1,11 @@
 #include "player/data/Command.h"
 
+#include <array>
 #include <random>
 
 #include "player/data/ServiceRecords.h"
 #include "player/data/commands/Scene2DCommands.h"
+#include "runtime/core/Hex.h"
 
 namespace Scenara::Player {
 
@@ -25,22 +27,12 @@ std::string Command::NewId() {
   // Random (version 4) GUID layout.
   hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
   lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id(36, '-');
-  int at = 0;
-  auto put = [&](uint64_t bits, int nibbles) {
-    for (int i = nibbles - 1; i >= 0; --i) id[static_cast<size_t>(at++)] = kHex[(bits >> (4 * i)) & 0xF];
-  };
-  put(hi >> 32, 8);
-  ++at;
-  put(hi >> 16, 4);
-  ++at;
-  put(hi, 4);
-  ++at;
-  put(lo >> 48, 4);
-  ++at;
-  put(lo, 12);
-  return id;
+  std::array<uint8_t, 16> bytes{};
+  for (size_t i = 0; i < 8; ++i) {
+    bytes[i] = static_cast<uint8_t>(hi >> (56 - 8 * i));
+    bytes[8 + i] = static_cast<uint8_t>(lo >> (56 - 8 * i));
+  }
+  return Runtime::Hex::GuidText(bytes);
 }
 
 std::shared_ptr<Command> Commands::Scene2D::ObjectTransition::LegacyFix() {

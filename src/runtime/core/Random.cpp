@@ -4,10 +4,12 @@
 
 #include <openssl/rand.h>
 
+#include <array>
 #include <limits>
 #include <vector>
 
 #include "runtime/core/Error.h"
+#include "runtime/core/Hex.h"
 
 namespace Scenara::Runtime {
 namespace {
@@ -102,35 +104,23 @@ uint64_t SecureRandom::UInt64() {
 }
 
 namespace {
-std::string ToHex(const unsigned char* b, size_t n) {
-  static const char* kDigits = "0123456789abcdef";
-  std::string s;
-  s.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i) {
-    s += kDigits[b[i] >> 4];
-    s += kDigits[b[i] & 15];
-  }
-  return s;
+std::array<uint8_t, 16> RandomGuidBytes() {
+  std::array<uint8_t, 16> b{};
+  SecureRandom::Fill(b.data(), b.size());
+  b[6] = static_cast<uint8_t>((b[6] & 0x0f) | 0x40);
+  b[8] = static_cast<uint8_t>((b[8] & 0x3f) | 0x80);
+  return b;
 }
 }  // namespace
 
-std::string SecureRandom::GuidNoHyphens() {
-  unsigned char b[16];
-  Fill(b, sizeof b);
-  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
-  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
-  return ToHex(b, 16);
-}
+std::string SecureRandom::GuidNoHyphens() { return Runtime::Hex::Encode(RandomGuidBytes()); }
 
-std::string SecureRandom::Guid() {
-  std::string h = GuidNoHyphens();
-  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
-}
+std::string SecureRandom::Guid() { return Runtime::Hex::GuidText(RandomGuidBytes()); }
 
 std::string SecureRandom::Hex(size_t byteCount) {
-  std::vector<unsigned char> b(byteCount);
+  std::vector<uint8_t> b(byteCount);
   Fill(b.data(), b.size());
-  return ToHex(b.data(), b.size());
+  return Runtime::Hex::Encode(b);
 }
 
 }  // namespace Scenara::Runtime

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "runtime/core/Hex.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/World.h"
 
@@ -52,15 +53,6 @@ bool IsUnreserved(unsigned char c) {
          c == '.' || c == '~';
 }
 
-const char kHex[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string FormPart(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -69,8 +61,7 @@ std::string FormPart(std::string_view s) {
     else if (c == ' ') out += '+';
     else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      Hex::AppendByte(out, c, Hex::Letters::Upper);
     }
   }
   return out;
@@ -202,8 +193,7 @@ std::string HttpClient::EscapeUrl(std::string_view text) {
       out += static_cast<char>(c);
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      Hex::AppendByte(out, c, Hex::Letters::Upper);
     }
   }
   return out;
@@ -214,8 +204,8 @@ std::string HttpClient::UnescapeUrl(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = HexValue(text[i + 1]);
-      int lo = HexValue(text[i + 2]);
+      int hi = Hex::DigitValue(text[i + 1]);
+      int lo = Hex::DigitValue(text[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

@@ -8,17 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/Hex.h"
+
 namespace Scenara::Player::DramaApp::WireTest {
 
 inline std::vector<uint8_t> Hex(std::string_view text) {
   std::vector<uint8_t> out;
   int high = -1;
   for (char c : text) {
-    int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else continue;
+    const int v = Runtime::Hex::DigitValue(c);
+    if (v < 0) continue;  // the spaces between bytes
     if (high < 0) {
       high = v;
     } else {
@@ -30,12 +29,10 @@ inline std::vector<uint8_t> Hex(std::string_view text) {
 }
 
 inline std::string ToHex(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
   std::string s;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i) s += ' ';
-    s += digits[bytes[i] >> 4];
-    s += digits[bytes[i] & 15];
+    Runtime::Hex::AppendByte(s, bytes[i]);
   }
   return s;
 }

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "content/AppDataFolder.h"
-#include "content/ResourceNameGuard.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ResourceNameGuard.h"
 
 namespace Scenara::Player {
 
@@ -25,7 +25,7 @@ std::string Printable(const std::string& name) {
 
 bool Accept(const std::string& name) {
   std::string reason;
-  if (ResourceNameGuard::IsSafeRelativePath(name, &reason)) return true;
+  if (Runtime::ResourceNameGuard::IsSafeRelativePath(name, &reason)) return true;
   Log::Warning("DirectoryResourceProvider: refused \"" + Printable(name) + "\": " + reason);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "content/ContentDigest.h"
 #include "content/ContentRequestRunner.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ResourceNameGuard.h"
 #include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
@@ -88,37 +89,6 @@ std::optional<UriParts> Split(std::string_view text) {
   return parts;
 }
 
-// RFC 3986 dot-segment removal.
-std::string RemoveDotSegments(std::string_view in) {
-  std::vector<std::string_view> out;
-  const bool absolute = !in.empty() && in.front() == '/';
-  bool trailing = false;
-  size_t i = absolute ? 1 : 0;
-  while (i <= in.size()) {
-    const size_t slash = in.find('/', i);
-    const std::string_view seg = in.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i);
-    const bool last = slash == std::string_view::npos;
-    if (seg == ".") {
-      trailing = last;
-    } else if (seg == "..") {
-      if (!out.empty()) out.pop_back();
-      trailing = last;
-    } else {
-      out.push_back(seg);
-      trailing = false;
-    }
-    if (last) break;
-    i = slash + 1;
-  }
-  std::string result = absolute ? "/" : "";
-  for (size_t k = 0; k < out.size(); ++k) {
-    if (k > 0) result += '/';
-    result += out[k];
-  }
-  if (trailing && (result.empty() || result.back() != '/')) result += '/';
-  return result;
-}
-
 bool IsHttp(std::string_view url) {
   auto parts = Split(url);
   return parts && (parts->scheme == "http" || parts->scheme == "https") && parts->hasAuthority && !parts->host.empty();
@@ -178,10 +148,17 @@ bool UrlResourceProvider::IsWithinBase(std::string_view url, std::string_view ba
   auto b = Split(base);
   if (!u || !b || !u->hasAuthority || !b->hasAuthority) return false;
   if (u->scheme != b->scheme || u->host != b->host || u->port != b->port) return false;
-  std::string basePath = RemoveDotSegments(b->path.empty() ? "/" : b->path);
-  std::string path = RemoveDotSegments(u->path.empty() ? "/" : u->path);
+  const std::string basePath = b->path.empty() ? "/" : b->path;
+  const std::string path = u->path.empty() ? "/" : u->path;
   if (path.compare(0, basePath.size(), basePath) != 0) return false;
-  return basePath.back() == '/' || path.size() == basePath.size() || path[basePath.size()] == '/';
+  std::string_view below = std::string_view(path).substr(basePath.size());
+  if (basePath.back() != '/') {
+    if (below.empty()) return true;
+    if (below.front() != '/') return false;  // beside the base ("/dir2" for "/dir"), not below it
+    below.remove_prefix(1);
+  }
+  // Below it by plain segments only: a ".." (also percent-encoded) would climb back out.
+  return below.empty() || Runtime::ResourceNameGuard::IsSafeRelativePath(below);
 }
 
 UrlResourceProvider::UrlResourceProvider() = default;
@@ -198,6 +175,10 @@ std::optional<std::string> UrlResourceProvider::Resolve(const std::string& name)
     return std::nullopt;
   }
   if (!name.empty() && name.front() == '/') return name;
+  // A name joined onto the base stays below it: its path is a plain relative one.
+  if (!Runtime::ResourceNameGuard::IsSafeRelativePath(std::string_view(name).substr(0, name.find_first_of("?#")))) {
+    return std::nullopt;
+  }
   if (!baseUrl_->empty() && baseUrl_->back() == '/') return *baseUrl_ + name;
   return *baseUrl_ + "/" + name;
 }

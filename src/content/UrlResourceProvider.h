@@ -7,9 +7,11 @@
 //   - no base URL: the name itself;
 //   - an absolute URI: with allowAbsoluteUrls the name; otherwise the name only when it has the
 //     base URL's origin (scheme, host and port) and its path lies below the base URL's path at a
-//     segment boundary (so "https://host.evil" or "https://host/dir2" never pass for
-//     "https://host/dir"); else nothing;
-//   - a relative name: joined onto the base URL with '/' (a name starting with '/' stands alone).
+//     segment boundary, by plain segments (so "https://host.evil", "https://host/dir2" or
+//     "https://host/dir/../x" never pass for "https://host/dir"); else nothing;
+//   - a relative name: joined onto the base URL with '/' when its path is a plain relative one
+//     (Runtime::ResourceNameGuard: no "..", also percent-encoded), else nothing (a name starting
+//     with '/' stands alone).
 // Only http and https URLs are requested; anything else loads none.
 //
 // DiskCachedResourceProvider adds a cache folder: a fetched file is stored under a name made from

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "content/AppDataFolder.h"
-#include "content/ResourceNameGuard.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ResourceNameGuard.h"
 #include "runtime/core/WorldService.h"
 
 namespace Scenara::Player {
@@ -93,7 +93,7 @@ void UserDataFiles::InterruptWritesForTest(WriteStage stage) { interruption = st
 std::string UserDataFiles::GetFolder() { return (fs::path(AppDataFolder::Get()) / kFolder).string(); }
 
 std::string UserDataFiles::GetPath(const std::string& name) {
-  if (!ResourceNameGuard::IsSafeRelativePath(name)) return std::string();
+  if (!Runtime::ResourceNameGuard::IsSafeRelativePath(name)) return std::string();
   return (fs::path(GetFolder()) / name).string();
 }
 
@@ -101,7 +101,7 @@ namespace {
 
 void LogRefused(const std::string& name) {
   std::string reason;
-  ResourceNameGuard::IsSafeRelativePath(name, &reason);
+  Runtime::ResourceNameGuard::IsSafeRelativePath(name, &reason);
   std::string printable;
   for (char c : name.substr(0, 200)) printable += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
   Log::Warning("UserDataFiles: refused the file name \"" + printable + "\": " + reason);

@@ -2,9 +2,9 @@
 
 #include <zip.h>
 
-#include "content/ResourceNameGuard.h"
 #include "content/detail/TextDecoding.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ResourceNameGuard.h"
 
 namespace Scenara::Player {
 
@@ -79,7 +79,7 @@ void ZipResourceProvider::BuildIndex() {
 void ZipResourceProvider::LoadDataImplementation(const std::string& name, DataLoadedCallback onLoaded) {
   if (name.empty() || !entries_) return onLoaded(std::nullopt);
   std::string reason;
-  if (!ResourceNameGuard::IsSafeRelativePath(name, &reason)) {
+  if (!Runtime::ResourceNameGuard::IsSafeRelativePath(name, &reason)) {
     Log::Warning("ZipResourceProvider: refused \"" + Printable(name) + "\": " + reason);
     return onLoaded(std::nullopt);
   }

@@ -4,11 +4,11 @@
 #include "content/AppDataFolder.h"
 #include "content/DirectoryResourceProvider.h"
 #include "content/FakeResources.h"
-#include "content/ResourceNameGuard.h"
 #include "content/ResourceSet.h"
 #include "content/TempFolder.h"
 #include "content/ZipResourceProvider.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ResourceNameGuard.h"
 #include "runtime/core/World.h"
 
 using namespace Scenara::Player;
@@ -201,7 +201,7 @@ TEST_F(LocalProvidersTest, EscapingNamesAreRefusedByBothProviders) {
     std::optional<std::string> path;
     dir->TryGetLocalPathImplementation(name, path);
     EXPECT_FALSE(path) << name;
-    EXPECT_FALSE(ResourceNameGuard::IsSafeRelativePath(name)) << name;
+    EXPECT_FALSE(Scenara::Runtime::ResourceNameGuard::IsSafeRelativePath(name)) << name;
   }
   EXPECT_EQ(ListFrom(dir, "../"), std::nullopt);
 
@@ -230,9 +230,11 @@ TEST_F(LocalProvidersTest, EscapingNamesAreRefusedByBothProviders) {
   EXPECT_EQ(LoadTextFrom(dir, "with%20space.txt"), std::nullopt);  // allowed, just missing
 
   // Folder names such as a language code must be one plain name.
-  for (const char* plain : {"English", "Русский", "日本語", "pt-BR"}) EXPECT_TRUE(ResourceNameGuard::IsPlainName(plain)) << plain;
+  for (const char* plain : {"English", "Русский", "日本語", "pt-BR"}) {
+    EXPECT_TRUE(Scenara::Runtime::ResourceNameGuard::IsPlainName(plain)) << plain;
+  }
   for (const char* bad : {"", ".", "..", "en/../..", "en/us", "/en", "en\\x", "%2e%2e"}) {
-    EXPECT_FALSE(ResourceNameGuard::IsPlainName(bad)) << bad;
+    EXPECT_FALSE(Scenara::Runtime::ResourceNameGuard::IsPlainName(bad)) << bad;
   }
 }
 

@@ -62,6 +62,10 @@ TEST(UrlResolutionTest, NamesResolveAgainstTheBaseUrl) {
       {"https://cdn.test/dir/", false, "a.png", "https://cdn.test/dir/a.png"},
       {"https://cdn.test/dir", false, "/a.png", "/a.png"},
       {"https://cdn.test/dir", false, "sub/b.png", "https://cdn.test/dir/sub/b.png"},
+      {"https://cdn.test/dir", false, "b.png?v=2", "https://cdn.test/dir/b.png?v=2"},
+      // A relative name that would climb out of the base is refused, plainly or encoded.
+      {"https://cdn.test/dir", false, "../secret.png", std::nullopt},
+      {"https://cdn.test/dir", false, "sub/%2e%2e/%2e%2e/secret.png", std::nullopt},
       {"https://cdn.test/dir", false, "https://cdn.test/dir/x.png", "https://cdn.test/dir/x.png"},
       {"https://cdn.test/dir", false, "HTTPS://CDN.TEST:443/dir/x.png", "HTTPS://CDN.TEST:443/dir/x.png"},
       {"https://cdn.test/dir", false, "https://cdn.test/dir", "https://cdn.test/dir"},
@@ -72,6 +76,7 @@ TEST(UrlResolutionTest, NamesResolveAgainstTheBaseUrl) {
       {"https://cdn.test", false, "https://cdn.test@evil.test/x.png", std::nullopt},
       {"https://cdn.test/dir", false, "https://cdn.test/dir2/x.png", std::nullopt},
       {"https://cdn.test/dir", false, "https://cdn.test/dir/../secret", std::nullopt},
+      {"https://cdn.test/dir", false, "https://cdn.test/dir/%2E%2E/secret", std::nullopt},
       {"https://cdn.test/dir", false, "http://cdn.test/dir/x.png", std::nullopt},
       {"https://cdn.test/dir", false, "https://cdn.test:8443/dir/x.png", std::nullopt},
       {"https://cdn.test/dir", false, "file:///etc/passwd", std::nullopt},

@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "content/ResourceNameGuard.h"
 #include "content/UserDataFiles.h"
 #include "runtime/core/Log.h"
 #include "player/serialization/BinarySerializer.h"
 #include "player/engine/Engine.h"
+#include "runtime/core/ResourceNameGuard.h"
 
 namespace Scenara::Player::DramaApp {
 
@@ -36,7 +36,7 @@ void LocalSaveStore::Load(const std::string& userId, const std::string& folder) 
   record_.reset();
   path_.reset();
   std::string reason;
-  if (ResourceNameGuard::IsPlainName(folder, &reason)) {
+  if (Runtime::ResourceNameGuard::IsPlainName(folder, &reason)) {
     path_ = folder + "/" + kFileName;
   } else {
     Log::Error("LocalSaveStore: refused the save folder \"" + folder + "\": " + reason);

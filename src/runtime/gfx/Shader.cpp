@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/ResourceNameGuard.h"
 #include "runtime/core/WorldService.h"
 #include "runtime/gfx/AssetLocator.h"
 #include "runtime/gfx/detail/ShaderProgram.h"
@@ -32,15 +33,11 @@ Library* LibFor(const char* what) {
   return lib;
 }
 
+// A shader's or an include's name: the name of a file (no empty segment, no trailing '/') that
+// the one path guard keeps inside the shader folders.
 bool IsSafeName(const std::string& name) {
-  if (name.empty() || name.size() > 256 || name.front() == '/' || name.back() == '/') return false;
-  for (char c : name)
-    if (c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
-  std::stringstream parts(name);
-  std::string part;
-  while (std::getline(parts, part, '/'))
-    if (part.empty() || part == "." || part == "..") return false;
-  return true;
+  if (name.empty() || name.size() > 256 || name.back() == '/' || name.find("//") != std::string::npos) return false;
+  return ResourceNameGuard::IsSafeRelativePath(name);
 }
 
 std::vector<std::string> Words(const std::string& line) {

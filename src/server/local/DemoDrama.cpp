@@ -4,12 +4,14 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
+#include "content/ContentDigest.h"
 #include "player/data/DramaData.h"
 #include "player/serialization/BinarySerializer.h"
 #include "player/serialization/JsonValue.h"
 #include "runtime/core/Error.h"
+#include "runtime/core/JsonNesting.h"
+#include "runtime/core/ResourceNameGuard.h"
 
 namespace Scenara::Player::DramaApp::Local {
 namespace {
@@ -28,28 +30,16 @@ std::string ReadFile(const std::filesystem::path& path, size_t limit) {
 }
 
 std::string Md5Hex(const std::string& bytes) {
-  unsigned char digest[16];
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
-  }
-  return out;
+  return Player::ContentDigest::Md5Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-// A relative path inside the folder: no root, no "..", no backslashes.
+// A relative path inside the folder (the one path guard).
 std::filesystem::path Inside(const std::filesystem::path& folder, const std::string& relative) {
-  std::filesystem::path p(relative);
-  if (relative.empty() || p.is_absolute() || relative.find('\\') != std::string::npos) {
-    throw Error("drama.json names a file outside the story folder: " + relative);
+  std::string why;
+  if (!Runtime::ResourceNameGuard::IsSafeRelativePath(relative, &why)) {
+    throw Error("drama.json names a file outside the story folder: " + relative + " (" + why + ")");
   }
-  for (const auto& part : p) {
-    if (part == "..") throw Error("drama.json names a file outside the story folder: " + relative);
-  }
-  return folder / p;
+  return folder / relative;
 }
 
 std::string XmlEscape(const std::string& text) {
@@ -91,6 +81,8 @@ std::string DemoDrama::ConstantsVersion() const {
 
 DemoDrama DemoDrama::Load(const std::filesystem::path& folder) {
   const std::string text = ReadFile(folder / "server" / "drama.json", kMaxDescriptorBytes);
+  constexpr int kMaxDepth = 64;
+  if (Runtime::JsonNestingDepth(text, kMaxDepth) > kMaxDepth) throw Error("server/drama.json is nested too deeply");
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) throw Error("server/drama.json is not a JSON object");
   DemoDrama d;

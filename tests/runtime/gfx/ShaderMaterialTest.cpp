@@ -156,6 +156,7 @@ TEST_F(ShaderMaterialTest, IncludeErrorsNameTheFile) {
       {"\"Test/Include/Missing.glsl\"", "\"Test/Include/Missing.glsl\" not found"},
       {"\"../gfx/shaders/Test/Include/Half.glsl\"", "not a relative path"},
       {"\"/etc/hostname\"", "not a relative path"},
+      {"\"Test/%2e%2e/Test/Include/Half.glsl\"", "not a relative path"},  // ".." hidden by encoding
       {"Test/Include/Half.glsl", "quoted file name"},
       {"\"Test/Include/Loop.glsl\"", "nested more than 8 deep"},
   };

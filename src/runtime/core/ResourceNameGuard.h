@@ -1,11 +1,12 @@
 #pragma once
-// Checks of names that come from downloaded content and from the server before they touch the
-// file system or an archive index: resource names, user data file names and folder names such as
-// a language code. Pure functions; any thread.
+// The one guard for names from outside before they touch the file system, an archive index or a
+// URL: resource names, user data file names, folder names such as a language code, shader
+// includes, names joined onto a base URL and the paths of the demo story's files. Pure
+// functions; any thread.
 #include <string>
 #include <string_view>
 
-namespace Scenara::Player::ResourceNameGuard {
+namespace Scenara::Runtime::ResourceNameGuard {
 
 // A relative path below a root: not empty; not absolute (no leading '/'); no URL scheme or drive
 // prefix ("file:", "http:", "C:"); no "." or ".." segment; no backslash; no NUL or other control
@@ -16,4 +17,4 @@ bool IsSafeRelativePath(std::string_view name, std::string* reason = nullptr);
 // A single plain folder or file name: a safe relative path without '/'.
 bool IsPlainName(std::string_view name, std::string* reason = nullptr);
 
-}  // namespace Scenara::Player::ResourceNameGuard
+}  // namespace Scenara::Runtime::ResourceNameGuard

@@ -1,19 +1,14 @@
-#include "content/ResourceNameGuard.h"
+#include "runtime/core/ResourceNameGuard.h"
 
-namespace Scenara::Player::ResourceNameGuard {
+#include "runtime/core/Hex.h"
+
+namespace Scenara::Runtime::ResourceNameGuard {
 
 namespace {
 
 bool Refuse(std::string* reason, const char* why) {
   if (reason != nullptr) *reason = why;
   return false;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool IsSchemeChar(char c) {
@@ -32,8 +27,8 @@ bool IsSafeRelativePath(std::string_view name, std::string* reason) {
     if (c < 0x20 || c == 0x7F) return Refuse(reason, "the name contains a control character");
     if (c == '\\') return Refuse(reason, "the name contains a backslash");
     if (c == '%' && i + 2 < name.size()) {
-      const int hi = HexValue(name[i + 1]);
-      const int lo = HexValue(name[i + 2]);
+      const int hi = Hex::DigitValue(name[i + 1]);
+      const int lo = Hex::DigitValue(name[i + 2]);
       if (hi >= 0 && lo >= 0) {
         const int decoded = hi * 16 + lo;
         if (decoded == '.' || decoded == '/' || decoded == '\\' || decoded == ':' || decoded == '%' ||
@@ -69,4 +64,4 @@ bool IsPlainName(std::string_view name, std::string* reason) {
   return true;
 }
 
-}  // namespace Scenara::Player::ResourceNameGuard
+}  // namespace Scenara::Runtime::ResourceNameGuard

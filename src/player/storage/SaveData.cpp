@@ -6,6 +6,7 @@
 
 #include "player/storage/detail/CaseFold.h"
 #include "player/serialization/RecordType.h"
+#include "runtime/core/JsonNesting.h"
 
 namespace Scenara::Player::DramaApp {
 
@@ -56,14 +57,9 @@ std::shared_ptr<SaveData> SaveData::FromJson(const std::string& text) {
   // Parsing is iterative, but turning a nested value back into text recurses once per level: a
   // reply nested hundreds of thousands of levels deep would exhaust the stack, so it is refused.
   constexpr int kMaxDepth = 256;
-  int deepest = 0;
-  const nlohmann::json::parser_callback_t measure = [&deepest](int depth, nlohmann::json::parse_event_t,
-                                                               nlohmann::json&) {
-    deepest = std::max(deepest, depth);
-    return true;
-  };
-  const nlohmann::json json = nlohmann::json::parse(text, measure, false);
-  if (json.is_discarded() || !json.is_object() || deepest > kMaxDepth) return nullptr;
+  if (Runtime::JsonNestingDepth(text, kMaxDepth) > kMaxDepth) return nullptr;
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return nullptr;
   auto data = std::make_shared<SaveData>();
   auto readText = [&](const char* key, std::optional<std::string>& out) {
     auto it = json.find(key);

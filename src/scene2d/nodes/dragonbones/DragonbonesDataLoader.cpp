@@ -4,6 +4,7 @@
 #include "content/ResourceProvider.h"
 #include "content/ResourceSet.h"
 #include "content/assets/TextureResource.h"
+#include "runtime/core/JsonNesting.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/WorldService.h"
 #include "runtime/gfx/Texture.h"
@@ -85,6 +86,13 @@ DragonbonesDataLoader::~DragonbonesDataLoader() { *alive_ = false; }
 
 std::shared_ptr<const nlohmann::json> DragonbonesDataLoader::ParseJson(const std::optional<std::string>& text) {
   if (!text || text->empty()) return nullptr;
+  // The files nest a few levels (armatures, bones, animations, frames); deeper text is refused
+  // before parsing, as the parsed document and its readers recurse once per level.
+  if (Runtime::JsonNestingDepth(*text, kMaxJsonDepth) > kMaxJsonDepth) {
+    Runtime::Log::Error("JSON parse exception: the document is nested more than " + std::to_string(kMaxJsonDepth) +
+                        " levels deep");
+    return nullptr;
+  }
   try {
     auto doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(*text));
     if (doc->is_null()) return nullptr;

@@ -44,7 +44,9 @@ class DragonbonesDataLoader : public TypedResource<DragonBonesData> {
   // its extension (".png" is added by the loader).
   static std::string DerivedImagePath(const std::string& atlasPath, const std::string& imageName);
   // Parses text into a JSON object; none for empty text, a parse error (logged as "JSON parse
-  // exception " and the message) or a document that is not an object.
+  // exception " and the message), a document nested deeper than kMaxJsonDepth or one that is not
+  // an object.
+  static constexpr int kMaxJsonDepth = 64;
   static std::shared_ptr<const nlohmann::json> ParseJson(const std::optional<std::string>& text);
 
   // The caches (for tests): skeleton and atlas maps held, and emptying them.

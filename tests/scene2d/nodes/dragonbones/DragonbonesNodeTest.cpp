@@ -125,6 +125,9 @@ TEST(DragonbonesDataLoaderTest, CachesUntilTheProviderChangesAndSkipsBadAtlases)
   EXPECT_TRUE(logged);
   EXPECT_EQ(DragonbonesDataLoader::ParseJson(std::string("[1, 2]")), nullptr) << "not an object";
   EXPECT_EQ(DragonbonesDataLoader::ParseJson(std::string()), nullptr);
+  const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_EQ(DragonbonesDataLoader::ParseJson(deep), nullptr) << "nested too deeply";
+  EXPECT_TRUE(sink.Contains(Runtime::LogLevel::Error, "nested more than 64 levels deep"));
 }
 
 // --- The node ---

@@ -10,6 +10,7 @@
 #include "scene2d/commands/SceneCommandScheduling.h"
 #include "scene2d/commands/SceneCommands.h"
 #include "scene2d/commands/detail/CommandHandlers.h"
+#include "scene2d/commands/detail/TimedChanges.h"
 #include "scene2d/nodes/AnchorNode.h"
 
 namespace Scenara::Player::SceneCommands {
@@ -18,9 +19,28 @@ using namespace Commands::Scene2D;
 
 namespace {
 
-ScenePlacement ToScene(const Placement& p) { return {p.x, p.y, p.scale}; }
+// The scene camera as a move or a follow places it.
+struct CameraMover {
+  Scene2D& scene;
+  const MoveCamera& aim;
+  Placement Aim() const { return ResolveCameraPlacement(scene, aim); }
+  Placement Last() const { return FromScene(scene.lastCamera); }
+  void SetLast(const Placement& p) { scene.lastCamera = ToScene(p); }
+  void Place(const Placement& view) { scene.SetCamera({view.x, view.y}, view.scale); }
+  void PlaceBetween(const Placement& from, const Placement& to, float t) {
+    scene.LerpCamera({from.x, from.y}, from.scale, {to.x, to.y}, to.scale, t);
+  }
+};
 
-void PlaceCamera(Scene2D& scene, const Placement& view) { scene.SetCamera({view.x, view.y}, view.scale); }
+// with(fn): fn(mover) while the scene module exists.
+auto WithCamera(const SceneRef& ref, std::shared_ptr<const MoveCamera> aim) {
+  return [ref, aim](auto&& fn) {
+    if (Scene2D* scene = ref.Get()) {
+      CameraMover mover{*scene, *aim};
+      fn(mover);
+    }
+  };
+}
 
 // The scene layers a list names, in the scene's layer order (each layer once).
 std::vector<SceneLayer*> NamedLayers(const Scene2D& scene, const TextList& names) {
@@ -67,30 +87,10 @@ Placement ResolveCameraPlacement(const Scene2D& scene, const MoveCamera& move) {
 bool ApplyMoveCamera(const ApplyCall& call) {
   auto command = As<MoveCamera>(call.command);
   if (!command) return false;
-  const SceneRef ref(call.scene);
   // A move onto an object sees where the objects ended the frame; a move to a view does not wait.
   const int order = dynamic_cast<const MoveCameraID*>(command.get()) != nullptr ? kCameraTargetOrder : kObjectOrder;
-  ScheduleChange(
-      call.timeline, *command, command->time, command->easing, order,
-      [ref, command] {
-        Scene2D* scene = ref.Get();
-        if (scene == nullptr) return;
-        const Placement p = ResolveCameraPlacement(*scene, *command);
-        PlaceCamera(*scene, p);
-        scene->lastCamera = ToScene(p);
-      },
-      [ref, command](float t) {
-        Scene2D* scene = ref.Get();
-        if (scene == nullptr) return;
-        const Placement p = ResolveCameraPlacement(*scene, *command);
-        const ScenePlacement& from = scene->lastCamera;
-        scene->LerpCamera({from.x, from.y}, from.scale, {p.x, p.y}, p.scale, t);
-      },
-      [ref, command] {
-        Scene2D* scene = ref.Get();
-        if (scene == nullptr) return;
-        scene->lastCamera = ToScene(ResolveCameraPlacement(*scene, *command));
-      });
+  ScheduleMove(call.timeline, *command, command->time, command->easing, order,
+               WithCamera(SceneRef(call.scene), command));
   return true;
 }
 
@@ -100,14 +100,7 @@ bool ApplyCameraFollow(const ApplyCall& call) {
   auto target = std::make_shared<MoveCameraID>();
   target->targetID = command->targetID;
   target->anchor = command->anchor;
-  ScheduleLerp(call.timeline, *command, command->time, kCameraTargetOrder,
-               [ref = SceneRef(call.scene), target](float) {
-                 Scene2D* scene = ref.Get();
-                 if (scene == nullptr) return;
-                 const Placement p = ResolveCameraPlacement(*scene, *target);
-                 PlaceCamera(*scene, p);
-                 scene->lastCamera = ToScene(p);
-               });
+  ScheduleFollow(call.timeline, *command, command->time, kCameraTargetOrder, WithCamera(SceneRef(call.scene), target));
   return true;
 }
 
@@ -135,37 +128,12 @@ bool ApplyShakeCamera(const ApplyCall& call) {
 bool ApplyCameraColor(const ApplyCall& call) {
   auto command = As<CameraColor>(call.command);
   if (!command) return false;
-  const SceneRef ref(call.scene);
-  const Runtime::Color target = TargetColor(command->r, command->g, command->b);
-  const float saturation = command->saturation;
-  ScheduleChange(
-      call.timeline, *command, command->time, std::nullopt, kObjectOrder,
-      [ref, command, target, saturation] {
-        Scene2D* scene = ref.Get();
-        if (scene == nullptr) return;
-        for (SceneLayer* layer : NamedLayers(*scene, command->layers)) {
-          layer->color = layer->baseColor = target;
-          layer->saturation = layer->baseSaturation = saturation;
-          scene->ApplyColor(*layer);
-        }
-      },
-      [ref, command, target, saturation](float t) {
-        Scene2D* scene = ref.Get();
-        if (scene == nullptr) return;
-        for (SceneLayer* layer : NamedLayers(*scene, command->layers)) {
-          layer->color = LerpColor(layer->baseColor, target, t);
-          layer->saturation = LerpSaturation(layer->baseSaturation, saturation, t);
-          scene->ApplyColor(*layer);
-        }
-      },
-      [ref, command, target, saturation] {
-        Scene2D* scene = ref.Get();
-        if (scene == nullptr) return;
-        for (SceneLayer* layer : NamedLayers(*scene, command->layers)) {
-          layer->baseColor = target;
-          layer->baseSaturation = saturation;
-        }
-      });
+  ScheduleTint(call.timeline, *command, command->time, kObjectOrder, TargetColor(command->r, command->g, command->b),
+               command->saturation, [ref = SceneRef(call.scene), command](auto&& fn) {
+                 Scene2D* scene = ref.Get();
+                 if (scene == nullptr) return;
+                 for (SceneLayer* layer : NamedLayers(*scene, command->layers)) fn(*scene, *layer);
+               });
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "scene2d/commands/SceneCommandScheduling.h"
 #include "scene2d/commands/SceneCommands.h"
 #include "scene2d/commands/detail/CommandHandlers.h"
+#include "scene2d/commands/detail/TimedChanges.h"
 #include "scene2d/nodes/AnchorNode.h"
 
 namespace Scenara::Player::SceneCommands {
@@ -15,12 +16,30 @@ using namespace Commands::Scene2D;
 
 namespace {
 
-ScenePlacement ToScene(const Placement& p) { return {p.x, p.y, p.scale}; }
-Placement FromScene(const ScenePlacement& p) { return {p.x, p.y, p.scale}; }
+// A scene object as a move or a follow places it.
+struct ObjectMover {
+  Scene2D& scene;
+  SceneObject& object;
+  const MoveObject& aim;
+  Placement Aim() const { return ResolveObjectPlacement(scene, aim); }
+  Placement Last() const { return FromScene(object.lastPlacement.value_or(ScenePlacement{})); }
+  void SetLast(const Placement& p) { object.lastPlacement = ToScene(p); }
+  void Place(const Placement& p) {
+    object.node->SetPosition(p.x, p.y);
+    object.node->SetScale(p.scale);
+  }
+  void PlaceBetween(const Placement& from, const Placement& to, float t) { Place(LerpPlacement(from, to, t)); }
+};
 
-void PlaceObject(SceneObject& object, const Placement& p) {
-  object.node->SetPosition(p.x, p.y);
-  object.node->SetScale(p.scale);
+// with(fn): fn(mover) for the command's object while the module and the object exist.
+template <class C>
+auto WithObjectMover(const SceneRef& ref, std::shared_ptr<const C> command, std::shared_ptr<const MoveObject> aim) {
+  return [ref, command, aim](auto&& fn) {
+    WithObject(ref, command->objectID, [&](Scene2D& scene, SceneObject& object) {
+      ObjectMover mover{scene, object, *aim};
+      fn(mover);
+    });
+  };
 }
 
 }  // namespace
@@ -115,27 +134,8 @@ bool ApplyRemoveObject(const ApplyCall& call) {
 bool ApplyMoveObject(const ApplyCall& call) {
   auto command = As<MoveObject>(call.command);
   if (!command) return false;
-  const SceneRef ref(call.scene);
-  ScheduleChange(
-      call.timeline, *command, command->time, command->easing, kObjectOrder,
-      [ref, command] {
-        WithObject(ref, command->objectID, [&](Scene2D& scene, SceneObject& object) {
-          const Placement p = ResolveObjectPlacement(scene, *command);
-          PlaceObject(object, p);
-          object.lastPlacement = ToScene(p);
-        });
-      },
-      [ref, command](float t) {
-        WithObject(ref, command->objectID, [&](Scene2D& scene, SceneObject& object) {
-          const Placement from = FromScene(object.lastPlacement.value_or(ScenePlacement{}));
-          PlaceObject(object, LerpPlacement(from, ResolveObjectPlacement(scene, *command), t));
-        });
-      },
-      [ref, command] {
-        WithObject(ref, command->objectID, [&](Scene2D& scene, SceneObject& object) {
-          object.lastPlacement = ToScene(ResolveObjectPlacement(scene, *command));
-        });
-      });
+  ScheduleMove(call.timeline, *command, command->time, command->easing, kObjectOrder,
+               WithObjectMover(SceneRef(call.scene), command, command));
   return true;
 }
 
@@ -145,14 +145,8 @@ bool ApplyFollowObject(const ApplyCall& call) {
   auto target = std::make_shared<MoveObjectID>();
   target->targetID = command->targetID;
   target->anchor = command->anchor;
-  ScheduleLerp(call.timeline, *command, command->time, kFollowObjectOrder,
-               [ref = SceneRef(call.scene), command, target](float) {
-                 WithObject(ref, command->objectID, [&](Scene2D& scene, SceneObject& object) {
-                   const Placement p = ResolveObjectPlacement(scene, *target);
-                   PlaceObject(object, p);
-                   object.lastPlacement = ToScene(p);
-                 });
-               });
+  ScheduleFollow(call.timeline, *command, command->time, kFollowObjectOrder,
+                 WithObjectMover(SceneRef(call.scene), command, target));
   return true;
 }
 
@@ -181,31 +175,10 @@ bool ApplyPushObjectFront(const ApplyCall& call) {
 bool ApplySetObjectColor(const ApplyCall& call) {
   auto command = As<SetObjectColor>(call.command);
   if (!command) return false;
-  const SceneRef ref(call.scene);
-  const Runtime::Color target = TargetColor(command->r, command->g, command->b);
-  const float saturation = command->saturation;
-  ScheduleChange(
-      call.timeline, *command, command->time, std::nullopt, kObjectOrder,
-      [ref, command, target, saturation] {
-        WithObject(ref, command->objectID, [&](Scene2D& scene, SceneObject& object) {
-          object.color = object.baseColor = target;
-          object.saturation = object.baseSaturation = saturation;
-          scene.ApplyColor(object);
-        });
-      },
-      [ref, command, target, saturation](float t) {
-        WithObject(ref, command->objectID, [&](Scene2D& scene, SceneObject& object) {
-          object.color = LerpColor(object.baseColor, target, t);
-          object.saturation = LerpSaturation(object.baseSaturation, saturation, t);
-          scene.ApplyColor(object);
-        });
-      },
-      [ref, command, target, saturation] {
-        WithObject(ref, command->objectID, [&](Scene2D&, SceneObject& object) {
-          object.baseColor = target;
-          object.baseSaturation = saturation;
-        });
-      });
+  ScheduleTint(call.timeline, *command, command->time, kObjectOrder, TargetColor(command->r, command->g, command->b),
+               command->saturation, [ref = SceneRef(call.scene), command](auto&& fn) {
+                 WithObject(ref, command->objectID, [&](Scene2D& scene, SceneObject& object) { fn(scene, object); });
+               });
   return true;
 }
 

@@ -3,6 +3,7 @@
 //
 //   CurrentWorldService<T>()      the current world's T, default-made on first use; null without a world
 //   FindCurrentWorldService<T>()  the same, never made
+//   MadeOncePerWorld<Tag>(make)   what make() returns, made once in the current world (anew per call without one)
 //   WorldValue<T, "Name">         one value of the current world under a static field's spelling
 //
 // A WorldValue is how a static field that the story code names (`ResourceProvider::provider`,
@@ -41,6 +42,23 @@ template <class T>
 std::shared_ptr<T> ShareCurrentWorldService() {
   World* world = World::Current();
   return world ? world->Services().GetOrCreate<T>([] { return std::make_shared<T>(); }) : nullptr;
+}
+
+// A shared value the current world makes once and keeps (a default font or material), even when
+// make() gives none; without a world make() runs on every call. Tag tells the values apart.
+template <class Tag, class Make>
+auto MadeOncePerWorld(Make&& make) -> decltype(make()) {
+  struct Slot {
+    decltype(make()) value;
+    bool made = false;
+  };
+  Slot* slot = CurrentWorldService<Slot>();
+  if (!slot) return make();
+  if (!slot->made) {
+    slot->value = make();
+    slot->made = true;
+  }
+  return slot->value;
 }
 
 // A field name as a template argument: WorldValue<int, "Scene2D::sceneWidth">.

@@ -163,26 +163,15 @@ std::shared_ptr<Font> Font::Build(const std::string& name, const std::string& pr
 }
 
 namespace {
-// The current world's default font (a world service), made on first use.
-struct DefaultFontSlot {
-  std::shared_ptr<Font> font;
-  bool made = false;
-};
+struct DefaultFontTag;
 }  // namespace
 
 std::shared_ptr<Font> Font::Default() {
-  auto make = [] {
+  return MadeOncePerWorld<DefaultFontTag>([] {
     auto f = Build("sans-serif", "");
     if (!f) Log::Error("No usable font: fontconfig found no scalable sans-serif font");
     return f;
-  };
-  DefaultFontSlot* slot = CurrentWorldService<DefaultFontSlot>();
-  if (!slot) return make();
-  if (!slot->made) {
-    slot->font = make();
-    slot->made = true;
-  }
-  return slot->font;
+  });
 }
 
 std::shared_ptr<Font> Font::Find(const std::string& family) {

@@ -35,11 +35,7 @@ void Renderer::SetMaterial(std::shared_ptr<Material> material) {
 const std::vector<Renderer*>& Renderer::Active(World& world) { return world.Extension<WorldDrawState>().renderers; }
 
 namespace {
-// The current world's default material (a world service), made on first use.
-struct DefaultMaterialSlot {
-  std::shared_ptr<Material> material;
-  bool made = false;
-};
+struct DefaultMaterialTag;
 std::shared_ptr<Material> MakeDefaultMaterial() {
   auto shader = Shader::Find("Sprites/Default");
   if (!shader)
@@ -49,15 +45,7 @@ std::shared_ptr<Material> MakeDefaultMaterial() {
 }
 }  // namespace
 
-std::shared_ptr<Material> Renderer::DefaultMaterial() {
-  DefaultMaterialSlot* slot = CurrentWorldService<DefaultMaterialSlot>();
-  if (!slot) return MakeDefaultMaterial();
-  if (!slot->made) {
-    slot->material = MakeDefaultMaterial();
-    slot->made = true;
-  }
-  return slot->material;
-}
+std::shared_ptr<Material> Renderer::DefaultMaterial() { return MadeOncePerWorld<DefaultMaterialTag>(MakeDefaultMaterial); }
 
 void Renderer::OnEnable() {
   World* world = GetWorld();

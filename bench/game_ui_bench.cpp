@@ -15,6 +15,7 @@
 #include "runtime/gfx/TextGenerator.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Text.h"
+#include "player/modules/text/TypewriterText.h"
 #include "ui/Theme.h"
 #include "ui/ingame/GameTextUI.h"
 #include "ui/ingame/GameUIView.h"
@@ -86,16 +87,21 @@ void BM_GameUi_NothingChanging(benchmark::State& state) {
 }
 BENCHMARK(BM_GameUi_NothingChanging)->Unit(benchmark::kMicrosecond);
 
-// Anchor: the text generator laying out the typing line once (what one changed label needs).
+// Anchor: the text generator laying out the typing line once, as the box shows it part way
+// (the revealed part, the rest in a transparent span): what one frame of typing must redo.
 void BM_Anchor_TextGeneratorTypingLine(benchmark::State& state) {
+  World world;  // the font lives in the world
   TextGenerator generator;
   TextGenerationSettings settings;
   settings.font = Theme::Font();
   settings.fontSize = Theme::Metrics(ScreenShape::Portrait).bodyFont;
   settings.generationExtents = {928, 320};
-  int n = 0;
+  Scenara::Player::Scene2DNodes::TypewriterText writer{std::string_view(kLine)};
+  std::vector<std::string> reveals;
+  for (int count = 1; count < writer.VisibleCount(); ++count) reveals.push_back(writer.GetTextUpToUtf8(count));
+  size_t n = 0;
   for (auto _ : state) {
-    generator.Populate(kLine.substr(0, static_cast<size_t>(40 + (n++ % 80))), settings);
+    generator.Populate(reveals[n++ % reveals.size()], settings);
     benchmark::DoNotOptimize(generator.Vertices().data());
   }
 }

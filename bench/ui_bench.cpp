@@ -102,8 +102,10 @@ BENCHMARK(BM_Anchor_CopyDrawItems)->Unit(benchmark::kMicrosecond);
 
 // Anchor: the text generator laying out the changed label alone.
 void BM_Anchor_TextGeneratorOneLabel(benchmark::State& state) {
+  World world;  // the default font lives in the world; without one each layout would load it
   TextGenerator generator;
   TextGenerationSettings settings;
+  settings.font = Font::Default();
   settings.fontSize = 20;
   settings.generationExtents = {160, 44};
   int n = 0;

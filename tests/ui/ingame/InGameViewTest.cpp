@@ -6,6 +6,8 @@
 #include "runtime/core/Object.h"
 #include "runtime/core/RectTransform.h"
 #include "runtime/gfx/Camera.h"
+#include "runtime/gfx/GfxTestDevice.h"
+#include "runtime/gfx/RenderTexture.h"
 #include "runtime/gfx/Texture.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
@@ -109,6 +111,29 @@ TEST(InGameView, TheLastBuiltViewIsTheInstanceAndFollowsTheScreen) {
   EXPECT_NEAR(canvas->Size().x, 1920.0 * 1080 / 1200, 0.01);
   g.view->GetObject()->DestroyImmediate();
   EXPECT_EQ(GameUIView::Instance(), nullptr);
+}
+
+TEST(InGameView, DrawsItselfIntoARenderTextureFittedToIt) {
+  SCENARA_REQUIRE_GL();
+  Testing::InGame g(270, 480);
+  g.Box().SetVisible(true);
+  g.Box().SetText("A line still typing when the picture is taken");
+  g.w.Step(0.05);
+  // A wide target: the canvas takes its aspect at the reference height.
+  auto target = Runtime::RenderTexture::Create(200, 100);
+  g.view->RenderToTexture(target.get());
+  EXPECT_TRUE(g.Box().IsComplete()) << "the line is whole in the picture";
+  auto canvas = g.view->GetCanvas()->GetObject()->GetRectTransform();
+  EXPECT_NEAR(canvas->Size().x, 2.0 * 1920, 0.01);
+  EXPECT_EQ(g.view->GetCamera()->TargetTexture(), nullptr);
+  const auto pixels = device->ReadPixels(target.get());
+  ASSERT_EQ(pixels.size(), 200u * 100u);
+  int covered = 0;
+  for (const auto& p : pixels) covered += p.a > 0;
+  EXPECT_GT(covered, 200 * 100 / 20) << "the dialogue box is in the picture";
+  // The next frame fits the canvas to the screen again.
+  g.w.Step(0.01);
+  EXPECT_NEAR(canvas->Size().x, 270.0 / 480 * 1920, 0.01);
 }
 
 TEST(DynamicImage, LoadsWhileEnabledAndShowsBlackForAPathThatCannotBeRead) {

@@ -1,8 +1,9 @@
 #pragma once
-// Logging operations of the story engine. LogCritical reports each message format once per run
-// (later reports with the same format are dropped, whatever their arguments). Formats use
-// "{0}"-style placeholders ("{{" and "}}" are literal braces). Any thread (the set of reported
-// formats is guarded).
+// The story engine's logging, under the name its code calls it by (`Platform`); the file is named
+// for what it holds, as src/platform is the platform layer. LogCritical reports each message
+// format once per run (later reports with the same format are dropped, whatever their arguments).
+// Formats use "{0}"-style placeholders ("{{" and "}}" are literal braces). Any thread (the set of
+// reported formats is guarded).
 // Process-wide (m, reported): part of the log, which every thread writes: a critical format is reported once per run.
 //
 // Platform is a namespace so that it does not hide the platform layer's namespace inside

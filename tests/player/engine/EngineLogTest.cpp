@@ -1,4 +1,4 @@
-#include "player/engine/Platform.h"
+#include "player/engine/EngineLog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace Scenara::Player {
 namespace {
 
-TEST(PlatformTest, CriticalReportsEachFormatOnce) {
+TEST(EngineLogTest, CriticalReportsEachFormatOnce) {
   ::Scenara::Runtime::ScopedConsoleLog quiet(false);
   Platform::ResetReported();
   ::Scenara::Runtime::CapturingLogSink sink;
@@ -29,7 +29,7 @@ TEST(PlatformTest, CriticalReportsEachFormatOnce) {
   Platform::ResetReported();
 }
 
-TEST(PlatformTest, PlayerSettingsDefaults) {
+TEST(PlayerSettingsTest, Defaults) {
   const PlayerSettings s;
   EXPECT_EQ(s.mainVolume, 1.0f);
   EXPECT_EQ(s.textBackgroundAlpha, 0.6f);

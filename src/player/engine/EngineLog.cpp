@@ -1,4 +1,4 @@
-#include "player/engine/Platform.h"
+#include "player/engine/EngineLog.h"
 
 #include <mutex>
 #include <set>

@@ -74,12 +74,12 @@ void BM_UniformArrayFill(benchmark::State& state) {
   auto player = bundle->Spawn("main", nullptr, &rng);
   player->Update(0.5f);
   const ParticleStore& particles = player->Particles();
-  UniformBuffers buffers(ShaderUniformRendrer::kCapacity);
+  UniformBuffers buffers(ShaderUniformRenderer::kCapacity);
   for (auto _ : state) {
     const size_t count = particles.Size();
-    for (size_t first = 0; first < count; first += ShaderUniformRendrer::kCapacity) {
-      ShaderUniformRendrer::FillRange(particles, first,
-                                      std::min<size_t>(ShaderUniformRendrer::kCapacity, count - first), 0, buffers);
+    for (size_t first = 0; first < count; first += ShaderUniformRenderer::kCapacity) {
+      ShaderUniformRenderer::FillRange(particles, first,
+                                      std::min<size_t>(ShaderUniformRenderer::kCapacity, count - first), 0, buffers);
       buffers.Apply();
     }
     benchmark::DoNotOptimize(buffers.block.Size());

@@ -1,3 +1,5 @@
+// The shader of ShaderUniformRenderer. Its file keeps the stored name "Player/Particles
+// ShaderUniform" because content names it so.
 // Particle batches: each quad's vertices carry (+-1, +-1, quad index); the quad's placement, atlas
 // frame and colour come from the vector arrays _BufferA (half width, half height, centre x, centre y),
 // _BufferB (frame width, height, x, y in atlas pixels from the top left) and _BufferC (rotation in

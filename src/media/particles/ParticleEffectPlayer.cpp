@@ -26,7 +26,7 @@ ParticleEffectPlayer::ParticleEffectPlayer(int emitterId, std::shared_ptr<const 
       object_->SetLayer(parent->GetObject().Layer());
       object_->SetParent(&parent->GetObject(), /*worldPositionStays=*/true);
     }
-    renderer_ = object_->AddComponent<ShaderUniformRendrer>();
+    renderer_ = object_->AddComponent<ShaderUniformRenderer>();
     if (renderer_) renderer_->Init(texture_);
   }
   if (EffectPtr root = SpawnEmitter(emitterId)) {

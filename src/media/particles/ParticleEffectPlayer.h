@@ -2,7 +2,7 @@
 // One playing instance of a bundle's emitter, and the loaded bundle that starts them.
 //
 // A ParticleEffectPlayer owns a scene object named "particles" (under the transform it is given,
-// on that object's layer) carrying a ShaderUniformRendrer, a flat list of every live effect (the
+// on that object's layer) carrying a ShaderUniformRenderer, a flat list of every live effect (the
 // root emitter, its children, everything spawned) and the live particles. Update(dt) steps the
 // effects (including ones appended during the pass), then the particles, drops finished effects
 // and dead particles, and draws. Spawns that lead to further spawns within one pass (an emitter
@@ -78,7 +78,7 @@ class ParticleEffectPlayer final : public SpawnHost {
   const std::vector<EffectPtr>& Effects() const { return effects_; }
   const ParticleStore& Particles() const { return particles_; }
   Runtime::Object* SceneObject() const { return object_.get(); }
-  ShaderUniformRendrer* Renderer() const { return renderer_.get(); }
+  ShaderUniformRenderer* Renderer() const { return renderer_.get(); }
   const Runtime::Vector3& LocalPosition() const { return localPosition_; }
 
  private:
@@ -88,7 +88,7 @@ class ParticleEffectPlayer final : public SpawnHost {
 
   Runtime::Vector3 localPosition_{};
   Runtime::ObjectPtr object_;
-  std::shared_ptr<ShaderUniformRendrer> renderer_;
+  std::shared_ptr<ShaderUniformRenderer> renderer_;
   ParticleStore particles_;  // before the effects: emitters release their classes into it
   std::vector<EffectPtr> effects_;
   std::shared_ptr<const BundleData> bundle_;

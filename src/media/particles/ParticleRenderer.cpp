@@ -122,7 +122,8 @@ void UniformBuffers::Apply() {
   }
 }
 
-void ShaderUniformRendrer::Init(std::shared_ptr<Runtime::BaseTexture> texture) {
+void ShaderUniformRenderer::Init(std::shared_ptr<Runtime::BaseTexture> texture) {
+  // The shader keeps its stored name (space and all, unlike the renderer's class): content names it.
   material_ = Material::Create(Runtime::Shader::Find("Player/Particles ShaderUniform"));
   capacity_ = kCapacity;
   material_->SetMainTexture(std::move(texture));
@@ -151,11 +152,11 @@ void ShaderUniformRendrer::Init(std::shared_ptr<Runtime::BaseTexture> texture) {
   lastIndexCount_ = indices_.size();
 }
 
-void ShaderUniformRendrer::Fill(const ParticleStore& p, size_t i, size_t n, UniformBuffers& buffers) {
+void ShaderUniformRenderer::Fill(const ParticleStore& p, size_t i, size_t n, UniformBuffers& buffers) {
   FillRange(p, i, 1, n, buffers);
 }
 
-void ShaderUniformRendrer::FillRange(const ParticleStore& p, size_t first, size_t count, size_t n,
+void ShaderUniformRenderer::FillRange(const ParticleStore& p, size_t first, size_t count, size_t n,
                                      UniformBuffers& buffers) {
   float cs[kCapacity], sn[kCapacity];
   const size_t end = first + count;
@@ -197,12 +198,12 @@ void ShaderUniformRendrer::FillRange(const ParticleStore& p, size_t first, size_
   }
 }
 
-void ShaderUniformRendrer::DrawBatch(const std::shared_ptr<Mesh>& mesh, float z) {
+void ShaderUniformRenderer::DrawBatch(const std::shared_ptr<Mesh>& mesh, float z) {
   buffers_.Apply();
   Submit(mesh, DrawMatrix(z), material_, &buffers_.block);
 }
 
-void ShaderUniformRendrer::UpdateParticles(const ParticleStore& particles) {
+void ShaderUniformRenderer::UpdateParticles(const ParticleStore& particles) {
   if (!material_) return;
   float z = 0.0f;
   if (const Runtime::Transform* t = GetTransform()) z = t->Position().z;
@@ -228,7 +229,7 @@ void ShaderUniformRendrer::UpdateParticles(const ParticleStore& particles) {
   }
 }
 
-void ShaderUniformRendrer::SetColor(const Color& color, float saturation) {
+void ShaderUniformRenderer::SetColor(const Color& color, float saturation) {
   if (!material_) return;
   ApplySaturation(*material_, color, saturation, saturationKeyword_);
 }

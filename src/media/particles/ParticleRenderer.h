@@ -1,6 +1,6 @@
 #pragma once
 // Renderers of an effect player's live particles, components on the player's "particles" object.
-// ShaderUniformRendrer (the one the player uses) draws up to 170 particles per draw from a fixed
+// ShaderUniformRenderer (the one the player uses) draws up to 170 particles per draw from a fixed
 // quad mesh whose vertices carry their quad's index, and three vector arrays filled per batch:
 //   A = (half width x scale x, half height x scale y, centre x, centre y)  (width and height
 //       swapped for a frame stored turned)
@@ -73,7 +73,7 @@ class UniformBuffers {
   Runtime::MaterialPropertyBlock block;
 };
 
-class ShaderUniformRendrer final : public ParticleRenderer {
+class ShaderUniformRenderer final : public ParticleRenderer {
  public:
   static constexpr int kCapacity = 170;
   static constexpr float kBatchDepthStep = 0.001f;

@@ -84,7 +84,7 @@ std::vector<RecordedDraw>* Record(ParticleEffectPlayer& player) {
   return draws;
 }
 
-TEST(ShaderUniformRendrerTest, BatchesOf170WithDepthSteps) {
+TEST(ShaderUniformRendererTest, BatchesOf170WithDepthSteps) {
   Runtime::World world;
   Assets assets;
   auto parent = world.CreateObject("layer");
@@ -117,7 +117,7 @@ TEST(ShaderUniformRendrerTest, BatchesOf170WithDepthSteps) {
   }
 }
 
-TEST(ShaderUniformRendrerTest, ArraysOfOneParticlePlainAndTurned) {
+TEST(ShaderUniformRendererTest, ArraysOfOneParticlePlainAndTurned) {
   Runtime::World world;
   Assets assets;
   struct Case {
@@ -148,7 +148,7 @@ TEST(ShaderUniformRendrerTest, ArraysOfOneParticlePlainAndTurned) {
     store.x[0] = 10;
     store.y[0] = 20;
     UniformBuffers buffers(170);
-    ShaderUniformRendrer::Fill(store, 0, 3, buffers);
+    ShaderUniformRenderer::Fill(store, 0, 3, buffers);
     EXPECT_FLOAT_EQ(buffers.a[3].x, c.a.x) << c.frame;
     EXPECT_FLOAT_EQ(buffers.a[3].y, c.a.y) << c.frame;
     EXPECT_FLOAT_EQ(buffers.a[3].z, c.a.z) << c.frame;
@@ -181,14 +181,14 @@ TEST(ShaderUniformRendrerTest, ArraysOfOneParticlePlainAndTurned) {
   single.Append(cls, 1, 1, kPi / 2);
   single.scaleX[0] = single.scaleY[0] = 1;
   UniformBuffers buffers(170);
-  ShaderUniformRendrer::Fill(single, 0, 0, buffers);
+  ShaderUniformRenderer::Fill(single, 0, 0, buffers);
   EXPECT_NEAR(buffers.a[0].z, 1 - 4, 1e-5f);
   EXPECT_NEAR(buffers.a[0].w, 1 + 8, 1e-5f);
   single.Clear();
   single.ReleaseClass(cls);
 }
 
-TEST(ShaderUniformRendrerTest, ColourSaturationKeywordStaysOnce) {
+TEST(ShaderUniformRendererTest, ColourSaturationKeywordStaysOnce) {
   Runtime::World world;
   Assets assets;
   Runtime::Random rng(1);

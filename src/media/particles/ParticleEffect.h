@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "media/particles/BundleData.h"
-#include "media/particles/Particle.h"
+#include "media/particles/ParticleStore.h"
 
 namespace Scenara::Player::Particles {
 

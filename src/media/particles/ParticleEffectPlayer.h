@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "media/particles/BundleData.h"
-#include "media/particles/Particle.h"
 #include "media/particles/ParticleEffect.h"
 #include "media/particles/ParticleRenderer.h"
+#include "media/particles/ParticleStore.h"
 #include "runtime/core/Handle.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Vector3.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "media/particles/Particle.h"
+#include "media/particles/ParticleStore.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Matrix4x4.h"
 #include "runtime/gfx/Color.h"

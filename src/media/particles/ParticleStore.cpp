@@ -1,4 +1,4 @@
-#include "media/particles/Particle.h"
+#include "media/particles/ParticleStore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-// The sound module: two looping channels (ambient and music) that fade in, fade out and
+// The audio module (`Audio`): two looping channels (ambient and music) that fade in, fade out and
 // cross-fade, and two one-shot channels (sound effects and voices). Schedules the audio commands
 // of each state, collects their clips with the state's resources (keeping the playing loops
 // loaded across states), stops a loop at the next frame when the new state does not ask for it

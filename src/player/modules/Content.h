@@ -1,8 +1,8 @@
 #pragma once
-// The dialogue module: turns Text, HideText, WaitInput, Choice/PremiumChoice, Popup, PopupYesNo,
-// ChapterEnd, JumpToChapter and EpisodeEnd commands into what the reader sees and does, through
-// the content view (dialogue box, choice list, popups; the game UI) and the content host (the
-// app's story host). Runs auto mode, lets the reader hide the box (pausing the story) and shows
+// The content module (`Content`): turns Text, HideText, WaitInput, Choice/PremiumChoice, Popup,
+// PopupYesNo, ChapterEnd, JumpToChapter and EpisodeEnd commands into what the reader sees and does,
+// through the content view (dialogue box, choice list, popups; the game UI) and the content host
+// (the app's story host). Runs auto mode, lets the reader hide the box (pausing the story) and shows
 // the current line again when a variable it mentions changes.
 //
 // A scene component: it signs in to the story engine (at the front of the registry) when enabled

@@ -1,7 +1,8 @@
 #pragma once
-// Module for TextBoxLeftMargin: moves the dialogue box's rectangle to the given x (keeping y and
-// z). The box's transform is set by whoever builds the UI; without one the command is taken and
-// does nothing. A scene component that signs in when enabled. Main thread.
+// The experimental module (`Experimental`): TextBoxLeftMargin moves the dialogue box's rectangle
+// to the given x (keeping y and z). The box's transform is set by whoever builds the UI; without
+// one the command is taken and does nothing. A scene component that signs in when enabled. Main
+// thread.
 #include "player/engine/ModuleComponent.h"
 #include "runtime/core/Handle.h"
 

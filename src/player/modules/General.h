@@ -1,9 +1,9 @@
 #pragma once
-// Flow module: Jump, Condition and Expression commands. Jump and Condition close their segment
-// (play waits there) and ask the engine to jump when their event fires; Expression assigns once
-// per command within a state. Events that fire while the engine is not running (paused, or a
-// jump to another state is being prepared) do nothing. A scene component that signs in when
-// enabled (appended to the registry). Main thread.
+// The general module (`General`): the flow commands Jump, Condition and Expression. Jump and
+// Condition close their segment (play waits there) and ask the engine to jump when their event
+// fires; Expression assigns once per command within a state. Events that fire while the engine is
+// not running (paused, or a jump to another state is being prepared) do nothing. A scene
+// component that signs in when enabled (appended to the registry). Main thread.
 #include "player/engine/ModuleComponent.h"
 
 namespace Scenara::Player {

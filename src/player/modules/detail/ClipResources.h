@@ -1,5 +1,5 @@
 #pragma once
-// The two audio clip resource kinds the sound module asks for: AudioClipResource (effects and
+// The two audio clip resource kinds the audio module asks for: AudioClipResource (effects and
 // voices, decoded in memory) and StreamedAudioClipResource (music and ambient loops, streamed).
 #include "content/assets/AudioClipResource.h"
 

@@ -7,6 +7,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/RectTransform.h"
+#include "runtime/core/Utf8.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
@@ -18,44 +19,29 @@ namespace RUI = Scenara::Runtime::UI;
 
 namespace {
 
-// One code point of UTF-8 text, found by its lead byte (a stray byte counts as one character).
+// One code point of the text (a bad byte sequence counts as one, as the decoder reads it).
 struct Char {
   size_t at = 0, size = 1;
   bool space = false, lineFeed = false;
 };
 
-size_t SequenceLength(unsigned char b) {
-  if (b < 0x80) return 1;
-  if ((b & 0xE0) == 0xC0) return 2;
-  if ((b & 0xF0) == 0xE0) return 3;
-  if ((b & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-
-// White space as the pattern's \s knows it: ASCII tab to carriage return and space, U+0085,
-// U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
-bool IsSpace(std::string_view s) {
-  if (s.size() == 1) return s[0] == ' ' || (s[0] >= '\t' && s[0] <= '\r');
-  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  if (s.size() == 2) return b(0) == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0);
-  if (s.size() != 3) return false;
-  if (b(0) == 0xE1) return b(1) == 0x9A && b(2) == 0x80;
-  if (b(0) == 0xE3) return b(1) == 0x80 && b(2) == 0x80;
-  if (b(0) != 0xE2) return false;
-  if (b(1) == 0x80) return b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF;
-  return b(1) == 0x81 && b(2) == 0x9F;
+// White space as the pattern's \s knows it: tab to carriage return, space, U+0085, U+00A0,
+// U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+bool IsSpace(char32_t c) {
+  return c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::vector<Char> Chars(std::string_view text) {
   std::vector<Char> out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
+    const Utf8::Step step = Utf8::Decode(text, i);
     Char c;
     c.at = i;
-    c.size = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
-    const std::string_view piece = text.substr(i, c.size);
-    c.lineFeed = piece == "\n";
-    c.space = IsSpace(piece);
+    c.size = step.length > 0 ? step.length : 1;
+    c.lineFeed = step.valid && step.codePoint == U'\n';
+    c.space = step.valid && IsSpace(step.codePoint);
     out.push_back(c);
     i += c.size;
   }

@@ -27,6 +27,18 @@ std::optional<int32_t> ParseInt32(const std::string& text) {
   return value;
 }
 
+// The seven position parameters that the save and the chapter-end batches set alike.
+template <class Request>
+void SetPosition(Request& r, const SavePosition& position) {
+  r.SetDramaId(position.dramaId);
+  r.SetEpisodeId(position.episodeId);
+  r.SetChapterId(position.chapterId);
+  r.SetStoryId(position.storyId);
+  r.SetCommandId(position.commandId);
+  r.SetSaveSlot(position.saveSlot);
+  r.SetData(position.data);
+}
+
 }  // namespace
 
 ApiClient::ApiClient(std::string packageName, std::string apiUrl, std::string tokenUrl, std::string clientId,
@@ -111,237 +123,206 @@ void ApiClient::HandleFailure(ApiStatus status, const std::string& error, const 
   }
 }
 
-// ---- operations ------------------------------------------------------------------------------
+// ---- operations: each sets its batch's parameters; Call does the rest --------------------------
 
 void ApiClient::Login(std::optional<std::string> userName, std::optional<std::string> packageName,
                       std::optional<std::string> referrer, std::optional<std::string> constantsVersion,
                       std::optional<std::string> deviceName, std::optional<std::string> countryCode,
                       ResultCallback<LoginResponse> onResult, FailureCallback onFailure) {
-  auto headers = Headers<ApiEndpoint010001>(referrer, packageName, deviceName, countryCode);
-  LoginRequest request;
-  request.SetAccountId(std::move(userName));
-  request.SetPackageName(packageName);
-  request.SetConstantsVersion(std::move(constantsVersion));
-  request.SetAppType(appType_);
-  Send<ApiEndpoint010001>(std::move(headers), std::move(request), std::move(onResult), std::move(onFailure));
+  const HeaderValues values{referrer, packageName, deviceName, countryCode};
+  Call<ApiEndpoint010001>(std::move(onResult), std::move(onFailure), [&](LoginRequest& r) {
+    r.SetAccountId(std::move(userName));
+    r.SetPackageName(packageName);
+    r.SetConstantsVersion(std::move(constantsVersion));
+    r.SetAppType(appType_);
+  }, values);
 }
 
 void ApiClient::GetUserStatus(ResultCallback<GetUserStatusResponse> onResult, FailureCallback onFailure) {
-  Send<ApiEndpoint050001>(Headers<ApiEndpoint050001>(), GetUserStatusRequest{}, std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint050001>(std::move(onResult), std::move(onFailure));
 }
 
 void ApiClient::RequestTicketRefill(ResultCallback<TicketRefillResponse> onResult, FailureCallback onFailure) {
-  Send<ApiEndpoint050011>(Headers<ApiEndpoint050011>(), TicketRefillRequest{}, std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint050011>(std::move(onResult), std::move(onFailure));
 }
 
 void ApiClient::DownloadLanguageList(std::optional<std::string> packageName,
                                      ResultCallback<DownloadLanguageListResponse> onResult, FailureCallback onFailure) {
-  auto headers = Headers<ApiEndpoint070001>(std::nullopt, packageName);
-  DownloadLanguageListRequest request;
-  request.SetAppType(appType_);
-  Send<ApiEndpoint070001>(std::move(headers), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint070001>(std::move(onResult), std::move(onFailure), [&](auto& r) { r.SetAppType(appType_); },
+                          HeaderValues{std::nullopt, packageName, std::nullopt, std::nullopt});
 }
 
 void ApiClient::SetLanguage(int32_t languageId, ResultCallback<SetLanguageResponse> onResult, FailureCallback onFailure) {
-  SetLanguageRequest request;
-  request.SetLanguageId(languageId);
-  Send<ApiEndpoint050007>(Headers<ApiEndpoint050007>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint050007>(std::move(onResult), std::move(onFailure), [&](auto& r) { r.SetLanguageId(languageId); });
 }
 
 void ApiClient::DownloadI18N(int32_t languageId, ResultCallback<DownloadI18NResponse> onResult, FailureCallback onFailure) {
-  DownloadI18NRequest request;
-  request.SetLanguageId(languageId);
-  Send<ApiEndpoint070002>(Headers<ApiEndpoint070002>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint070002>(std::move(onResult), std::move(onFailure), [&](auto& r) { r.SetLanguageId(languageId); });
 }
 
 void ApiClient::DownloadResourcesList(int32_t dramaId, std::optional<std::string> packageName, TextList hashList,
                                       ResultCallback<DownloadResourcesListResponse> onResult, FailureCallback onFailure) {
-  DownloadResourcesListRequest request;
-  request.SetDramaId(dramaId);
-  request.SetPackageName(std::move(packageName));
-  request.SetHashList(std::move(hashList));
-  Send<ApiEndpoint020002>(Headers<ApiEndpoint020002>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint020002>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetDramaId(dramaId);
+    r.SetPackageName(std::move(packageName));
+    r.SetHashList(std::move(hashList));
+  });
 }
 
 void ApiClient::LoadGameProgress(int32_t dramaId, int32_t episodeId, int32_t chapterId, int32_t saveSlot,
                                  ResultCallback<LoadGameProgressResponse> onResult, FailureCallback onFailure) {
-  LoadGameProgressRequest request;
-  request.SetDramaId(dramaId);
-  request.SetEpisodeId(episodeId);
-  request.SetChapterId(chapterId);
-  request.SetSaveSlot(saveSlot);
-  Send<ApiEndpoint080001>(Headers<ApiEndpoint080001>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint080001>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetDramaId(dramaId);
+    r.SetEpisodeId(episodeId);
+    r.SetChapterId(chapterId);
+    r.SetSaveSlot(saveSlot);
+  });
 }
 
 void ApiClient::SaveGameProgress(const SavePosition& position, std::optional<std::string> nickname, float systemVolume,
                                  float appVolume, ResultCallback<SaveGameProgressResponse> onResult,
                                  FailureCallback onFailure) {
-  SaveGameProgressRequest request;
-  request.SetDramaId(position.dramaId);
-  request.SetEpisodeId(position.episodeId);
-  request.SetChapterId(position.chapterId);
-  request.SetStoryId(position.storyId);
-  request.SetCommandId(position.commandId);
-  request.SetSaveSlot(position.saveSlot);
-  request.SetData(position.data);
-  request.SetNickname(std::move(nickname));
-  request.SetSystemVolume(systemVolume);
-  request.SetAppVolume(appVolume);
-  Send<ApiEndpoint011006>(Headers<ApiEndpoint011006>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint011006>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    SetPosition(r, position);
+    r.SetNickname(std::move(nickname));
+    r.SetSystemVolume(systemVolume);
+    r.SetAppVolume(appVolume);
+  });
 }
 
 void ApiClient::ResetGameProgress(int32_t dramaId, int32_t episodeId, int32_t saveSlot,
                                   ResultCallback<ResetGameProgressResponse> onResult, FailureCallback onFailure) {
-  ResetGameProgressRequest request;
-  request.SetDramaId(dramaId);
-  request.SetEpisodeId(episodeId);
-  request.SetSaveSlot(saveSlot);
-  Send<ApiEndpoint050006>(Headers<ApiEndpoint050006>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint050006>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetDramaId(dramaId);
+    r.SetEpisodeId(episodeId);
+    r.SetSaveSlot(saveSlot);
+  });
 }
 
 void ApiClient::EndChapter(const SavePosition& position, ResultCallback<EndChapterResponse> onResult,
                            FailureCallback onFailure) {
-  EndChapterRequest request;
-  request.SetDramaId(position.dramaId);
-  request.SetEpisodeId(position.episodeId);
-  request.SetChapterId(position.chapterId);
-  request.SetStoryId(position.storyId);
-  request.SetCommandId(position.commandId);
-  request.SetSaveSlot(position.saveSlot);
-  request.SetData(position.data);
-  Send<ApiEndpoint050017>(Headers<ApiEndpoint050017>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint050017>(std::move(onResult), std::move(onFailure), [&](auto& r) { SetPosition(r, position); });
 }
 
 void ApiClient::JumpToChapter(int32_t dramaId, int32_t episodeId, int32_t chapterId, int32_t saveSlot,
                               ResultCallback<JumpToChapterResponse> onResult, FailureCallback onFailure) {
-  JumpToChapterRequest request;
-  request.SetDramaId(dramaId);
-  request.SetEpisodeId(episodeId);
-  request.SetChapterId(chapterId);
-  request.SetSaveSlot(saveSlot);
-  Send<ApiEndpoint050019>(Headers<ApiEndpoint050019>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint050019>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetDramaId(dramaId);
+    r.SetEpisodeId(episodeId);
+    r.SetChapterId(chapterId);
+    r.SetSaveSlot(saveSlot);
+  });
 }
 
 void ApiClient::RestartChapter(int32_t dramaId, int32_t episodeId, int32_t chapterId, int32_t saveSlot,
                                ResultCallback<RestartChapterResponse> onResult, FailureCallback onFailure) {
-  RestartChapterRequest request;
-  request.SetDramaId(dramaId);
-  request.SetEpisodeId(episodeId);
-  request.SetChapterId(chapterId);
-  request.SetSaveSlot(saveSlot);
-  // A restart is paid with a ticket.
-  Send<ApiEndpoint050009>(Headers<ApiEndpoint050009>(), std::move(request), std::move(onResult), std::move(onFailure),
-                          RetryPolicy::OnlyWhenNotSent);
+  Call<ApiEndpoint050009>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetDramaId(dramaId);
+    r.SetEpisodeId(episodeId);
+    r.SetChapterId(chapterId);
+    r.SetSaveSlot(saveSlot);
+  });
 }
 
 void ApiClient::RequestLocalPurchase(std::optional<std::string> productKey, int32_t count, int32_t dramaId,
                                      int32_t episodeId, int32_t chapterId, ResultCallback<LocalPurchaseResponse> onResult,
                                      FailureCallback onFailure) {
-  LocalPurchaseRequest request;
-  request.SetProductKey(std::move(productKey));
-  request.SetProductCount(count);
-  request.SetDramaId(dramaId);
-  request.SetEpisodeId(episodeId);
-  request.SetChapterId(chapterId);
-  Send<ApiEndpoint080002>(Headers<ApiEndpoint080002>(), std::move(request), std::move(onResult), std::move(onFailure),
-                          RetryPolicy::OnlyWhenNotSent);
+  Call<ApiEndpoint080002>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetProductKey(std::move(productKey));
+    r.SetProductCount(count);
+    r.SetDramaId(dramaId);
+    r.SetEpisodeId(episodeId);
+    r.SetChapterId(chapterId);
+  });
 }
 
 void ApiClient::RequestExchange(int32_t assetId, int32_t assetNum, AssetGroup exchangeAssetGroup,
                                 int32_t exchangeAssetNum, ResultCallback<ExchangeResponse> onResult,
                                 FailureCallback onFailure) {
-  ExchangeRequest request;
-  request.SetAssetId(assetId);
-  request.SetAssetNum(assetNum);
-  request.SetExchangeAssetGroup(exchangeAssetGroup);
-  request.SetExchangeAssetNum(exchangeAssetNum);
-  Send<ApiEndpoint060004>(Headers<ApiEndpoint060004>(), std::move(request), std::move(onResult), std::move(onFailure),
-                          RetryPolicy::OnlyWhenNotSent);
+  Call<ApiEndpoint060004>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetAssetId(assetId);
+    r.SetAssetNum(assetNum);
+    r.SetExchangeAssetGroup(exchangeAssetGroup);
+    r.SetExchangeAssetNum(exchangeAssetNum);
+  });
 }
 
 void ApiClient::RequestVideoBonus(ResultCallback<VideoBonusResponse> onResult, FailureCallback onFailure) {
-  Send<ApiEndpoint050018>(Headers<ApiEndpoint050018>(), VideoBonusRequest{}, std::move(onResult), std::move(onFailure),
-                          RetryPolicy::OnlyWhenNotSent);
+  Call<ApiEndpoint050018>(std::move(onResult), std::move(onFailure));
 }
 
 void ApiClient::RequestMinigameStart(ResultCallback<MinigameStartResponse> onResult, FailureCallback onFailure) {
-  Send<ApiEndpoint013001>(Headers<ApiEndpoint013001>(), MinigameStartRequest{}, std::move(onResult),
-                          std::move(onFailure), RetryPolicy::OnlyWhenNotSent);
+  Call<ApiEndpoint013001>(std::move(onResult), std::move(onFailure));
 }
 
 void ApiClient::RequestMinigameAdBonus(ResultCallback<MinigameAdBonusResponse> onResult, FailureCallback onFailure) {
-  Send<ApiEndpoint013002>(Headers<ApiEndpoint013002>(), MinigameAdBonusRequest{}, std::move(onResult),
-                          std::move(onFailure), RetryPolicy::OnlyWhenNotSent);
+  Call<ApiEndpoint013002>(std::move(onResult), std::move(onFailure));
 }
 
 void ApiClient::SendErrorReport(std::optional<std::string> request, std::optional<std::string> error,
                                 ResultCallback<ErrorReportResponse> onResult) {
-  ErrorReportRequest batch;
-  batch.SetRequest(std::move(request));
-  batch.SetResponse(std::move(error));
-  Send<ApiEndpoint011004>(Headers<ApiEndpoint011004>(), std::move(batch), std::move(onResult), nullptr);
+  Call<ApiEndpoint011004>(std::move(onResult), nullptr, [&](auto& r) {
+    r.SetRequest(std::move(request));
+    r.SetResponse(std::move(error));
+  });
 }
 
 void ApiClient::GetDramaManifest(int32_t dramaId, int32_t serial, ResultCallback<GetDramaManifestResponse> onResult,
                                  FailureCallback onFailure) {
-  GetDramaManifestRequest request;
-  request.SetDramaId(dramaId);
-  request.SetSerial(serial);
-  Send<ApiEndpoint020007>(Headers<ApiEndpoint020007>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint020007>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetDramaId(dramaId);
+    r.SetSerial(serial);
+  });
 }
 
 void ApiClient::RequestNextChapter(int32_t dramaId, int32_t episodeId, int32_t chapterId, int32_t saveSlot,
                                    ResultCallback<NextChapterResponse> onResult, FailureCallback onFailure) {
-  NextChapterRequest request;
-  request.SetDramaId(dramaId);
-  request.SetEpisodeId(episodeId);
-  request.SetChapterId(chapterId);
-  request.SetSaveSlot(saveSlot);
-  Send<ApiEndpoint050008>(Headers<ApiEndpoint050008>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint050008>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetDramaId(dramaId);
+    r.SetEpisodeId(episodeId);
+    r.SetChapterId(chapterId);
+    r.SetSaveSlot(saveSlot);
+  });
 }
 
 void ApiClient::GetShopLists(ResultCallback<ShopProductsResponse> onResult, FailureCallback onFailure) {
-  Send<ApiEndpoint060001>(Headers<ApiEndpoint060001>(), ShopProductsRequest{}, std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint060001>(std::move(onResult), std::move(onFailure));
 }
 
 void ApiClient::GetShopProduct(int32_t shopProductId, ResultCallback<ShopProductResponse> onResult,
                                FailureCallback onFailure) {
-  ShopProductRequest request;
-  request.SetShopProductId(shopProductId);
-  Send<ApiEndpoint060003>(Headers<ApiEndpoint060003>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint060003>(std::move(onResult), std::move(onFailure), [&](auto& r) { r.SetShopProductId(shopProductId); });
 }
 
 void ApiClient::GetAssetAmount(int32_t assetId, int32_t assetNum, ResultCallback<AssetAmountResponse> onResult,
                                FailureCallback onFailure) {
-  AssetAmountRequest request;
-  request.SetAssetId(assetId);
-  request.SetAssetNum(assetNum);
-  Send<ApiEndpoint012003>(Headers<ApiEndpoint012003>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint012003>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetAssetId(assetId);
+    r.SetAssetNum(assetNum);
+  });
 }
 
 void ApiClient::SendAuxA(ResultCallback<AuxAResponse> onResult, FailureCallback onFailure) {
-  Send<ApiEndpoint012001>(Headers<ApiEndpoint012001>(), AuxARequest{}, std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint012001>(std::move(onResult), std::move(onFailure));
 }
 
 void ApiClient::GetAuxList(ResultCallback<AuxListResponse> onResult, FailureCallback onFailure) {
-  Send<ApiEndpoint012004>(Headers<ApiEndpoint012004>(), AuxListRequest{}, std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint012004>(std::move(onResult), std::move(onFailure));
 }
 
 void ApiClient::SendLogReport(std::optional<std::string> condition, std::optional<std::string> type,
                               std::optional<std::string> trace, ResultCallback<LogReportResponse> onResult,
                               FailureCallback onFailure) {
-  LogReportRequest request;
-  request.SetCondition(std::move(condition));
-  request.SetType(std::move(type));
-  request.SetTrace(std::move(trace));
-  Send<ApiEndpoint011005>(Headers<ApiEndpoint011005>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint011005>(std::move(onResult), std::move(onFailure), [&](auto& r) {
+    r.SetCondition(std::move(condition));
+    r.SetType(std::move(type));
+    r.SetTrace(std::move(trace));
+  });
 }
 
 void ApiClient::SearchDramas(std::optional<std::string> keyword, ResultCallback<SearchDramasResponse> onResult,
                              FailureCallback onFailure) {
-  SearchDramasRequest request;
-  request.SetKeyword(std::move(keyword));
-  Send<ApiEndpoint020005>(Headers<ApiEndpoint020005>(), std::move(request), std::move(onResult), std::move(onFailure));
+  Call<ApiEndpoint020005>(std::move(onResult), std::move(onFailure), [&](auto& r) { r.SetKeyword(std::move(keyword)); });
 }
 
 }  // namespace Scenara::Player::DramaApp

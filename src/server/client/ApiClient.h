@@ -7,9 +7,12 @@
 // request was itself a report. Queued analytics events ride on the login and user-status batches
 // (one request at a time carries them).
 //
-// The calls that spend or grant currency (exchange, local purchase, minigame start, minigame ad
-// bonus, video bonus, chapter restart) are sent so that a request that may have reached the
-// server is never repeated by the transport.
+// Every operation has the same shape: one template (Call) fills the endpoint's required headers,
+// builds its batch, lets the operation set the batch's parameters, and sends it with the
+// endpoint's retry rule. The calls that spend or grant currency (exchange, local purchase,
+// minigame start, minigame ad bonus, video bonus, chapter restart; kRetryPolicyOf below) are sent
+// so that a request that may have reached the server is never repeated, by the transport or by the
+// HTTP library.
 //
 // Owned by the game-server facade for the app's lifetime. Main thread only.
 #include <cstdint>
@@ -30,6 +33,25 @@
 #include "server/records/WireJson.h"
 
 namespace Scenara::Player::DramaApp {
+
+// The endpoints whose calls spend or grant currency: a request of theirs that may have reached the
+// server is never sent again.
+template <class Endpoint>
+inline constexpr RetryPolicy kRetryPolicyOf = RetryPolicy::Always;
+template <> inline constexpr RetryPolicy kRetryPolicyOf<ApiEndpoint060004> = RetryPolicy::OnlyWhenNotSent;  // exchange
+template <> inline constexpr RetryPolicy kRetryPolicyOf<ApiEndpoint080002> = RetryPolicy::OnlyWhenNotSent;  // premium product
+template <> inline constexpr RetryPolicy kRetryPolicyOf<ApiEndpoint013001> = RetryPolicy::OnlyWhenNotSent;  // minigame spin
+template <> inline constexpr RetryPolicy kRetryPolicyOf<ApiEndpoint013002> = RetryPolicy::OnlyWhenNotSent;  // minigame ad bonus
+template <> inline constexpr RetryPolicy kRetryPolicyOf<ApiEndpoint050018> = RetryPolicy::OnlyWhenNotSent;  // video bonus
+template <> inline constexpr RetryPolicy kRetryPolicyOf<ApiEndpoint050009> = RetryPolicy::OnlyWhenNotSent;  // chapter restart
+
+// The values of the headers that an operation supplies itself (the others come from the client).
+struct HeaderValues {
+  std::optional<std::string> referrer;
+  std::optional<std::string> packageName;
+  std::optional<std::string> deviceName;
+  std::optional<std::string> countryCode;
+};
 
 // The analytics queue as the API client sees it.
 class IApiAnalyticsSource {
@@ -66,6 +88,16 @@ class ApiClient {
 
   std::function<void()> onUpdateRequired;
   MaintenanceCallback onMaintenance;
+
+  // The endpoints the operations below send, in the order they are declared.
+  using Endpoints =
+      ApiEndpointList<ApiEndpoint010001, ApiEndpoint050001, ApiEndpoint050011, ApiEndpoint070001, ApiEndpoint050007,
+                      ApiEndpoint070002, ApiEndpoint020002, ApiEndpoint080001, ApiEndpoint011006, ApiEndpoint050006,
+                      ApiEndpoint050017, ApiEndpoint050019, ApiEndpoint050009, ApiEndpoint080002, ApiEndpoint060004,
+                      ApiEndpoint050018, ApiEndpoint013001, ApiEndpoint013002, ApiEndpoint011004, ApiEndpoint020007,
+                      ApiEndpoint050008, ApiEndpoint060001, ApiEndpoint060003, ApiEndpoint012003, ApiEndpoint012001,
+                      ApiEndpoint012004, ApiEndpoint011005, ApiEndpoint020005>;
+  static std::vector<std::string_view> EndpointCodes() { return Endpoints::Codes(); }
 
   int32_t AppType() const { return appType_; }
   int32_t OsType() const { return osType_; }
@@ -148,20 +180,23 @@ class ApiClient {
                     FailureCallback onFailure);
 
  private:
-  template <class Endpoint>
-  RequestHeaders Headers(const std::optional<std::string>& referrer = std::nullopt,
-                         const std::optional<std::string>& packageName = std::nullopt,
-                         const std::optional<std::string>& deviceName = std::nullopt,
-                         const std::optional<std::string>& countryCode = std::nullopt) const {
-    return FillHeaders(std::span<const std::string_view>(Endpoint::requiredHeaders.data(), Endpoint::requiredHeaders.size()),
-                       referrer, packageName, deviceName, countryCode);
+  // The one shape of every operation: the endpoint's headers, its batch with the parameters that
+  // `fill` sets, sent with the endpoint's retry rule.
+  template <class Endpoint, class Fill>
+  void Call(ResultCallback<typename Endpoint::Response> onResult, FailureCallback onFailure, Fill fill,
+            const HeaderValues& values = {}) {
+    static_assert(Endpoints::template kHas<Endpoint>, "an operation's endpoint is listed in ApiClient::Endpoints");
+    auto headers = FillHeaders(std::span<const std::string_view>(Endpoint::requiredHeaders.data(), Endpoint::requiredHeaders.size()),
+                               values.referrer, values.packageName, values.deviceName, values.countryCode);
+    typename Endpoint::Request request;
+    fill(request);
+    SendRequest<typename Endpoint::Request, typename Endpoint::Response>(std::move(headers), std::move(request),
+                                                                         std::move(onResult), std::move(onFailure),
+                                                                         kRetryPolicyOf<Endpoint>);
   }
   template <class Endpoint>
-  void Send(RequestHeaders headers, typename Endpoint::Request request,
-            ResultCallback<typename Endpoint::Response> onResult, FailureCallback onFailure,
-            RetryPolicy policy = RetryPolicy::Always) {
-    SendRequest<typename Endpoint::Request, typename Endpoint::Response>(std::move(headers), std::move(request),
-                                                                         std::move(onResult), std::move(onFailure), policy);
+  void Call(ResultCallback<typename Endpoint::Response> onResult, FailureCallback onFailure) {
+    Call<Endpoint>(std::move(onResult), std::move(onFailure), [](typename Endpoint::Request&) {});
   }
   void HandleFailure(ApiStatus status, const std::string& error, const Runtime::HttpHeaders* replyHeaders,
                      const RequestHeaders& requestHeaders, const std::vector<uint8_t>& encodedRequest,

@@ -30,7 +30,16 @@ std::string ReadFile(const std::filesystem::path& path, size_t limit) {
 }
 
 std::string Md5Hex(const std::string& bytes) {
-  return Player::ContentDigest::Md5Hex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  return ContentDigest::Md5Hex(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+int32_t Amount(const nlohmann::json& record, const char* key, const std::string& what, bool positive) {
+  const int32_t v = record.value(key, 0);
+  if (v < (positive ? 1 : 0) || v > EconomyRules::kMaxAmount) {
+    throw Error("server/drama.json: " + what + " has " + key + " " + std::to_string(v) + ", not " + (positive ? "1" : "0") +
+                ".." + std::to_string(EconomyRules::kMaxAmount));
+  }
+  return v;
 }
 
 // A relative path inside the folder (the one path guard).
@@ -93,6 +102,15 @@ DemoDrama DemoDrama::Load(const std::filesystem::path& folder) {
     d.version = j.value("version", "1");
     d.serial = j.value("serial", 1);
     d.gender = static_cast<Gender>(j.value("gender", 1));
+    if (auto economy = j.find("economy"); economy != j.end()) {
+      try {
+        d.economy = EconomyRules::FromJson(*economy);
+      } catch (const nlohmann::json::exception& e) {
+        throw Error(std::string("server/drama.json: economy: ") + e.what());
+      } catch (const Error& e) {
+        throw Error(std::string("server/drama.json: ") + e.what());
+      }
+    }
     const nlohmann::json constants = j.value("constants", nlohmann::json::object());
     for (const auto& [k, v] : constants.items()) d.constants.emplace_back(k, v.get<std::string>());
     for (const auto& l : j.at("languages")) {
@@ -107,17 +125,22 @@ DemoDrama DemoDrama::Load(const std::filesystem::path& folder) {
     }
     const nlohmann::json products = j.value("products", nlohmann::json::array());
     for (const auto& p : products) {
-      d.products.push_back({p.at("key").get<std::string>(), p.at("episode").get<int32_t>(), p.at("chapter").get<int32_t>(),
-                            p.value("ruby", 0), p.value("ticket", 0)});
+      const std::string key = p.at("key").get<std::string>();
+      const std::string what = "product " + key;
+      d.products.push_back({key, p.at("episode").get<int32_t>(), p.at("chapter").get<int32_t>(), Amount(p, "ruby", what, false),
+                            Amount(p, "ticket", what, false)});
     }
     const nlohmann::json exchanges = j.value("exchanges", nlohmann::json::array());
     for (const auto& x : exchanges) {
       ExchangeOfferRecord o;
       o.asset_id = x.at("asset_id").get<int32_t>();
       o.asset_group_id = static_cast<AssetGroup>(x.at("receive").get<int32_t>());
-      o.asset_num = x.at("amount").get<int32_t>();
+      const std::string what = "exchange offer " + std::to_string(o.asset_id);
+      (void)x.at("amount");
+      o.asset_num = Amount(x, "amount", what, true);
       o.ex_asset_group_id = static_cast<AssetGroup>(x.at("pay").get<int32_t>());
-      o.ex_asset_num = x.at("price").get<int32_t>();
+      (void)x.at("price");
+      o.ex_asset_num = Amount(x, "price", what, true);
       o.title = x.value("title", "");
       o.desc = x.value("desc", "");
       d.exchanges.push_back(o);

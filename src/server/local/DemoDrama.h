@@ -1,7 +1,7 @@
 #pragma once
 // The story that the local game server serves: read from a folder holding "server/drama.json"
-// (the story's episodes and chapters, languages with their texts, premium products and exchange
-// offers) and the chapter scripts and assets it names. Loading builds every content file the
+// (the story's episodes and chapters, languages with their texts, premium products, exchange
+// offers and the economy's numbers) and the chapter scripts and assets it names. Loading builds every content file the
 // client downloads: the story index in the tagged binary container ("drama.bin"), each chapter
 // script converted from its JSON form, the assets as they are, and the content manifest (XML);
 // each is served under its MD5 hash. Immutable after Load; any thread may read it.
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "server/local/Economy.h"
 #include "server/records/ServerRecords.h"
 
 namespace Scenara::Player::DramaApp::Local {
@@ -47,6 +48,7 @@ struct DemoDrama {
   std::vector<DemoEpisode> episodes;
   std::vector<DemoProduct> products;
   std::vector<ExchangeOfferRecord> exchanges;
+  EconomyRules economy;  // the "economy" object; its defaults where drama.json has none
 
   std::map<std::string, std::string> files;   // content hash -> bytes
   std::map<std::string, std::string> assets;  // asset path -> content hash

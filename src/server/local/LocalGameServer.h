@@ -8,16 +8,10 @@
 // a save is on disk before it is answered), so a restart keeps them. It serves the story of a
 // demo folder (DemoDrama).
 //
-// Economy: a new account holds 10 rubies, 5 tickets (at most 5) and 0 points. A ticket refill adds
-// one ticket when the refill time has come (every 30 minutes); the video bonus grants 2 rubies once
-// an hour; opening a chapter beyond the first of an episode costs a ticket the first time; a chapter
-// restart costs a ticket except for an episode's first chapter; premium products are bought once
-// (a second purchase of the same product charges nothing); exchanges follow the offers; the slot
-// machine spins once every 10 minutes, and a winning spin offers one ad bonus, after it, that adds
-// its points once more; ending the last chapter of an episode for the first time grants a ruby;
-// the first login of each UTC day grants a ruby. A refused purchase (not enough currency) answers
-// status 2 and changes nothing. A save replaces the one stored for its slot (the last write wins).
-// The login acknowledges the analytics events that its batch carries.
+// Each API endpoint has its handler (ServerCalls.h), registered with its `ApiEndpoint`; the
+// economy's rules, and the numbers of the story's server/drama.json they read, are Economy.h's.
+// A save replaces the one stored for its slot; the login acknowledges the analytics events that
+// its batch carries.
 //
 // Faults for tests: a rate of requests that fail, split evenly between the kinds chosen (by default
 // all four): a reply dropped after the request was carried out (the status line arrives, the body
@@ -50,6 +44,8 @@ struct Response;
 }  // namespace httplib
 
 namespace Scenara::Player::DramaApp::Local {
+
+class CallTable;
 
 enum class FaultKind { Drop, Unavailable, Slow, Close };
 
@@ -100,8 +96,6 @@ struct ServerStats {
 class LocalGameServer {
  public:
   static constexpr size_t kMaxBodyBytes = 1u << 20;
-  static constexpr size_t kMaxSaveDataBytes = 256u << 10;
-  static constexpr int32_t kMaxTickets = 5;
 
   explicit LocalGameServer(LocalServerOptions options);
   ~LocalGameServer();
@@ -130,11 +124,14 @@ class LocalGameServer {
   int32_t PurchasedCount(int64_t accountId, const std::string& productKey);
   // Adds to an account's balances (administration and tests; not reachable over the network).
   void AdjustBalance(int64_t accountId, int32_t points, int32_t tickets, int32_t rubies);
+  // The endpoint codes ("010001", ...) that have a handler.
+  std::vector<std::string> HandledEndpoints() const;
+  // The next prize code of the slot machine, 0 .. count - 1 (seeded by LocalServerOptions::seed).
+  int32_t DrawPrize(int32_t count);
 
  private:
+  class Services;
   std::optional<FaultKind> NextFault();
-  // The next prize code of the slot machine, 0 .. count - 1.
-  int32_t DrawPrize(int32_t count);
   void CloseUnanswered(const httplib::Request& req, httplib::Response& res);
   int64_t Now() const;
   void Bind();
@@ -147,6 +144,8 @@ class LocalGameServer {
   LocalServerOptions options_;
   DemoDrama drama_;
   std::unique_ptr<SqliteDb> db_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<CallTable> calls_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;

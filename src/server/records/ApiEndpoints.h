@@ -4,6 +4,8 @@
 // `requiredHeaders` before each send of that endpoint.
 #include <array>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "server/records/ApiHeaderNames.h"
 #include "server/records/ServerRecords.h"
@@ -76,5 +78,13 @@ struct ApiEndpoint012004 {
 };
 
 #undef SCENARA_API_ENDPOINT
+
+// A list of endpoint types: whether it holds one, and their call codes in order.
+template <class... Endpoint>
+struct ApiEndpointList {
+  template <class E>
+  static constexpr bool kHas = (std::is_same_v<E, Endpoint> || ...);
+  static std::vector<std::string_view> Codes() { return {Endpoint::kCallCode...}; }
+};
 
 }  // namespace Scenara::Player::DramaApp

@@ -56,8 +56,7 @@ std::string SaveData::ToJson() const {
 std::shared_ptr<SaveData> SaveData::FromJson(const std::string& text) {
   // Parsing is iterative, but turning a nested value back into text recurses once per level: a
   // reply nested hundreds of thousands of levels deep would exhaust the stack, so it is refused.
-  constexpr int kMaxDepth = 256;
-  if (Runtime::JsonNestingDepth(text, kMaxDepth) > kMaxDepth) return nullptr;
+  if (Runtime::JsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) return nullptr;
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return nullptr;
   auto data = std::make_shared<SaveData>();

@@ -31,9 +31,11 @@ class SaveData : public Record {
   // The JSON text exchanged with the game server: an object with the field names as keys, in
   // field order; absent fields are null.
   std::string ToJson() const;
-  // The record from such a text; none when the text is not a JSON object. Keys that are missing
-  // or null stay absent; non-text values inside the maps are kept as their JSON text.
+  // The record from such a text; none when the text is not a JSON object or nests deeper than
+  // kMaxJsonDepth. Keys that are missing or null stay absent; non-text values inside the maps are
+  // kept as their JSON text.
   static std::shared_ptr<SaveData> FromJson(const std::string& text);
+  static constexpr int kMaxJsonDepth = 256;
 
   // A deep copy (maps copied).
   std::shared_ptr<SaveData> Clone() const { return std::make_shared<SaveData>(*this); }

@@ -11,6 +11,7 @@
 #include "content/UserDataFiles.h"
 #include "player/data/StoryDataLoader.h"
 #include "player/serialization/BinarySerializer.h"
+#include "runtime/core/JsonNesting.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 
@@ -812,10 +813,18 @@ void GameServerClient::ResetGameProgress(SavePtr data, std::function<void(SavePt
 void GameServerClient::ConvertSaveData(const SaveSlotRecord* slot, std::optional<std::string> nickName,
                                        std::function<void(SavePtr)> onResult) {
   if (!slot) return onResult(nullptr);
-  if (slot->data && !slot->data->empty()) {
+  // The stored save is outside input: one nested deeper than any save is read as holding no data,
+  // so the position comes from the slot's own numbers.
+  std::optional<std::string> data = slot->data;
+  if (data && Runtime::JsonNestingDepth(*data, SaveData::kMaxJsonDepth) > SaveData::kMaxJsonDepth) {
+    Runtime::Log::Warning("the stored save of episode " + std::to_string(slot->story_id) + ", chapter " +
+                          std::to_string(slot->chapter_id) + " is nested too deeply; its data is ignored");
+    data.reset();
+  }
+  if (data && !data->empty()) {
     SavePtr save;
     try {
-      save = SaveData::FromJson(*slot->data);
+      save = SaveData::FromJson(*data);
     } catch (const std::exception&) {
       save = nullptr;
     }
@@ -840,9 +849,9 @@ void GameServerClient::ConvertSaveData(const SaveSlotRecord* slot, std::optional
   save->chapterId = chapter->id;
   save->variables.emplace();
   save->variablesInit.emplace();
-  if (slot->data && !slot->data->empty()) {
+  if (data && !data->empty()) {
     try {
-      nlohmann::json json = nlohmann::json::parse(*slot->data, nullptr, false);
+      nlohmann::json json = nlohmann::json::parse(*data, nullptr, false);
       if (!json.is_discarded()) {
         if (auto legacy = Data::LegacyVarsData::FromJson(json)) {
           if (legacy->svar) {

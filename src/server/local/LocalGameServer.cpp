@@ -329,7 +329,9 @@ void LocalGameServer::HandleApi(const httplib::Request& req, httplib::Response& 
   try {
     reply = Dispatch(req.body, *account);
   } catch (const Refusal& e) {
+    // A refusal is an answer, not a fault of the server: it is noted, not warned about.
     ++stats_.refused;
+    Runtime::Log::Info(std::string("local game server: refused: ") + e.what());
     res.set_header("X-Status", "2");
     return;
   } catch (const std::exception& e) {

@@ -201,6 +201,20 @@ TEST(GameServerProgressTest, ConvertSaveDataTable) {
   bool done = false;
   f.client->ConvertSaveData(nullptr, std::nullopt, [&](SavePtr s) { done = s == nullptr; });
   EXPECT_TRUE(done);
+
+  // A stored save nested deeper than any save holds no data: the slot's numbers place it, with
+  // none of its variables, and the log says why.
+  Runtime::CapturingLogSink log;
+  SaveSlotRecord deep;
+  deep.story_id = 1;
+  deep.chapter_id = 1;
+  deep.data = R"({"svar":{"name":"Kai"},"x":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  SavePtr out;
+  f.client->ConvertSaveData(&deep, std::string("Nick"), [&](SavePtr s) { out = s; });
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->chapterId, "c1");
+  EXPECT_TRUE(out->variables && out->variables->empty()) << "the deep save's variables were read";
+  EXPECT_TRUE(log.Contains(Runtime::LogLevel::Warning, "nested too deeply"));
 }
 
 TEST(GameServerProgressTest, MovingThePositionSavesTheNewPosition) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/core/Log.h"
 #include "server/client/ClientTestKit.h"
 #include "server/client/GameServerClient.h"
 #include "server/local/LocalGameServer.h"
@@ -17,6 +18,7 @@
 namespace Scenara::Player::DramaApp::Testing {
 
 struct EndToEnd {
+  Runtime::CapturingLogSink log;
   TempDataFolder folder;
   Pump pump{0.5, 1};
   std::unique_ptr<Local::LocalGameServer> server;
@@ -61,16 +63,30 @@ struct EndToEnd {
     EXPECT_TRUE(pump.Until([&] { return done; }, maxFrames)) << "no answer";
     return error;
   }
+  // The start-up calls of the app; an error names the step and carries what the server logged.
   std::string StartUp(std::string language = "English") {
-    std::string e = Run([&](auto ok, auto fail) { client->DownloadLanguageList([=](auto) { ok(); }, fail); });
-    if (!e.empty()) return e;
-    e = Run([&](auto ok, auto fail) { client->SetLanguage(language, ok, fail); });
-    if (!e.empty()) return e;
-    e = Run([&](auto ok, auto fail) { client->DownloadI18N([=](auto) { ok(); }, fail); });
-    if (!e.empty()) return e;
-    return Run([&](auto ok, auto fail) {
-      client->Login("0123456789abcdef0123456789abcdef", server->Drama().packageName, "", [=](auto, auto, auto, auto) { ok(); }, fail);
-    });
+    const std::pair<const char*, std::function<void(std::function<void()>, GameServerClient::Failure)>> steps[] = {
+        {"language list", [&](auto ok, auto fail) { client->DownloadLanguageList([=](auto) { ok(); }, fail); }},
+        {"language", [&](auto ok, auto fail) { client->SetLanguage(language, ok, fail); }},
+        {"texts", [&](auto ok, auto fail) { client->DownloadI18N([=](auto) { ok(); }, fail); }},
+        {"login", [&](auto ok, auto fail) {
+           client->Login("0123456789abcdef0123456789abcdef", server->Drama().packageName, "", [=](auto, auto, auto, auto) { ok(); },
+                         fail);
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+      const std::string e = Run(step);
+      if (!e.empty()) return std::string(name) + ": " + e + ServerLog();
+    }
+    return "";
+  }
+  // What the server logged, for failure messages.
+  std::string ServerLog() const {
+    std::string out;
+    for (const auto& entry : log.Entries()) {
+      if (entry.message.find("local game server") != std::string::npos) out += "\n  " + entry.message;
+    }
+    return out;
   }
   UserStatus Status() {
     UserStatus s;

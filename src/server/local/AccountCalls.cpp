@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/Hex.h"
 #include "runtime/core/JsonNesting.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
@@ -15,17 +16,12 @@ namespace {
 constexpr int kMaxEventsDepth = 16;
 constexpr int64_t kKeptReports = 1000;
 
+// Tokens and passwords are kept only as SHA-256 digests (lower-case hexadecimal).
 std::string Sha256Hex(const std::string& text) {
-  unsigned char digest[32];
+  uint8_t digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
-  }
-  return out;
+  if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) throw Runtime::Error("SHA-256 is not available");
+  return Runtime::Hex::Encode(std::span<const uint8_t>(digest, size));
 }
 
 // Keeps the analytics events of a batch and gives the ids of those received: the events come as

@@ -28,6 +28,9 @@ void LogLoop(const char* message) {
   }
 }
 
+// Dropped events likewise: a state with one misplaced command drops it each time it is prepared.
+constexpr Runtime::WorldValue<int, "TimelineAnimator drops reported"> dropsReported{};
+
 // The current world's condition evaluator (SetConditionEvaluator).
 constexpr Runtime::WorldValue<TimelineAnimator::ConditionEvaluator, "TimelineAnimator condition evaluator"> conditionHook{};
 
@@ -126,7 +129,15 @@ void TimelineAnimator::Insert(TimelineSegment& segment, std::shared_ptr<Timeline
 void TimelineAnimator::AddEvent(const TimelineId& id, float seconds, TimelineCallback callback) {
   TimelineSegment& segment = *segments.back();
   const int32_t t = SecondsToMs(seconds);
-  if (t < segment.start) return;
+  if (t < segment.start) {
+    // The event never runs: a script command timed before the wait that precedes it.
+    if (dropsReported >= 20) return;
+    dropsReported = dropsReported + 1;
+    Runtime::Log::Warning("timeline: the event '" + id.value_or("") + "' at " + std::to_string(t) +
+                          " ms lies before its segment, which starts at " + std::to_string(segment.start) +
+                          " ms; it is dropped");
+    return;
+  }
   if (t > segment.end) segment.end = t;
   Insert(segment, std::make_shared<TimelineEvent>(id, t, std::move(callback)));
 }

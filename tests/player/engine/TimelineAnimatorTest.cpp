@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/Error.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/World.h"
 
 namespace Scenara::Player {
@@ -124,12 +125,14 @@ TEST(TimelineAnimatorTest, OrderedLerpRunsLastAndTwice) {
   EXPECT_EQ(log, (Log{"o2:0", "o0:0", "o1:0", "o1:0", "o2:0"}));
 }
 
-TEST(TimelineAnimatorTest, EventBeforeLastSegmentStartIsDropped) {
+TEST(TimelineAnimatorTest, EventBeforeLastSegmentStartIsDroppedWithALogLine) {
   TimelineAnimator t;
   t.AddEvent("a", 1.0f, nullptr);
   t.AddSegment();
   EXPECT_EQ(t.Segments()[1]->start, 999);
+  Runtime::CapturingLogSink sink;
   t.AddEvent("early", 0.5f, nullptr);
+  EXPECT_TRUE(sink.Contains(Runtime::LogLevel::Warning, "'early' at 499 ms lies before its segment, which starts at 999 ms"));
   t.AddLerp("lerp", 0.5f, 1.0f, nullptr);  // lerps are not compared with the start
   EXPECT_FALSE(t.HasEvent("early"));
   EXPECT_TRUE(t.HasEvent("lerp"));

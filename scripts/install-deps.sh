@@ -30,6 +30,10 @@ PACKAGES=(
   libmcrypt-dev
   # the local game server's storage
   libsqlite3-dev
+  # the window test: a virtual X display, real pointer events, captures (ffmpeg's x11grab)
+  xvfb xdotool ffmpeg
+  # making the demo drama's pictures, sounds, voices and video (scripts/make-demo-*)
+  python3-pil python3-numpy sox espeak-ng
 )
 
 missing=()

@@ -17,7 +17,7 @@ import os
 import random
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 SS = 2  # drawn at SS times the size, then scaled down
 
@@ -503,6 +503,37 @@ def seasons(out):
         p.save(f"{out}/images/{name}.png")
 
 
+def banners(out):
+    """The cross-promotion pictures of two other dramas (600 x 800), titled in DejaVu Sans."""
+    font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+    for name, title, top, bottom, accent in (("banner-clockmaker", "The Clockmaker's\nDaughter", "#3b2f4a", "#b07a4f", "#f2c14e"),
+                                             ("banner-harbour", "Winter\nHarbour", "#1f3b5b", "#9fc3dc", "#ffffff")):
+        p = Pic(600, 800)
+        p.vgradient(0, 0, 600, 800, [(0, rgba(top)), (1, rgba(bottom))])
+        if name == "banner-clockmaker":
+            p.disc(300, 330, 170, rgba("#f3ead7"))
+            p.disc(300, 330, 150, rgba("#fbf6ea"))
+            for i in range(12):
+                a = i * math.pi / 6
+                p.line([(300 + 128 * math.cos(a), 330 + 128 * math.sin(a)), (300 + 142 * math.cos(a), 330 + 142 * math.sin(a))],
+                       rgba("#3b2f4a"), 8)
+            p.line([(300, 330), (300, 220)], rgba("#3b2f4a"), 12)
+            p.line([(300, 330), (380, 370)], rgba("#3b2f4a"), 10)
+        else:
+            for i in range(7):
+                x = 40 + i * 80
+                p.rect(x, 300 - (i % 3) * 40, x + 70, 560, rgba("#2c4d6e"))
+                p.poly([(x - 6, 300 - (i % 3) * 40), (x + 35, 250 - (i % 3) * 40), (x + 76, 300 - (i % 3) * 40)], rgba("#e8eef3"))
+            p.rect(0, 560, 600, 800, rgba("#2a557e"))
+            rng = random.Random(29)
+            for i in range(90):
+                p.disc(rng.randint(0, 600), rng.randint(0, 560), rng.choice([2, 3, 4]), rgba("#ffffff", 220))
+        font = ImageFont.truetype(font_path, 52 * SS)
+        p.draw(lambda d, s: d.multiline_text((300 * s, 640 * s), title, font=font, fill=rgba(accent), anchor="mm",
+                                             align="center", spacing=10 * s))
+        p.save(f"{out}/images/{name}.png")
+
+
 # ---------- skeleton atlases ----------
 
 def pack(parts, w, h):
@@ -722,6 +753,7 @@ def main():
     station(out)
     sea(out)
     seasons(out)
+    banners(out)
     cat(out)
     gull(out)
     sparks(out)

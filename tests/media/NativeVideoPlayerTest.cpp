@@ -202,6 +202,22 @@ TEST_F(VideoFrontEndTest, CloseBeforeReadyCallsOnReadyAndReleasesOnTheFourthFram
   EXPECT_EQ(ready, 1);
 }
 
+TEST_F(VideoFrontEndTest, CloseAfterTheHostObjectWentReleasesAtOnce) {
+  // A world torn down destroys the player's host object before the video node closes the player.
+  UseFake();
+  NativeVideoPlayer player;
+  ASSERT_TRUE(player.LoadPath(WriteFile("a.mp4", "x").string(), false, nullptr));
+  Step();
+  auto host = world_.FindObject("VideoPlayer");
+  ASSERT_NE(host, nullptr);
+  host->DestroyImmediate();
+  Scenara::Runtime::CapturingLogSink log;
+  player.Close();
+  EXPECT_TRUE(Last().released);
+  EXPECT_EQ(Count(Last().calls, "Release"), 1);
+  EXPECT_EQ(log.Count(Scenara::Runtime::LogLevel::Warning), 0u);
+}
+
 TEST_F(VideoFrontEndTest, ASecondLoadClosesTheFirstAndFiresItsPendingReady) {
   UseFake();
   next_.readyAfterUpdates = -1;

@@ -255,16 +255,17 @@ void NativeVideoPlayer::Close() {
   ready_ = true;
   texture_.reset();
   std::unique_ptr<IVideoPlayerImpl> impl = std::move(impl_);
-  if (host_) {
+  if (host_ && !host_->IsDestroyPending()) {
     if (auto ticker = host_->GetComponent<NativeVideoPlayerTicker>()) {
       ticker->Detach();
       ticker->Destroy();
     }
     host_->AddComponent<DeferredVideoRelease>(std::move(impl));
-    host_.reset();
   } else {
+    // No host left to wait the frames on (its world is going): release at once.
     impl->Release();
   }
+  host_.reset();
   FireReady();
 }
 

@@ -128,8 +128,11 @@ void Camera::BuildDrawList(std::vector<DrawItem>& out) {
     // Depth first in sibling order without recursion (trees from content can be deep).
     auto& stack = scratch_.stack;
     for (Scene* scene : world->Scenes().Loaded()) {
-      for (const auto& root : scene->RootObjects()) {
-        stack.assign(1, {root.get(), 0});
+      // By index: a renderer may make an object while it collects (the UI's overlay camera, on its
+      // first use), which grows this list under the walk.
+      const auto& roots = scene->RootObjects();
+      for (size_t r = 0; r < roots.size(); ++r) {
+        stack.assign(1, {roots[r].get(), 0});
         while (!stack.empty()) {
           auto& [object, next] = stack.back();
           if (next == 0) {

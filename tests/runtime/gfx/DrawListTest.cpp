@@ -103,6 +103,33 @@ TEST(DrawListTest, SiblingsDrawInSiblingOrderDepthFirstAndSetSiblingIndexReorder
   EXPECT_EQ(list.size(), 1u);
 }
 
+// Makes a root object the first time it is asked for its draws, as the UI's canvas makes its
+// overlay camera on first use.
+class MakesAnObjectWhileDrawn : public Renderer {
+ public:
+  Bounds LocalBounds() const override { return Bounds({0, 0, 0}, {1, 1, 0}); }
+  void CollectDraws(std::vector<DrawItem>&, const Matrix4x4&) override {
+    if (!made) made = GetWorld()->CreateObject("Made while drawn");
+  }
+  ObjectPtr made;
+};
+
+TEST(DrawListTest, AnObjectMadeWhileTheListIsBuiltDoesNotUpsetTheWalk) {
+  SCENARA_REQUIRE_GL();
+  Stage s;
+  auto maker = s.world.CreateObject("Maker");
+  maker->GetTransform().SetPosition({32, 32, 0});
+  auto renderer = maker->AddComponent<MakesAnObjectWhileDrawn>();
+  auto later = s.Square(kRed, 32, 32, 4);
+  // Fill the root list to its capacity, so that the new root moves it elsewhere.
+  const auto& roots = s.world.ActiveScene().RootObjects();
+  while (roots.size() < roots.capacity()) s.Group();
+  std::vector<DrawItem> list;
+  s.camera->BuildDrawList(list);
+  ASSERT_NE(renderer->made, nullptr);
+  EXPECT_EQ(list.size(), 1u) << "the square after the maker is still drawn";
+}
+
 TEST(DrawListTest, OrderInLayerBeatsSiblingOrder) {
   SCENARA_REQUIRE_GL();
   Stage s;

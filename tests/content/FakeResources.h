@@ -1,6 +1,7 @@
 #pragma once
-// Fake resource kinds for resource-set tests: values are strings; loads answer at once, later on
-// demand, twice, never, or throw.
+// Fake resource kinds for resource-set tests: values are strings; loads answer at once, twice,
+// never, or throw; those that answer later on demand, and the provider in memory, come from
+// tests/support.
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,31 +11,22 @@
 
 #include "content/ResourceProvider.h"
 #include "content/TypedResource.h"
+#include "support/LoadRecorder.h"
+#include "support/MemoryProvider.h"
 
 namespace Scenara::Player::Testing {
 
-struct FakeLog {
-  std::vector<std::string> loads;
-  std::vector<std::string> unloads;
-  std::vector<std::function<void()>> deferred;  // answers of Deferred resources
-};
-
-inline FakeLog& Fakes() {
-  static FakeLog log;
-  return log;
-}
-
-inline std::string Join(const std::vector<std::string>& paths) {
-  std::string s;
-  for (const auto& p : paths) s += (s.empty() ? "" : "+") + p;
-  return s;
-}
+using Scenara::Testing::HeldResource;
+using Scenara::Testing::JoinPaths;
+using Scenara::Testing::MemoryProvider;
+using Scenara::Testing::RecordedLoads;
+using Scenara::Testing::ToBytes;
 
 // Reads the text of its first path through the current resource provider.
 class TextResource : public TypedResource<std::string> {
  public:
   void Load(const std::vector<std::string>& paths, std::function<void()> onComplete) override {
-    Fakes().loads.push_back(Join(paths));
+    RecordedLoads().loads.push_back(JoinPaths(paths));
     ResourceProvider::LoadText(paths.empty() ? std::string() : paths[0],
                                [this, onComplete](std::optional<std::string> text) {
                                  if (text) Value = std::make_shared<std::string>(*text);
@@ -42,7 +34,7 @@ class TextResource : public TypedResource<std::string> {
                                });
   }
   void Unload() override {
-    Fakes().unloads.push_back(Value ? *Value : std::string("<none>"));
+    RecordedLoads().unloads.push_back(Value ? *Value : std::string("<none>"));
     Value.reset();
   }
 };
@@ -50,24 +42,10 @@ class TextResource : public TypedResource<std::string> {
 // Another kind with the same value type.
 class OtherTextResource : public TextResource {};
 
-// Answers only when the test runs Fakes().deferred.
-class DeferredResource : public TypedResource<std::string> {
- public:
-  void Load(const std::vector<std::string>& paths, std::function<void()> onComplete) override {
-    Fakes().loads.push_back(Join(paths));
-    std::string value = Join(paths);
-    Fakes().deferred.push_back([this, value, onComplete] {
-      Value = std::make_shared<std::string>(value);
-      onComplete();
-    });
-  }
-  void Unload() override { Value.reset(); }
-};
-
 class DoubleReportResource : public TypedResource<std::string> {
  public:
   void Load(const std::vector<std::string>& paths, std::function<void()> onComplete) override {
-    Value = std::make_shared<std::string>(Join(paths));
+    Value = std::make_shared<std::string>(JoinPaths(paths));
     onComplete();
     onComplete();
   }
@@ -87,38 +65,5 @@ class ThrowingResource : public TypedResource<std::string> {
   }
   void Unload() override {}
 };
-
-// A provider over an in-memory map; optionally lends every result in a larger pooled array.
-class MapProvider : public ResourceProvider {
- public:
-  std::map<std::string, Bytes> files;
-  size_t poolSize = 0;  // > 0: lend results in an array of this size, with a dispose
-  int disposed = 0;
-  Bytes pool;
-
-  void LoadDataImplementation(const std::string& name, DataLoadedCallback onLoaded) override {
-    auto it = files.find(name);
-    if (it == files.end()) return onLoaded(std::nullopt);
-    onLoaded(it->second);
-  }
-  void LoadDataImplementation(const std::string& name, SizedDataLoadedCallback onLoaded) override {
-    if (poolSize == 0) return ResourceProvider::LoadDataImplementation(name, std::move(onLoaded));
-    auto it = files.find(name);
-    if (it == files.end()) return onLoaded(nullptr, 0, nullptr);
-    pool.assign(std::max(poolSize, it->second.size()), 0xAA);
-    std::copy(it->second.begin(), it->second.end(), pool.begin());
-    onLoaded(&pool, it->second.size(), [this] { ++disposed; });
-  }
-  bool ListImplementation(const std::string& subPath, ListReadyCallback onReady) override {
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : files) {
-      if (name.rfind(subPath, 0) == 0) names.push_back(name.substr(subPath.size()));
-    }
-    onReady(std::move(names));
-    return true;
-  }
-};
-
-inline Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace Scenara::Player::Testing

@@ -62,7 +62,7 @@ class LocalProvidersTest : public ::testing::Test {
  protected:
   Scenara::Runtime::ScopedConsoleLog quiet_{false};
   Scenara::Runtime::World world_;
-  void TearDown() override { Fakes() = FakeLog{}; }
+  void TearDown() override { RecordedLoads().Clear(); }
   TempFolder temp;
 };
 
@@ -250,7 +250,7 @@ TEST_F(LocalProvidersTest, StateResourcesThroughOneSetFromFolderAndZip) {
 
   for (bool fromZip : {false, true}) {
     SCOPED_TRACE(fromZip ? "zip" : "folder");
-    Fakes() = FakeLog{};
+    RecordedLoads().Clear();
     if (fromZip) {
       ResourceProvider::provider = std::make_shared<ZipResourceProvider>(zipPath);
     } else {
@@ -280,19 +280,19 @@ TEST_F(LocalProvidersTest, StateResourcesThroughOneSetFromFolderAndZip) {
     state2->Add<TextResource>("img/a.png");  // named again: moves over although not recent
     state2->Add<OtherTextResource>("fx/rain.json", {"fx/rain.atlas"});
     state2->MoveEntriesFrom(state1.get(), true);
-    Fakes().loads.clear();
+    RecordedLoads().loads.clear();
     state2->Load([&] { ++done; });
     EXPECT_EQ(done, 2);
-    EXPECT_TRUE(Fakes().loads.empty());  // everything came over already loaded
+    EXPECT_TRUE(RecordedLoads().loads.empty());  // everything came over already loaded
     for (const char* key : {"img/a.png", "img/b.png", "img/c.png", "img/d.png", "fx/rain.json@fx/rain.atlas"}) {
       EXPECT_TRUE(state2->Contains(key)) << key;
     }
     EXPECT_EQ(state1->Count(), 0u);
     state1->UnloadAll();
-    EXPECT_TRUE(Fakes().unloads.empty());
+    EXPECT_TRUE(RecordedLoads().unloads.empty());
     EXPECT_EQ(*state2->Get<TextResource>("img/a.png"), origin + "img/a.png");
     state2->UnloadAll();
-    EXPECT_EQ(Fakes().unloads.size(), 5u);
+    EXPECT_EQ(RecordedLoads().unloads.size(), 5u);
   }
 }
 

@@ -71,7 +71,7 @@ TEST_F(CurrentProviderTest, NoProviderOrEmptyNameCallsBackAtOnceWithNone) {
   EXPECT_FALSE(ResourceProvider::TryGetLocalPath("a", path));
   EXPECT_FALSE(path);
   EXPECT_FALSE(ResourceProvider::List("", [&](auto names) { calls += !names; }, false));
-  auto map = std::make_shared<MapProvider>();
+  auto map = std::make_shared<MemoryProvider>();
   map->files[""] = ToBytes("never");
   ResourceProvider::provider = map;
   ResourceProvider::LoadData("", DataLoadedCallback([&](std::optional<Bytes> b) { calls += !b; }));
@@ -80,9 +80,9 @@ TEST_F(CurrentProviderTest, NoProviderOrEmptyNameCallsBackAtOnceWithNone) {
 }
 
 TEST_F(CurrentProviderTest, WholeArrayFormCopiesOutOfALentPool) {
-  auto map = std::make_shared<MapProvider>();
+  auto map = std::make_shared<MemoryProvider>();
   map->files["big.bin"] = Bytes(10 * 1024, 7);
-  map->poolSize = 1 << 20;
+  map->lendAtLeast = 1 << 20;
   ResourceProvider::provider = map;
   std::optional<Bytes> got;
   ResourceProvider::LoadData("big.bin", DataLoadedCallback([&](std::optional<Bytes> b) { got = std::move(b); }));
@@ -108,7 +108,7 @@ TEST_F(CurrentProviderTest, WholeArrayFormCopiesOutOfALentPool) {
 }
 
 TEST_F(CurrentProviderTest, ListWithAndWithoutPrefix) {
-  auto map = std::make_shared<MapProvider>();
+  auto map = std::make_shared<MemoryProvider>();
   map->files["img/a.png"] = ToBytes("a");
   map->files["img/b/c.png"] = ToBytes("c");
   ResourceProvider::provider = map;

@@ -20,14 +20,14 @@ class ResourceSetTest : public ::testing::Test {
   Scenara::Runtime::ScopedConsoleLog quiet_{false};
   Scenara::Runtime::World world_;
   void SetUp() override {
-    Fakes() = FakeLog{};
-    auto map = std::make_shared<MapProvider>();
+    RecordedLoads().Clear();
+    auto map = std::make_shared<MemoryProvider>();
     for (const char* name : {"a", "b", "c", "d", "e", "x@y", "x", "y"}) map->files[name] = ToBytes(std::string("text of ") + name);
     provider = map;
     ResourceProvider::provider = map;
   }
-  void TearDown() override { Fakes() = FakeLog{}; }
-  std::shared_ptr<MapProvider> provider;
+  void TearDown() override { RecordedLoads().Clear(); }
+  std::shared_ptr<MemoryProvider> provider;
 };
 
 TEST_F(ResourceSetTest, EmptySetCompletesAtOnceAndStaysIdle) {
@@ -59,7 +59,7 @@ TEST_F(ResourceSetTest, KeysJoinPathsAndFirstEntryStays) {
 
 TEST_F(ResourceSetTest, AddAndGetAreIgnoredWhileLoading) {
   ResourceSet set;
-  set.Add<DeferredResource>("a");
+  set.Add<HeldResource>("a");
   set.Add<TextResource>("b");
   int done = 0;
   set.Load([&] { ++done; });
@@ -68,24 +68,24 @@ TEST_F(ResourceSetTest, AddAndGetAreIgnoredWhileLoading) {
   set.Add<TextResource>("c");
   EXPECT_FALSE(set.Contains("c"));
   EXPECT_EQ(set.Get<TextResource>("b"), nullptr);
-  ASSERT_EQ(Fakes().deferred.size(), 1u);
-  Fakes().deferred[0]();
+  ASSERT_EQ(RecordedLoads().held.size(), 1u);
+  RecordedLoads().held[0]();
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(set.IsLoading());
-  EXPECT_EQ(*set.Get<DeferredResource>("a"), "a");
+  EXPECT_EQ(*set.Get<HeldResource>("a"), "a");
   EXPECT_EQ(*set.Get<TextResource>("b"), "text of b");
 }
 
 TEST_F(ResourceSetTest, SecondLoadCountsStartedEntriesAtOnce) {
   ResourceSet set;
-  set.Add<DeferredResource>("a");
+  set.Add<HeldResource>("a");
   int first = 0, second = 0;
   set.Load([&] { ++first; });
   set.Load([&] { ++second; });  // loadStarted marks the request, not its completion
   EXPECT_EQ(second, 1);
   EXPECT_EQ(first, 0);
-  EXPECT_EQ(Fakes().loads.size(), 1u);
-  Fakes().deferred[0]();
+  EXPECT_EQ(RecordedLoads().loads.size(), 1u);
+  RecordedLoads().held[0]();
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
 }
@@ -110,16 +110,16 @@ TEST_F(ResourceSetTest, CompletionRunsExactlyOnceWhateverTheMembersDo) {
 TEST_F(ResourceSetTest, SilentMemberCanBeCancelledAndLateReportsAreIgnored) {
   ResourceSet set;
   set.Add<NeverReportResource>("quiet");
-  set.Add<DeferredResource>("late");
+  set.Add<HeldResource>("late");
   int done = 0;
   set.Load([&] { ++done; });
   EXPECT_TRUE(set.IsLoading());
   EXPECT_EQ(set.PendingKeys(), (std::vector<std::string>{"quiet", "late"}));
   set.Cancel();
   EXPECT_FALSE(set.IsLoading());
-  Fakes().deferred[0]();  // arrives after the cancel
+  RecordedLoads().held[0]();  // arrives after the cancel
   EXPECT_EQ(done, 0);
-  EXPECT_EQ(*set.Get<DeferredResource>("late"), "late");
+  EXPECT_EQ(*set.Get<HeldResource>("late"), "late");
 }
 
 // A dropped completion is released, not run, once the set is consistent again, so what it owns can
@@ -185,14 +185,14 @@ TEST_F(ResourceSetTest, RecentEntriesCarryIntoTheNextSet) {
   EXPECT_FALSE(first.HasRecentLists());
   EXPECT_EQ(second.RecentKeys<TextResource>(), (std::vector<std::string>{"d", "c", "b"}));
 
-  Fakes().loads.clear();
+  RecordedLoads().loads.clear();
   int done = 0;
   second.Load([&] { ++done; });
   EXPECT_EQ(done, 1);
-  EXPECT_EQ(Fakes().loads, std::vector<std::string>{"x"});  // moved entries are not loaded again
+  EXPECT_EQ(RecordedLoads().loads, std::vector<std::string>{"x"});  // moved entries are not loaded again
   EXPECT_EQ(*second.Get<TextResource>("e"), "text of e");
   first.UnloadAll();
-  EXPECT_EQ(Fakes().unloads, std::vector<std::string>{"text of a"});
+  EXPECT_EQ(RecordedLoads().unloads, std::vector<std::string>{"text of a"});
 }
 
 TEST_F(ResourceSetTest, WithoutKeepMarkedOnlyNamedKeysMove) {

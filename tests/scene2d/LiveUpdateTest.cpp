@@ -14,6 +14,8 @@
 #include "scene2d/nodes/AnchorNode.h"
 #include "scene2d/nodes/VariantsNode.h"
 #include "support/CaseName.h"
+#include "support/LoadRecorder.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player {
 namespace {
@@ -26,19 +28,8 @@ using Testing::EmptyContext;
 using Testing::LeafDescription;
 using Testing::LeafFactory;
 
-// A resource whose load ends only when the test says so.
-class HeldResource : public Resource {
- public:
-  static inline std::vector<std::function<void()>> waiting;
-  void Load(const std::vector<std::string>&, std::function<void()> done) override { waiting.push_back(std::move(done)); }
-  void Unload() override {}
-  std::type_index ValueType() const override { return typeid(int); }
-  static void CompleteAll() {
-    auto all = std::move(waiting);
-    waiting.clear();
-    for (auto& f : all) f();
-  }
-};
+using Scenara::Testing::HeldResource;
+using Scenara::Testing::RecordedLoads;
 
 std::shared_ptr<TransformNode::Description> Group(float x, std::vector<std::shared_ptr<NodeDescription>> children) {
   auto g = std::make_shared<TransformNode::Description>();
@@ -54,16 +45,12 @@ class LiveUpdate : public ::testing::Test {
   virtual std::shared_ptr<NodeDescription> Initial() { return Group(0, {std::make_shared<LeafDescription>("a", "L")}); }
   void SetUp() override {
     RegisterNodeKinds();
-    HeldResource::waiting.clear();
+    RecordedLoads().Clear();
     leaves->collect = [](IResourceCollector& c, const NodeDescription& d) {
       c.Add<HeldResource>("leaf/" + dynamic_cast<const LeafDescription&>(d).layer);
     };
     Scene2D::RegisterHandler<LeafDescription>(leaves);
-    module = Scene2D::CreateInWorld();
-    Scene2D::SetScreenSize(100, 100);
-    auto layer = std::make_shared<LayerDescription>();
-    layer->name = "L";
-    Scene2D::SetLayerDescriptions({layer});
+    module = Scenara::Testing::CreateScene(100, 100, {Scenara::Testing::Layer("L")});
     Scene2D::SetNodeDescriptions({Initial()});
     auto add = std::make_shared<Cmd::AddObject>();
     add->objectID = "obj";
@@ -116,7 +103,7 @@ TEST_F(LiveUpdate, AMovedGroupIsUpdatedInPlaceAndFinishesAtOnce) {
   EXPECT_EQ(Leaf(), leaf);
   EXPECT_FLOAT_EQ(object->node->FindChild("g")->AsGroup()->GetX(), 42);
   EXPECT_EQ(object->description, module->FindDescription("g"));
-  EXPECT_TRUE(HeldResource::waiting.empty());
+  EXPECT_TRUE(RecordedLoads().held.empty());
 }
 
 struct RebuildCase {
@@ -134,9 +121,9 @@ TEST_P(LiveRebuild, WaitsForTheResourcesThenRebuildsTheObject) {
   int finished = 0;
   Scene2D::SetNodeDescriptions({GetParam().changed()}, [&] { ++finished; });
   EXPECT_EQ(finished, 0);
-  ASSERT_FALSE(HeldResource::waiting.empty());
+  ASSERT_FALSE(RecordedLoads().held.empty());
   EXPECT_FALSE(oldLeaf.expired());  // the old tree shows until the rebuild
-  HeldResource::CompleteAll();
+  RecordedLoads().AnswerHeld();
   EXPECT_EQ(finished, 1);
   EXPECT_TRUE(oldLeaf.expired());
   EXPECT_NE(Leaf(), nullptr);
@@ -201,7 +188,7 @@ TEST_P(LiveDroppedLoad, EndsTheUpdateOnceAndUndoesItsPause) {
   Node* leaf = Leaf();
   int finished = 0;
   Scene2D::SetNodeDescriptions({Group(0, {std::make_shared<LeafDescription>("a", "L2")})}, [&] { ++finished; });
-  ASSERT_FALSE(HeldResource::waiting.empty());
+  ASSERT_FALSE(RecordedLoads().held.empty());
   EXPECT_EQ(finished, 0);
   EXPECT_TRUE(Engine::IsPaused());
   GetParam().drop(resources);
@@ -209,7 +196,7 @@ TEST_P(LiveDroppedLoad, EndsTheUpdateOnceAndUndoesItsPause) {
   EXPECT_FALSE(Engine::IsPaused());
   EXPECT_EQ(Leaf(), leaf);
   EXPECT_TRUE(log.Contains(Runtime::LogLevel::Warning, "live update of 1 object(s) failed"));
-  HeldResource::CompleteAll();  // late reports change nothing
+  RecordedLoads().AnswerHeld();  // late reports change nothing
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(Leaf(), leaf);
 }
@@ -270,7 +257,7 @@ TEST_P(LiveKinds, InPlaceOrRebuilt) {
   Scene2D::SetNodeDescriptions({c.changed()}, [&] { ++finished; });
   if (c.inPlace) {
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(HeldResource::waiting.empty());
+    EXPECT_TRUE(RecordedLoads().held.empty());
     EXPECT_EQ(Path(c.leafPath), leaf);
     EXPECT_EQ(object->description, module->FindDescription("g"));
     c.check(*this);
@@ -282,8 +269,8 @@ TEST_P(LiveKinds, InPlaceOrRebuilt) {
     return;
   }
   EXPECT_EQ(finished, 0);
-  EXPECT_FALSE(HeldResource::waiting.empty());
-  HeldResource::CompleteAll();
+  EXPECT_FALSE(RecordedLoads().held.empty());
+  RecordedLoads().AnswerHeld();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(object->description, module->FindDescription("g"));
 }

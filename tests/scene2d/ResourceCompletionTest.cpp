@@ -14,25 +14,12 @@
 #include "scene2d/nodes/ParticlesNode.h"
 #include "scene2d/nodes/VideoNode.h"
 #include "support/CaseName.h"
+#include "support/MemoryProvider.h"
 
 namespace Scenara::Player {
 namespace {
 
-// Serves fixed bytes by name; an unknown name loads nothing.
-class BytesProvider : public ResourceProvider {
- public:
-  std::map<std::string, std::vector<uint8_t>> files;
-
- protected:
-  void LoadDataImplementation(const std::string& name, DataLoadedCallback onLoaded) override {
-    auto it = files.find(name);
-    if (it == files.end()) {
-      onLoaded(std::nullopt);
-      return;
-    }
-    onLoaded(it->second);
-  }
-};
+using Scenara::Testing::MemoryProvider;
 
 struct Kind {
   const char* name;
@@ -44,7 +31,7 @@ class ResourceCompletion : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(ResourceCompletion, EveryFailedLoadCompletesOnce) {
   Runtime::World world;
-  auto provider = std::make_shared<BytesProvider>();
+  auto provider = std::make_shared<MemoryProvider>();
   provider->files["short"] = {1, 2, 3};
   provider->files["garbage"] = std::vector<uint8_t>(64, 0x5a);
   provider->files["empty"] = {};

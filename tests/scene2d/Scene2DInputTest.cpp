@@ -7,6 +7,7 @@
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/SceneTestNodes.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player {
 namespace {
@@ -24,11 +25,7 @@ class SceneInput : public ::testing::Test {
     RegisterNodeKinds();
     Scene2D::RegisterHandler<LeafDescription>(leaves);
     SetPointer(false, false, {0, 0});
-    module = Scene2D::CreateInWorld();
-    Scene2D::SetScreenSize(1000, 600);
-    auto layer = std::make_shared<LayerDescription>();
-    layer->name = "L";
-    Scene2D::SetLayerDescriptions({layer});
+    module = Scenara::Testing::CreateScene(1000, 600, {Scenara::Testing::Layer("L")});
     // Boxes in world units: "wide" covers the centre and the right, "small" only the centre.
     auto wide = std::make_shared<LeafDescription>("wide", "L");
     wide->x0 = -1, wide->y0 = -1, wide->x1 = 5, wide->y1 = 1;

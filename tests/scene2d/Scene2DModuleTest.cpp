@@ -10,6 +10,7 @@
 #include "scene2d/Scene2D.h"
 #include "scene2d/SceneTestNodes.h"
 #include "support/CaseName.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player {
 namespace {
@@ -20,6 +21,8 @@ using Testing::EmptyContext;
 using Testing::LeafDescription;
 using Testing::LeafFactory;
 using Testing::RecordingLeaf;
+using Scenara::Testing::CreateScene;
+using Scenara::Testing::Layer;
 
 std::shared_ptr<Command> Add(const std::string& object, const std::string& description) {
   auto c = std::make_shared<Cmd::AddObject>();
@@ -35,13 +38,6 @@ std::shared_ptr<Command> Vars(const std::string& object, std::map<std::string, s
   return c;
 }
 
-std::shared_ptr<LayerDescription> Layer(const std::string& name, float influence = 1) {
-  auto l = std::make_shared<LayerDescription>();
-  l->name = name;
-  l->influence = influence;
-  return l;
-}
-
 // A module in its own world with layers "back" and "front" (scene 1000 x 600) and a few
 // descriptions: "group" (a group with leaves g1 on back and g2 on front), "leafA" and "leafB".
 class SceneModule : public ::testing::Test {
@@ -49,9 +45,7 @@ class SceneModule : public ::testing::Test {
   void SetUp() override {
     RegisterNodeKinds();
     Scene2D::RegisterHandler<LeafDescription>(leaves);
-    module = Scene2D::CreateInWorld();
-    Scene2D::SetScreenSize(1000, 600);
-    Scene2D::SetLayerDescriptions({Layer("back"), Layer("front")});
+    module = CreateScene(1000, 600, {Layer("back"), Layer("front")});
     auto group = std::make_shared<TransformNode::Description>();
     group->id = "group";
     group->AddChild(std::make_shared<LeafDescription>("g1", "back"));

@@ -16,6 +16,7 @@
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/nodes/ImageNode.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player {
 namespace {
@@ -23,6 +24,10 @@ namespace {
 namespace Cmd = Commands::Scene2D;
 using Runtime::Color32;
 using Scene2DNodes::ImageNode;
+using Scenara::Testing::CreateScene;
+using Scenara::Testing::Layer;
+using Scenara::Testing::ReportScreen;
+using Scenara::Testing::ShowObjects;
 
 // An image w x h scene units centred on (cx, cy).
 std::shared_ptr<NodeDescription> Image(const char* id, const char* path, const char* layer, float cx, float cy, float w,
@@ -54,45 +59,12 @@ class SceneDraw : public ::testing::Test {
   }
 
   void BuildScene() {
-    Runtime::InputSnapshot snap;
-    snap.screenWidth = W;
-    snap.screenHeight = H;
-    world.SetInput(snap);
-    module = Scene2D::CreateInWorld();
-    Scene2D::SetScreenSize(W, H);
-    std::vector<std::shared_ptr<LayerDescription>> layers;
-    for (auto [name, influence] : {std::pair{"back", 0.5f}, std::pair{"mid", 1.0f}, std::pair{"front", 2.0f}}) {
-      auto l = std::make_shared<LayerDescription>();
-      l->name = name;
-      l->influence = influence;
-      layers.push_back(l);
-    }
-    Scene2D::SetLayerDescriptions(layers);
+    ReportScreen(world, W, H);
+    module = CreateScene(W, H, {Layer("back", 0.5f), Layer("mid"), Layer("front", 2.0f)});
     Scene2D::SetNodeDescriptions({Image("sky", "sky.png", "back", 150, 100, 600, 200),
                                   Image("house", "house.png", "mid", 75, 60, 50, 50),
                                   Image("ball", "ball.png", "front", 150, 100, 40, 40)});
-    CommandList state;
-    for (auto* id : {"sky", "house", "ball"}) {
-      auto add = std::make_shared<Cmd::AddObject>();
-      add->objectID = std::string("o-") + id;
-      add->descriptionID = id;
-      state.push_back(add);
-    }
-    module->CollectResources(state, resources);
-    bool loaded = false;
-    resources.Load([&] { loaded = true; });
-    ASSERT_TRUE(loaded);
-    module->OnTimelineStart(timeline, state, resources);
-    int order = 0;
-    for (auto* id : {"sky", "house", "ball"}) {
-      auto* o = module->FindObject(std::string("o-") + id);
-      o->description = module->FindDescription(id);
-      Scene2D::BuildNode(resources, o->description.get(), o->node.get(), o->variables);
-      Scene2D::UpdateZORder(o->node.get(), module->_objectZSpacing);
-      o->order = ++order;
-      o->SetVisible(true);
-    }
-    module->UpdateDrawOrder();
+    ASSERT_TRUE(ShowObjects(*module, resources, timeline, {{"o-sky", "sky"}, {"o-house", "house"}, {"o-ball", "ball"}}));
   }
 
   // A device of our own for the test (none left behind for other tests of the process), or the

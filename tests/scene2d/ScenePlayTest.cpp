@@ -13,6 +13,8 @@
 #include "scene2d/SceneTestNodes.h"
 #include "player/engine/Engine.h"
 #include "support/CaseName.h"
+#include "support/LoadRecorder.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player {
 namespace {
@@ -35,9 +37,7 @@ TEST(ScenePlay, TheEnginePreparesTheSceneObjectsOfEveryState) {
   auto data = std::make_shared<Drama::Scene2DData>();
   data->width = 320;
   data->height = 180;
-  auto layer = std::make_shared<LayerDescription>();
-  layer->name = "main";
-  data->layers = std::vector<std::shared_ptr<LayerDescription>>{layer};
+  data->layers = std::vector<std::shared_ptr<LayerDescription>>{Scenara::Testing::Layer("main")};
   auto group = std::make_shared<Scene2DNodes::TransformNode::Description>();
   group->id = "group";
   data->descriptions = std::vector<std::shared_ptr<NodeDescription>>{group};
@@ -86,20 +86,14 @@ TEST(ScenePlay, TheEnginePreparesTheSceneObjectsOfEveryState) {
 namespace Scenara::Player {
 namespace {
 
-// A resource whose load ends when the test says so.
-class HeldLoad : public Resource {
- public:
-  static inline std::vector<std::function<void()>> waiting;
-  void Load(const std::vector<std::string>&, std::function<void()> done) override { waiting.push_back(std::move(done)); }
-  void Unload() override {}
-  std::type_index ValueType() const override { return typeid(int); }
-};
+using Scenara::Testing::HeldResource;
+using Scenara::Testing::RecordedLoads;
 
 class HeldLeafFactory : public Testing::LeafFactory {
  public:
   HeldLeafFactory() {
     collect = [](IResourceCollector& c, const NodeDescription& d) {
-      c.Add<HeldLoad>("held/" + dynamic_cast<const Testing::LeafDescription&>(d).layer);
+      c.Add<HeldResource>("held/" + dynamic_cast<const Testing::LeafDescription&>(d).layer);
     };
   }
 };
@@ -116,15 +110,13 @@ class LiveUpdateInPlay : public ::testing::TestWithParam<PauseCase> {};
 // host had paused stays paused.
 TEST_P(LiveUpdateInPlay, PausesTheRunningStoryUntilTheRebuild) {
   RegisterNodeKinds();
-  HeldLoad::waiting.clear();
+  RecordedLoads().Clear();
   auto leaves = std::make_shared<HeldLeafFactory>();
   Scene2D::RegisterHandler<Testing::LeafDescription>(leaves);
   auto data = std::make_shared<Drama::Scene2DData>();
   data->width = 100;
   data->height = 100;
-  auto layer = std::make_shared<LayerDescription>();
-  layer->name = "L";
-  data->layers = std::vector<std::shared_ptr<LayerDescription>>{layer};
+  data->layers = std::vector<std::shared_ptr<LayerDescription>>{Scenara::Testing::Layer("L")};
   data->descriptions = std::vector<std::shared_ptr<NodeDescription>>{std::make_shared<Testing::LeafDescription>("leaf", "L")};
 
   auto chapter = std::make_shared<Chapter>();
@@ -148,9 +140,7 @@ TEST_P(LiveUpdateInPlay, PausesTheRunningStoryUntilTheRebuild) {
   };
   options.afterFrame = [&](int ms) {
     auto completeAll = [] {
-      auto all = std::move(HeldLoad::waiting);
-      HeldLoad::waiting.clear();
-      for (auto& f : all) f();
+      RecordedLoads().AnswerHeld();
     };
     if (ms < 200) completeAll();  // the state's own preparation
     auto* o = scene->FindObject("a");

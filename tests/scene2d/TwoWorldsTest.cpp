@@ -39,8 +39,8 @@ bool Registered(const std::shared_ptr<IEngineModule>& module) {
   return false;
 }
 
-std::shared_ptr<Testing::MapProvider> ProviderWith(const std::string& text) {
-  auto provider = std::make_shared<Testing::MapProvider>();
+std::shared_ptr<Testing::MemoryProvider> ProviderWith(const std::string& text) {
+  auto provider = std::make_shared<Testing::MemoryProvider>();
   provider->files["greeting.txt"] = Testing::ToBytes(text);
   return provider;
 }

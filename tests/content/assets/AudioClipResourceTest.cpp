@@ -11,7 +11,6 @@
 
 #include "content/ResourceSet.h"
 #include "content/assets/AudioClipResource.h"
-#include "content/assets/MemoryProvider.h"
 #include "content/decoders/FixtureBytes.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/HeadlessHost.h"
@@ -19,13 +18,14 @@
 #include "runtime/core/TaskPool.h"
 #include "runtime/core/World.h"
 #include "support/FixtureFiles.h"
+#include "support/MemoryProvider.h"
 
 namespace Scenara::Player {
 namespace {
 
 using Runtime::AudioClip;
 using Fetcher = Runtime::ScopedOverride<AudioClipResource::WebAudioFetcher>;
-using Testing::MemoryProvider;
+using Scenara::Testing::MemoryProvider;
 using Scenara::Testing::FixturePath;
 using Testing::ReadFixture;
 

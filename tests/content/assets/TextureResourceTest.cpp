@@ -5,18 +5,18 @@
 #include <memory>
 
 #include "content/ResourceSet.h"
-#include "content/assets/MemoryProvider.h"
 #include "content/assets/TextureResource.h"
 #include "content/decoders/FixtureBytes.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/World.h"
+#include "support/MemoryProvider.h"
 
 namespace Scenara::Player {
 namespace {
 
 using Runtime::Texture;
 using Runtime::TextureFormat;
-using Testing::MemoryProvider;
+using Scenara::Testing::MemoryProvider;
 using Testing::ReadFixture;
 
 // The current provider, the size limiter and the texture limit belong to the test's world and go

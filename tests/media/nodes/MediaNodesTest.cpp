@@ -37,6 +37,7 @@
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/VideoNode.h"
 #include "support/FixtureFiles.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player {
 namespace {
@@ -390,37 +391,12 @@ TEST(MediaNodesInASceneTest, VideoAndFountainDrawInTheirLayers) {
     Runtime::World world;
     Assets assets;
     ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.string());
-    Runtime::InputSnapshot snap;
-    snap.screenWidth = W;
-    snap.screenHeight = H;
-    world.SetInput(snap);
+    Scenara::Testing::ReportScreen(world, W, H);
     auto module = Scene2D::CreateInWorld();
     ApplySceneData(*data);
-    CommandList state;
-    for (auto [object, description] : {std::pair{"video", "clip"}, std::pair{"fx", "spray"}}) {
-      auto add = std::make_shared<Commands::Scene2D::AddObject>();
-      add->objectID = object;
-      add->descriptionID = description;
-      state.push_back(add);
-    }
     ResourceSet resources;
     TimelineAnimator timeline;
-    module->CollectResources(state, resources);
-    bool loaded = false;
-    resources.Load([&] { loaded = true; });
-    ASSERT_TRUE(loaded);
-    module->OnTimelineStart(timeline, state, resources);
-    int order = 0;
-    for (auto* id : {"video", "fx"}) {
-      auto* o = module->FindObject(id);
-      ASSERT_NE(o, nullptr) << id;
-      o->description = module->FindDescription(id == std::string("video") ? "clip" : "spray");
-      Scene2D::BuildNode(resources, o->description.get(), o->node.get(), o->variables);
-      Scene2D::UpdateZORder(o->node.get(), module->_objectZSpacing);
-      o->order = ++order;
-      o->SetVisible(true);
-    }
-    module->UpdateDrawOrder();
+    ASSERT_TRUE(Scenara::Testing::ShowObjects(*module, resources, timeline, {{"video", "clip"}, {"fx", "spray"}}));
     auto* video = dynamic_cast<VideoNodeInstance*>(module->FindObject("video")->node->FindNode("clip"));
     ASSERT_NE(video, nullptr);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

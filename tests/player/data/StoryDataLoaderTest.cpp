@@ -10,47 +10,12 @@
 #include "player/data/StoryDataLoader.h"
 #include "player/serialization/BinarySerializer.h"
 #include "runtime/core/World.h"
+#include "support/MemoryProvider.h"
 
 namespace Scenara::Player {
 namespace {
 
-// Serves bytes by name; can hand out a buffer longer than the resource, counts releases, and can
-// hold back its answer until Deliver().
-class MemoryProvider : public ResourceProvider {
- public:
-  std::map<std::string, Bytes> files;
-  size_t padding = 0;
-  bool deferred = false;
-  int disposed = 0;
-  std::vector<std::function<void()>> pending;
-
-  void LoadDataImplementation(const std::string& name, DataLoadedCallback onLoaded) override {
-    auto it = files.find(name);
-    onLoaded(it == files.end() ? std::nullopt : std::optional<Bytes>(it->second));
-  }
-  void LoadDataImplementation(const std::string& name, SizedDataLoadedCallback onLoaded) override {
-    auto run = [this, name, onLoaded] {
-      auto it = files.find(name);
-      if (it == files.end()) {
-        onLoaded(nullptr, 0, nullptr);
-        return;
-      }
-      auto buffer = std::make_shared<Bytes>(it->second);
-      size_t size = buffer->size();
-      buffer->resize(size + padding, 0xEE);
-      onLoaded(buffer.get(), size, [this, buffer] { ++disposed; });
-    };
-    if (deferred) {
-      pending.push_back(run);
-    } else {
-      run();
-    }
-  }
-  void Deliver() {
-    auto p = std::move(pending);
-    for (auto& f : p) f();
-  }
-};
+using Scenara::Testing::MemoryProvider;
 
 Value Untyped(const std::string& type, std::vector<std::pair<std::string, Value>> members) {
   auto r = std::make_shared<UntypedRecord>();
@@ -67,6 +32,7 @@ class StoryDataLoaderTest : public ::testing::Test {
   Runtime::World world_;
   void SetUp() override {
     provider = std::make_shared<MemoryProvider>();
+    provider->lend = true;  // results come in lent arrays, as the content providers hand them
     ResourceProvider::provider = provider;
   }
   std::shared_ptr<MemoryProvider> provider;
@@ -88,7 +54,7 @@ Bytes ChapterWithUnknownCommand() {
 
 TEST_F(StoryDataLoaderTest, UnknownCommandBecomesAPlaceholderInItsPlace) {
   provider->files["ch.bytes"] = ChapterWithUnknownCommand();
-  provider->padding = 7;  // a longer buffer: only `size` bytes are the file
+  provider->lendPadding = 7;  // a longer buffer: only `size` bytes are the file
   int calls = 0;
   std::shared_ptr<Chapter> chapter;
   StoryDataLoader::LoadChapter("ch.bytes", [&](std::shared_ptr<Chapter> c) {
@@ -185,7 +151,7 @@ TEST_F(StoryDataLoaderTest, LaterDeliveryAndNoProvider) {
     EXPECT_TRUE(c);
   });
   EXPECT_EQ(calls, 0);
-  provider->Deliver();
+  provider->RunDeferred();
   EXPECT_EQ(calls, 1);
 
   ResourceProvider::provider.reset();

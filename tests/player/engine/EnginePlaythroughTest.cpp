@@ -46,14 +46,14 @@ TEST_F(EnginePlaythroughTest, PlaysAChapterThroughJumpsLoadResetAndDisable) {
   int ready = 0;
 
   Engine::SetChapter(StoryChapter(), [&] { ++ready; });
-  FakeResource::CompleteAll();  // the reset's empty preparation also collected the background
+  RecordedLoads().AnswerAllHeld();  // the reset's empty preparation also collected the background
   Take(trace);
   Engine::StartAtStateOrCommand(std::nullopt, [&] { ++ready; });
   EXPECT_TRUE(Engine::IsPreparing());
   EXPECT_EQ(Take(trace), (Trace{"obs:stop", "flow:stop", "obs:collect:4", "flow:collect:4"}));
   Frames(2);  // nothing plays while loading
   EXPECT_EQ(Take(trace), Trace{});
-  FakeResource::CompleteAll();
+  RecordedLoads().AnswerAllHeld();
   EXPECT_EQ(ready, 2);
   EXPECT_TRUE(Engine::IsRunning());
   EXPECT_EQ(Take(trace), (Trace{"flow:text:hello"}));
@@ -71,7 +71,7 @@ TEST_F(EnginePlaythroughTest, PlaysAChapterThroughJumpsLoadResetAndDisable) {
   EXPECT_EQ(Take(trace), (Trace{"obs:input:100,100", "flow:input:100,100", "obs:collect:3", "flow:collect:3",
                                 "flow:text:second"}));
   EXPECT_TRUE(s1.expired());
-  EXPECT_EQ(FakeResource::Unloaded(), (std::vector<std::string>{"async/s1.png"}));  // bg carried over
+  EXPECT_EQ(RecordedLoads().unloads, (std::vector<std::string>{"async/s1.png"}));  // bg carried over
   std::weak_ptr<TimelineAnimator> s2 = Engine::CurrentAnimator();
   Frames(2);   // frozen
   Frames(6);   // reaches the jump at 499 ms
@@ -108,10 +108,10 @@ TEST_F(EnginePlaythroughTest, PlaysAChapterThroughJumpsLoadResetAndDisable) {
 
   // And play again from a state id.
   Engine::SetChapter(StoryChapter());
-  FakeResource::CompleteAll();
+  RecordedLoads().AnswerAllHeld();
   Take(trace);
   Engine::StartAtStateOrCommand(std::string("S3"));
-  FakeResource::CompleteAll();
+  RecordedLoads().AnswerAllHeld();
   EXPECT_EQ(Take(trace), (Trace{"flow:stop", "flow:collect:2", "flow:text:third"}));
   Frames(10);
   EXPECT_EQ(Take(trace), (Trace{"flow:wait"}));

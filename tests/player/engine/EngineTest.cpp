@@ -422,7 +422,7 @@ TEST_F(EngineTest, JumpWhileAStateIsPreparingOnlyCallsBack) {
   m->uniqueAsync = true;
   Engine::RegisterModule(m);
   Engine::SetChapter(MakeChapter("ch", {{"S1", {TextCmd("a", 0.0f, "A")}}, {"S2", {TextCmd("c", 0.0f, "C")}}}));
-  FakeResource::CompleteAll();  // the reset's own preparation
+  RecordedLoads().AnswerAllHeld();  // the reset's own preparation
   Engine::StartAtStateOrCommand(std::nullopt);
   EXPECT_TRUE(Engine::IsPreparing());
   EXPECT_FALSE(Engine::IsRunning());
@@ -431,7 +431,7 @@ TEST_F(EngineTest, JumpWhileAStateIsPreparingOnlyCallsBack) {
   Engine::Load(std::string("S2"), std::nullopt, [&] { ++calls; });
   Engine::SetSpan(0, 1, false, [&] { ++calls; });
   EXPECT_EQ(calls, 3);
-  FakeResource::CompleteAll();
+  RecordedLoads().AnswerAllHeld();
   EXPECT_FALSE(Engine::IsPreparing());
   EXPECT_EQ(Engine::CurrentChapter()->states->at(0)->id, "S1");
   ASSERT_NE(Engine::Resources(), nullptr);
@@ -446,17 +446,17 @@ TEST_F(EngineTest, AnOlderPreparationFinishingLateIsDropped) {
   m->uniqueAsync = true;
   Engine::RegisterModule(m);
   Engine::SetChapter(MakeChapter("ch", {{"S1", {TextCmd("a", 0.0f, "A")}}, {"S2", {TextCmd("c", 0.0f, "C")}}}));
-  FakeResource::CompleteAll();
+  RecordedLoads().AnswerAllHeld();
   int readyOld = 0, readyNew = 0;
   Engine::Load(std::string("S1"), std::nullopt, [&] { ++readyOld; });
-  ASSERT_EQ(FakeResource::Pending().size(), 1u);
-  auto oldCompletion = std::move(FakeResource::Pending().front());
-  FakeResource::Pending().clear();
+  ASSERT_EQ(RecordedLoads().held.size(), 1u);
+  auto oldCompletion = std::move(RecordedLoads().held.front());
+  RecordedLoads().held.clear();
   // Reset (as SetChapter does) cancels it; a new load starts and completes first.
   Engine::SetChapter(MakeChapter("ch", {{"S1", {TextCmd("a", 0.0f, "A")}}, {"S2", {TextCmd("c", 0.0f, "C")}}}));
-  FakeResource::CompleteAll();
+  RecordedLoads().AnswerAllHeld();
   Engine::Load(std::string("S2"), std::nullopt, [&] { ++readyNew; });
-  FakeResource::CompleteAll();
+  RecordedLoads().AnswerAllHeld();
   EXPECT_EQ(readyNew, 1);
   EXPECT_TRUE(Engine::CurrentAnimator()->HasEvent("c"));
   auto installed = Engine::CurrentAnimator();

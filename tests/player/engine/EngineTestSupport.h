@@ -21,6 +21,8 @@
 #include "player/engine/IStoppable.h"
 #include "player/engine/IVariablesListener.h"
 #include "player/engine/TimelineAnimator.h"
+#include "support/LoadRecorder.h"
+#include "support/MemoryProvider.h"
 
 namespace Scenara::Player::Testing {
 
@@ -72,45 +74,9 @@ inline std::shared_ptr<Chapter> MakeChapter(std::string id, std::vector<StateSpe
   return chapter;
 }
 
-// A resource whose load completes at once, or (for paths starting with "async/") when the test
-// calls CompleteAll.
-class FakeResource : public TypedResource<std::string> {
- public:
-  static std::deque<std::function<void()>>& Pending() {
-    static std::deque<std::function<void()>> pending;
-    return pending;
-  }
-  static std::vector<std::string>& Unloaded() {
-    static std::vector<std::string> unloaded;
-    return unloaded;
-  }
-  static void CompleteAll() {
-    while (!Pending().empty()) {
-      auto next = std::move(Pending().front());
-      Pending().pop_front();
-      next();
-    }
-  }
-  void Load(const std::vector<std::string>& paths, std::function<void()> onComplete) override {
-    path = paths.empty() ? "" : paths[0];
-    auto finish = [this, alive = std::weak_ptr<int>(token), onComplete] {
-      if (alive.expired()) return;
-      Value = std::make_shared<std::string>(path);
-      onComplete();
-    };
-    if (path.rfind("async/", 0) == 0) {
-      Pending().push_back(finish);
-    } else {
-      finish();
-    }
-  }
-  void Unload() override {
-    Unloaded().push_back(path);
-    Value.reset();
-  }
-  std::string path;
-  std::shared_ptr<int> token = std::make_shared<int>(0);
-};
+using Scenara::Testing::RecordedLoads;
+// The resource the fake modules collect: a load of an "async/" path waits for the test.
+using FakeResource = Scenara::Testing::RecordingResource;
 
 // A recording module. Takes Text commands (logs "<name>:text:<text>" when their event fires),
 // Jump commands (the event jumps; the segment ends) and WaitInput (the segment ends; a tap
@@ -214,14 +180,6 @@ class FakeModule : public IEngineModule,
   std::vector<float> dts;
 };
 
-// A provider that has nothing; it only gives the engine a current provider to compare with.
-class EmptyProvider : public ResourceProvider {
- public:
-  void LoadDataImplementation(const std::string&, DataLoadedCallback onLoaded) override {
-    if (onLoaded) onLoaded(std::nullopt);
-  }
-};
-
 // Distinct classes for exact-type registration.
 template <int N>
 class FakeModuleN : public FakeModule {
@@ -236,10 +194,10 @@ struct EngineFixture {
   EnginePointerInput input;
   std::unique_ptr<StoryEngine> engine;
   EngineFixture() {
-    ResourceProvider::provider = std::make_shared<EmptyProvider>();
+    // A provider that has nothing: it only gives the engine a current provider to compare with.
+    ResourceProvider::provider = std::make_shared<Scenara::Testing::MemoryProvider>();
     Engine::ResetRegistry();
-    FakeResource::Pending().clear();
-    FakeResource::Unloaded().clear();
+    RecordedLoads().Clear();
     engine = std::make_unique<StoryEngine>();
     Engine::SetInputSource([this] {
       EnginePointerInput now = input;
@@ -250,7 +208,7 @@ struct EngineFixture {
   ~EngineFixture() {
     Engine::SetInputSource(nullptr);
     engine.reset();
-    FakeResource::Pending().clear();
+    RecordedLoads().Clear();
     Engine::ResetRegistry();
   }
   void Tap(float x, float y, int w = 800, int h = 600) {

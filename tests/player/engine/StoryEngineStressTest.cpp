@@ -127,7 +127,7 @@ TEST(StoryEngineStressTest, ChapterSurvivesRandomJumpsResetsAndLoads) {
     Engine::StartAtStateOrCommand(std::nullopt);
     for (int frame = 0; frame < 120; ++frame) {
       if (pick(15) == 0) fixture.Tap(10, 10);
-      if (pick(25) == 0) FakeResource::CompleteAll();
+      if (pick(25) == 0) RecordedLoads().AnswerAllHeld();
       if (pick(40) == 0) {
         Engine::SetEnabled(false);
         Engine::SetEnabled(true);
@@ -141,7 +141,7 @@ TEST(StoryEngineStressTest, ChapterSurvivesRandomJumpsResetsAndLoads) {
       ASSERT_NE(current, nullptr);
       EXPECT_FALSE(current->InJump());
     }
-    FakeResource::CompleteAll();
+    RecordedLoads().AnswerAllHeld();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "scene2d/NodeKinds.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/SceneTestNodes.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player::Testing {
 
@@ -46,12 +47,8 @@ inline std::shared_ptr<Cmd::MoveObjectXY> MoveXY(const std::string& object, floa
   return c;
 }
 
-inline std::shared_ptr<LayerDescription> LayerOf(const std::string& name, float influence = 1) {
-  auto l = std::make_shared<LayerDescription>();
-  l->name = name;
-  l->influence = influence;
-  return l;
-}
+using Scenara::Testing::CreateScene;
+using Scenara::Testing::Layer;
 
 class SceneCommandTest : public ::testing::Test {
  protected:
@@ -61,9 +58,7 @@ class SceneCommandTest : public ::testing::Test {
   void SetUp() override {
     RegisterNodeKinds();
     Scene2D::RegisterHandler<LeafDescription>(leaves);
-    module = Scene2D::CreateInWorld();
-    Scene2D::SetScreenSize(kWidth, kHeight);
-    Scene2D::SetLayerDescriptions({LayerOf("back", 0.5f), LayerOf("front")});
+    module = CreateScene(kWidth, kHeight, {Layer("back", 0.5f), Layer("front")});
     // "hero": a group with a leaf on each layer; "box": one leaf on the back layer; "prop": a group
     // whose child "spot" is a plain leaf (no anchor).
     auto hero = std::make_shared<Scene2DNodes::TransformNode::Description>();

@@ -19,11 +19,16 @@
 #include "scene2d/Scene2D.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/spine/SpineNode.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player {
 namespace {
 
 using Runtime::Color32;
+using Scenara::Testing::CreateScene;
+using Scenara::Testing::Layer;
+using Scenara::Testing::ReportScreen;
+using Scenara::Testing::ShowObjects;
 
 class SpineSceneDraw : public ::testing::Test {
  protected:
@@ -40,15 +45,8 @@ class SpineSceneDraw : public ::testing::Test {
 
   // The hero inside a group at (100, 40), red skin, nothing playing.
   void BuildScene() {
-    Runtime::InputSnapshot snap;
-    snap.screenWidth = W;
-    snap.screenHeight = H;
-    world.SetInput(snap);
-    module = Scene2D::CreateInWorld();
-    Scene2D::SetScreenSize(W, H);
-    auto layer = std::make_shared<LayerDescription>();
-    layer->name = "chars";
-    Scene2D::SetLayerDescriptions({layer});
+    ReportScreen(world, W, H);
+    module = CreateScene(W, H, {Layer("chars")});
     auto spine = std::make_shared<Scene2DNodes::SpineNode::Description>();
     spine->id = "hero";
     spine->path = "hero.json";
@@ -61,22 +59,8 @@ class SpineSceneDraw : public ::testing::Test {
     group->y = 40;
     group->AddChild(spine);
     Scene2D::SetNodeDescriptions({group});
-    CommandList state;
-    auto add = std::make_shared<Commands::Scene2D::AddObject>();
-    add->objectID = "o-hero";
-    add->descriptionID = "heroGroup";
-    state.push_back(add);
-    module->CollectResources(state, resources);
-    bool loaded = false;
-    resources.Load([&] { loaded = true; });
-    ASSERT_TRUE(loaded);
-    module->OnTimelineStart(timeline, state, resources);
+    ASSERT_TRUE(ShowObjects(*module, resources, timeline, {{"o-hero", "heroGroup"}}));
     object = module->FindObject("o-hero");
-    ASSERT_TRUE(object);
-    object->description = module->FindDescription("heroGroup");
-    Scene2D::BuildNode(resources, object->description.get(), object->node.get(), object->variables);
-    object->SetVisible(true);
-    module->UpdateDrawOrder();
   }
 
   SpineNodeInstance* Hero() {

@@ -18,6 +18,7 @@
 #include "scene2d/ObjectImposter.h"
 #include "scene2d/Scene2D.h"
 #include "scene2d/transitions/TransitionTestSupport.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player::Testing {
 namespace {
@@ -93,13 +94,7 @@ struct ImposterScene {
     cam->SetBackgroundColor(Color::Clear());
     scene->_mainCamera->SetCullingMask(~(1 << kImposterLayer));
     Scene2D::SetScreenSize(kWidth, kHeight);
-    std::vector<std::shared_ptr<LayerDescription>> layers;
-    for (const char* name : {"back", "front"}) {
-      auto l = std::make_shared<LayerDescription>();
-      l->name = name;
-      layers.push_back(l);
-    }
-    Scene2D::SetLayerDescriptions(layers);
+    Scene2D::SetLayerDescriptions({Scenara::Testing::Layer("back"), Scenara::Testing::Layer("front")});
     hero = std::make_shared<SceneObject>("hero", scene->camera.get());
     if (tinyOnly) {
       MakeNode<SolidLeaf>(hero->node.get(), "red", hero->node.get(), "back", kRed, Vector2{50, 50}, Vector2{0.05f, 0.05f});

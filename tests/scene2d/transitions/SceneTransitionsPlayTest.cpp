@@ -19,6 +19,8 @@
 #include "scene2d/Scene2D.h"
 #include "scene2d/transitions/SceneTransitions.h"
 #include "scene2d/transitions/TransitionTestSupport.h"
+#include "support/MemoryProvider.h"
+#include "support/SceneStage.h"
 
 namespace Scenara::Player::Testing {
 namespace {
@@ -26,13 +28,6 @@ namespace {
 using namespace Scenara::Runtime;
 
 constexpr int kWidth = 160, kHeight = 100;
-
-class NoProvider : public ResourceProvider {
- public:
-  void LoadDataImplementation(const std::string&, DataLoadedCallback onLoaded) override {
-    if (onLoaded) onLoaded(std::nullopt);
-  }
-};
 
 // A solid rectangle in scene units on the camera's transform for a layer.
 ObjectPtr SolidRect(Scene2D& scene, const std::string& layer, Color32 c, Vector2 centre, Vector2 size) {
@@ -71,18 +66,11 @@ struct PlayFixture {
   ObjectPtr red, blue;
 
   PlayFixture() {
-    ResourceProvider::provider = std::make_shared<NoProvider>();
+    ResourceProvider::provider = std::make_shared<Scenara::Testing::MemoryProvider>();
     Engine::ResetRegistry();
     engine = std::make_unique<StoryEngine>();
-    InputSnapshot snap;
-    snap.screenWidth = kWidth;
-    snap.screenHeight = kHeight;
-    world.SetInput(snap);
-    scene = Scene2D::CreateInWorld();
-    Scene2D::SetScreenSize(kWidth, kHeight);
-    auto layer = std::make_shared<LayerDescription>();
-    layer->name = "bg";
-    Scene2D::SetLayerDescriptions({layer});
+    Scenara::Testing::ReportScreen(world, kWidth, kHeight);
+    scene = Scenara::Testing::CreateScene(kWidth, kHeight, {Scenara::Testing::Layer("bg")});
     red = SolidRect(*scene, "bg", {255, 0, 0, 255}, {80, 50}, {160, 100});
     blue = SolidRect(*scene, "bg", {0, 0, 255, 255}, {80, 50}, {160, 100});
     blue->SetActive(false);

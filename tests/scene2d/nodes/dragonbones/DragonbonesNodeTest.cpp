@@ -23,18 +23,8 @@ namespace Scenara::Player {
 namespace {
 
 using Scene2DNodes::DragonbonesNode;
-using Testing::MapProvider;
+using Testing::MemoryProvider;
 using Testing::ToBytes;
-
-// A provider that records every name asked for.
-class RecordingProvider : public MapProvider {
- public:
-  std::vector<std::string> asked;
-  void LoadDataImplementation(const std::string& name, DataLoadedCallback onLoaded) override {
-    asked.push_back(name);
-    MapProvider::LoadDataImplementation(name, std::move(onLoaded));
-  }
-};
 
 using ScopedProvider = Runtime::ScopedOverride<std::shared_ptr<ResourceProvider>>;
 
@@ -79,12 +69,12 @@ TEST(DragonbonesDataLoaderTest, PathTable) {
   };
   for (const Case& c : cases) {
     DragonbonesDataLoader::ClearCaches();
-    auto provider = std::make_shared<RecordingProvider>();
+    auto provider = std::make_shared<MemoryProvider>();
     for (const auto& f : c.files) provider->files[f] = ToBytes(f.find("_ske") != std::string::npos || f == "a/hero.json" ? kSkeleton : kAtlas);
     ScopedProvider scope(ResourceProvider::provider, provider);
     auto data = LoadNow(c.paths);
     EXPECT_EQ(data != nullptr, c.delivered) << c.what;
-    EXPECT_EQ(provider->asked, c.expected) << c.what;
+    EXPECT_EQ(provider->loads, c.expected) << c.what;
     if (data && c.delivered) {
       // Images are missing: each atlas comes with the 2 x 2 placeholder.
       for (const auto& [map, texture] : data->atlases) {
@@ -98,7 +88,7 @@ TEST(DragonbonesDataLoaderTest, PathTable) {
 TEST(DragonbonesDataLoaderTest, CachesUntilTheProviderChangesAndSkipsBadAtlases) {
   Runtime::World world;
   DragonbonesDataLoader::ClearCaches();
-  auto first = std::make_shared<RecordingProvider>();
+  auto first = std::make_shared<MemoryProvider>();
   first->files["h_ske.json"] = ToBytes(kSkeleton);
   first->files["h_tex.json"] = ToBytes(R"({"width": 4})");  // no imagePath: skipped
   {
@@ -107,14 +97,14 @@ TEST(DragonbonesDataLoaderTest, CachesUntilTheProviderChangesAndSkipsBadAtlases)
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->atlases.empty()) << "every atlas failed: delivered without atlases";
     LoadNow({"h_ske.json"});
-    EXPECT_EQ(std::count(first->asked.begin(), first->asked.end(), "h_ske.json"), 1) << "parsed once";
+    EXPECT_EQ(std::count(first->loads.begin(), first->loads.end(), "h_ske.json"), 1) << "parsed once";
     EXPECT_EQ(DragonbonesDataLoader::CachedSkeletons(), 1u);
   }
-  auto second = std::make_shared<RecordingProvider>();
+  auto second = std::make_shared<MemoryProvider>();
   second->files = first->files;
   ScopedProvider scope(ResourceProvider::provider, second);
   LoadNow({"h_ske.json"});
-  EXPECT_EQ(second->asked.front(), "h_ske.json") << "a new provider reads again";
+  EXPECT_EQ(second->loads.front(), "h_ske.json") << "a new provider reads again";
 
   // Broken JSON: logged, nothing delivered.
   Runtime::CapturingLogSink sink;

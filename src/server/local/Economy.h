@@ -21,7 +21,8 @@
 //   - A refused request (not enough currency, nothing due) changes nothing.
 // All times are UTC seconds from the server's clock.
 //
-// Plain values and pure functions; any thread.
+// Plain values and pure functions; any thread. The rules belong to the served story (DemoDrama);
+// an Account is a request's copy of its row.
 #include <cstdint>
 #include <string>
 #include <vector>

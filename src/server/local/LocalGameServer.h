@@ -20,6 +20,7 @@
 // HTTP client may then send the request again by itself); a maintenance window (status 100 with
 // the end time) and an update-required answer (status 3).
 //
+// Owned by whoever serves with it: a test, the `scenara server` command, or an app that embeds it.
 // Thread-safe: requests run on the HTTP server's worker threads.
 #include <atomic>
 #include <cstdint>

@@ -7,8 +7,8 @@
 // content), ProgressCalls.cpp (progress and saves) and EconomyCalls.cpp (currencies, shop, slot
 // machine, premium products; their rules are Economy.h's).
 //
-// Internal to the local server. The table is filled when the server is made and only read
-// afterwards, by the HTTP server's worker threads.
+// Internal to the local server, which owns its CallTable: filled when the server is made and only
+// read afterwards, by the HTTP server's worker threads. A CallContext lives for one request.
 #include <cstdint>
 #include <functional>
 #include <map>

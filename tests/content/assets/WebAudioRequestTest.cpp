@@ -1,7 +1,6 @@
 // The built-in web audio request: an http address fetched over loopback while the World's frames
 // run, decoded by the type of its extension; a missing file gives none.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <thread>
@@ -10,6 +9,7 @@
 #include "content/decoders/FixtureBytes.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/World.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace Scenara::Player {
 namespace {
@@ -18,20 +18,8 @@ class WebAudioRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::vector<uint8_t> wav = Testing::ReadFixture("audio/tone.wav");
-    body_.assign(wav.begin(), wav.end());
-    server_.Get("/voice/line.WAV", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(body_, "audio/wav");
-    });
-    server_.Get("/voice/broken.wav", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("RIFF but not a wave file", "audio/wav");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  void TearDown() override {
-    server_.stop();
-    thread_.join();
+    server_.PutFile("/voice/line.WAV", std::string(wav.begin(), wav.end()));
+    server_.PutFile("/voice/broken.wav", std::string("RIFF but not a wave file"));
   }
   // Runs frames until done or about ten seconds have passed.
   void RunFramesUntil(Runtime::World& world, const bool& done) {
@@ -40,12 +28,9 @@ class WebAudioRequestTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const { return server_.Url(path); }
 
-  httplib::Server server_;
-  std::thread thread_;
-  std::string body_;
-  int port_ = 0;
+  Scenara::Testing::LoopbackHttpServer server_;
 };
 
 TEST_F(WebAudioRequestTest, FetchesAndDecodesOverHttp) {

@@ -18,68 +18,44 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/World.h"
 #include "runtime/net/HttpClient.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/RawHttpServer.h"
 
 using namespace Scenara::Runtime;
+using Scenara::Testing::LoopbackHttpServer;
 using Scenara::Testing::RawAnswer;
 using Scenara::Testing::RawHttpServer;
 using Scenara::Testing::RawRequest;
 
 namespace {
 
-// A loopback server with a few routes, run on its own thread for one test.
-class LoopbackServer {
- public:
-  LoopbackServer() {
-    server_.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
-      ++hits;
-      // Reply headers carry what arrived, in a differently-cased name, so lookups are tested too.
+// The routes of these tests on the loopback server: /echo answers a POST with its body and the
+// headers that arrived (under differently-cased names, so lookups are tested too), /form with the
+// form's fields, and /missing with a 404 that has a body. /slow is a file that waits while held.
+LoopbackHttpServer::Routes EchoRoutes() {
+  return [](httplib::Server& s) {
+    s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_header("X-Seen-Token", req.get_header_value("X-Token"));
       res.set_header("X-Seen-Order", req.get_header_value("X-First") + "," + req.get_header_value("X-Second"));
       res.set_header("X-Seen-Type", req.get_header_value("Content-Type"));
       res.set_content(req.body, "application/octet-stream");
     });
-    server_.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
-      ++hits;
-      res.set_content(req.get_param_value("name") + "|" + req.get_param_value("note") + "|" +
-                          req.get_header_value("Content-Type"),
+    s.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_param_value("name") + "|" + req.get_param_value("note") + "|" + req.get_header_value("Content-Type"),
                       "text/plain");
     });
-    server_.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
-      ++hits;
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("nothing here", "text/plain");
     });
-    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-      ++hits;
-      std::unique_lock<std::mutex> lock(mutex_);
-      released_.wait_for(lock, std::chrono::seconds(5), [this] { return release_; });
-      res.set_content("late", "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LoopbackServer() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      release_ = true;
-    }
-    released_.notify_all();
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  std::atomic<int> hits{0};
+  };
+}
 
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool release_ = false;
-};
+// A server whose /slow answers only when the server goes.
+void HoldSlow(LoopbackHttpServer& server) {
+  server.PutFile("/slow", std::string("late"));
+  server.Hold();
+}
 
 int UnusedPort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -108,7 +84,7 @@ struct Outcome {
 };
 
 TEST(HttpClientTest, PostWithOrderedHeadersRoundTrips) {
-  LoopbackServer server;
+  LoopbackHttpServer server(EchoRoutes());
   HttpClient client;
   Outcome out;
   std::string body("\x00\x01binary\xff", 9);
@@ -130,7 +106,7 @@ TEST(HttpClientTest, PostWithOrderedHeadersRoundTrips) {
 }
 
 TEST(HttpClientTest, FormPostIsUrlEncoded) {
-  LoopbackServer server;
+  LoopbackHttpServer server(EchoRoutes());
   HttpClient client;
   Outcome out;
   HttpRequestId id = client.PostForm(server.Url("/form"), {{"name", "a b&c=d"}, {"note", "ünï/+"}}, {}, out.Callback());
@@ -139,7 +115,7 @@ TEST(HttpClientTest, FormPostIsUrlEncoded) {
 }
 
 TEST(HttpClientTest, ErrorStatusKeepsBodyAndCountsAsFailure) {
-  LoopbackServer server;
+  LoopbackHttpServer server(EchoRoutes());
   HttpClient client;
   Outcome out;
   ASSERT_TRUE(client.WaitFor(client.Get(server.Url("/missing"), {}, out.Callback()), 10));
@@ -150,7 +126,8 @@ TEST(HttpClientTest, ErrorStatusKeepsBodyAndCountsAsFailure) {
 }
 
 TEST(HttpClientTest, SlowServerTimesOut) {
-  LoopbackServer server;
+  LoopbackHttpServer server(EchoRoutes());
+  HoldSlow(server);
   HttpClient client;
   Outcome out;
   HttpRequest r;
@@ -173,7 +150,7 @@ TEST(HttpClientTest, RefusedPortFailsCleanly) {
 }
 
 TEST(HttpClientTest, HeadersWithLineBreaksAreRefusedBeforeSending) {
-  LoopbackServer server;
+  LoopbackHttpServer server(EchoRoutes());
   HttpClient client;
   CapturingLogSink log;
   struct Case {
@@ -190,7 +167,7 @@ TEST(HttpClientTest, HeadersWithLineBreaksAreRefusedBeforeSending) {
     client.Poll();
     EXPECT_EQ(out.response.result, HttpResult::InvalidRequest) << c.header.name;
   }
-  EXPECT_EQ(server.hits.load(), 0);
+  EXPECT_EQ(server.TotalRequests(), 0);
   EXPECT_FALSE(log.Contains("X-Injected"));  // the refused value is not logged
   EXPECT_TRUE(HttpClient::IsValidHeaderValue("tab\tis fine"));
   EXPECT_TRUE(HttpClient::IsValidHeaderValue("Pixel ünï 7"));  // UTF-8 text is sent as it is
@@ -208,7 +185,8 @@ TEST(HttpClientTest, NonHttpUrlsAreRefused) {
 }
 
 TEST(HttpClientTest, CancelledRequestNeverCallsBack) {
-  LoopbackServer server;
+  LoopbackHttpServer server(EchoRoutes());
+  HoldSlow(server);
   HttpClient client;
   Outcome out;
   HttpRequestId id = client.Get(server.Url("/slow"), {}, out.Callback());
@@ -270,7 +248,7 @@ TEST(HttpClientTest, RequestSentFromACallbackCompletesAtTheNextPoll) {
 }
 
 TEST(HttpClientTest, ReplyOverTheLimitFails) {
-  LoopbackServer server;
+  LoopbackHttpServer server(EchoRoutes());
   HttpClient client;
   client.SetMaxReplyBytes(4);
   Outcome out;
@@ -417,7 +395,7 @@ namespace {
 
 TEST(HttpClientTest, AWorldSharesOneClientThatItsFramesPoll) {
   EXPECT_EQ(HttpClient::Shared(), nullptr);
-  LoopbackServer server;
+  LoopbackHttpServer server(EchoRoutes());
   World world;
   std::shared_ptr<HttpClient> shared = HttpClient::Shared();
   ASSERT_TRUE(shared);

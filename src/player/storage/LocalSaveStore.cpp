@@ -1,5 +1,6 @@
 #include "player/storage/LocalSaveStore.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "content/UserDataFiles.h"
@@ -83,6 +84,8 @@ void LocalSaveStore::Save() {
   if (!data) return;
   deferredCount_ = 0;
   pending_ = false;
+  saveTimer_ = -1.0f;
+  keptDone_ = nullptr;
   if (variablesSource_) {
     if (std::optional<Variables> live = variablesSource_()) data->variables = std::move(*live);
   }
@@ -137,10 +140,25 @@ void LocalSaveStore::SetCommandId(const std::optional<std::string>& commandId, b
   ++deferredCount_;
   if (deferredCount_ < ThrottleLimit) {
     pending_ = true;
+    saveTimer_ = kDeferredWriteDelay;
+    keptDone_ = std::move(onDone);
     return;
   }
   Save();
   if (onDone) onDone();
+}
+
+void LocalSaveStore::Tick(float deltaSeconds) {
+  if (saveTimer_ < 0) return;
+  saveTimer_ -= std::clamp(deltaSeconds, 0.0f, kMaxTickSeconds);
+  if (saveTimer_ > 0) return;
+  // Taken before the write, so that it runs once even when it defers another change (or the
+  // store has no file to write).
+  saveTimer_ = -1.0f;
+  std::function<void()> done = std::move(keptDone_);
+  keptDone_ = nullptr;
+  Save();
+  if (done) done();
 }
 
 }  // namespace Scenara::Player::DramaApp

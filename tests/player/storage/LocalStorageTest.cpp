@@ -222,6 +222,68 @@ TEST_F(LocalStorageTest, ThrottledCommandIdsWriteOnTheSixthChange) {
   EXPECT_EQ(OnDisk("English/save.data")->commandId, "c7");
 }
 
+// The delay of deferred changes, counted in frame time: 2 s after the last change the store
+// writes and runs that change's completion once; each change restarts it; a frame counts at most
+// 0.2 s; any other write cancels it with its completion.
+TEST_F(LocalStorageTest, DeferredChangesWriteAfterTheDelayWithTheLastCompletion) {
+  LocalSaveStore store;
+  store.SetVariablesSource(Live());
+  store.Load("u", "English");
+  store.SetSaveData(Position("ep1", "ch1", "c0"));
+  std::vector<std::string> done;
+  auto change = [&](const char* id) { store.SetCommandId(std::string(id), true, [&done, id] { done.push_back(id); }); };
+  auto onDisk = [&] { return OnDisk("English/save.data")->commandId.value_or("-"); };
+  auto ticks = [&](int n, float dt) {
+    for (int i = 0; i < n; ++i) store.Tick(dt);
+  };
+
+  change("c1");
+  ticks(15, 0.125f);  // 1.875 s (steps a float counts exactly)
+  EXPECT_EQ(onDisk(), "c0");
+  ASSERT_TRUE(store.DelayLeft());
+  EXPECT_FLOAT_EQ(*store.DelayLeft(), 0.125f);
+  change("c2");  // restarts the delay; its completion replaces c1's
+  ticks(15, 0.125f);
+  EXPECT_EQ(onDisk(), "c0");
+  ticks(1, 0.125f);
+  EXPECT_EQ(onDisk(), "c2");
+  EXPECT_EQ(done, std::vector<std::string>{"c2"});
+  EXPECT_FALSE(store.IsPending());
+  EXPECT_FALSE(store.DelayLeft());
+  ticks(40, 0.125f);
+  EXPECT_EQ(done.size(), 1u) << "once";
+
+  // A long frame counts 0.2 s, a negative one nothing.
+  change("c3");
+  ticks(9, 5.0f);  // 1.8 s
+  store.Tick(-3.0f);
+  EXPECT_EQ(onDisk(), "c2");
+  store.Tick(5.0f);
+  EXPECT_EQ(onDisk(), "c3");
+
+  // Other writes cancel the delay and drop the kept completion: the sixth change, an unthrottled
+  // change, a new position.
+  done.clear();
+  for (const char* id : {"d1", "d2", "d3", "d4", "d5", "d6"}) change(id);
+  EXPECT_EQ(onDisk(), "d6");
+  EXPECT_FALSE(store.DelayLeft());
+  change("e1");
+  store.SetCommandId(std::string("e2"), false);
+  change("f1");
+  store.SetSaveData(Position("ep1", "ch2", "g1"));
+  ticks(40, 0.125f);
+  EXPECT_EQ(done, std::vector<std::string>{"d6"});
+  EXPECT_EQ(onDisk(), "g1");
+
+  // A completion that defers another change gets a delay of its own.
+  store.SetCommandId(std::string("h1"), true, [&] { change("h2"); });
+  ticks(16, 0.125f);
+  EXPECT_EQ(onDisk(), "h1");
+  ticks(16, 0.125f);
+  EXPECT_EQ(onDisk(), "h2");
+  EXPECT_EQ(done.back(), "h2");
+}
+
 TEST_F(LocalStorageTest, LoadFlushesDeferredChangesToThePreviousFile) {
   LocalSaveStore store;
   store.SetVariablesSource(Live());
@@ -232,6 +294,7 @@ TEST_F(LocalStorageTest, LoadFlushesDeferredChangesToThePreviousFile) {
   store.Load("u", "Deutsch");
   EXPECT_EQ(OnDisk("English/save.data")->commandId, "c3");
   EXPECT_EQ(store.Path(), "Deutsch/save.data");
+  EXPECT_FALSE(store.DelayLeft()) << "the flush cancels the delay";
 }
 
 TEST_F(LocalStorageTest, SetPositionKeepsALocalPositionInTheSameChapter) {

@@ -36,6 +36,7 @@ struct PriceCase {
   const char* purchaseId;
   int price;
   bool allowed;
+  friend void PrintTo(const PriceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChoicePrice : public ::testing::TestWithParam<PriceCase> {};
@@ -258,6 +259,7 @@ struct BackCase {
   bool minigame, backlog, modal;
   bool taken;
   bool minigameStopped, backlogClosed, autoOff;
+  friend void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BackKey : public ::testing::TestWithParam<BackCase> {};

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/ToolRunFixture.h"
+#include "support/CaseName.h"
 #include "ui/GoldenPicture.h"
 
 namespace {
@@ -118,9 +119,11 @@ TEST_F(MinigameCommand, PlaysAgainstARunningLocalServer) {
 }
 
 struct BadCall {
+  const char* name;
   const char* args;
   int status;
   const char* message;
+  friend void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
 };
 
 class MinigameCommandErrors : public Scenara::Testing::ToolRunTest, public ::testing::WithParamInterface<BadCall> {};
@@ -136,11 +139,14 @@ TEST_P(MinigameCommandErrors, SayWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, MinigameCommandErrors,
-    ::testing::Values(BadCall{"--size 10", 2, "WIDTHxHEIGHT"}, BadCall{"--plays 0", 2, "--plays needs a number"},
-                      BadCall{"--ad sometimes", 2, "wins, always or never"}, BadCall{"--bogus", 2, "unknown argument"},
-                      BadCall{"--window --screenshot x", 2, "do not go together"},
-                      BadCall{"--assets EMPTY", 1, "content is incomplete"},
-                      BadCall{"--server http://127.0.0.1:1 --seed 1", 1, "login"}));
+    ::testing::Values(BadCall{"SizeWithoutHeight", "--size 10", 2, "WIDTHxHEIGHT"},
+                      BadCall{"PlaysZero", "--plays 0", 2, "--plays needs a number"},
+                      BadCall{"AdSometimes", "--ad sometimes", 2, "wins, always or never"},
+                      BadCall{"UnknownArgument", "--bogus", 2, "unknown argument"},
+                      BadCall{"WindowAndScreenshot", "--window --screenshot x", 2, "do not go together"},
+                      BadCall{"AssetsEmpty", "--assets EMPTY", 1, "content is incomplete"},
+                      BadCall{"ServerUnreachable", "--server http://127.0.0.1:1 --seed 1", 1, "login"}),
+    Scenara::Testing::CaseName());
 
 TEST_F(MinigameCommand, HelpSaysHowToPlay) {
   std::string out;

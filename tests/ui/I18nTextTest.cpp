@@ -11,6 +11,7 @@
 #include "runtime/core/World.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiFactory.h"
+#include "support/CaseName.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/i18n/TextFormat.h"
 
@@ -32,6 +33,7 @@ struct RefreshCase {
   std::vector<std::string> labels;          // design texts, registered in this order
   std::vector<I18nText::Table> tables;      // given to SetI18N in this order
   std::vector<std::string> expected;        // what the labels show afterwards
+  friend void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class I18nRefresh : public I18nFixture, public ::testing::WithParamInterface<RefreshCase> {};
@@ -62,11 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefreshCase{"NoneTextShowsTheKey", {"BUTTON_OK"}, {{{"BUTTON_OK", std::nullopt}}}, {"BUTTON_OK"}},
         RefreshCase{"LabelWithoutKeyTextStaysAsWritten", {"Version 1.0"}, {{{"BUTTON_OK", "OK"}}}, {"Version 1.0"}},
         RefreshCase{"EmptyLabelLooksUpTheEmptyKey", {""}, {{{"", "blank"}}}, {"blank"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 struct EscapeCase {
   const char* name;
   std::string delivered, shown;
+  friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class I18nEscapes : public I18nFixture, public ::testing::WithParamInterface<EscapeCase> {};
@@ -88,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, I18nEscapes,
                                            EscapeCase{"UpperCaseN", "a\\Nb", "a\\Nb"},
                                            EscapeCase{"RealLineBreakKept", "a\nb", "a\nb"},
                                            EscapeCase{"Plain", "Привет 世界", "Привет 世界"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Scenara::Testing::CaseName());
 
 TEST_F(I18nFixture, LookupsFallBackToTheKeyAndAMissingBinderGivesNothing) {
   EXPECT_FALSE(I18nText::HasText("BUTTON_OK"));
@@ -162,6 +165,7 @@ struct AmountCase {
   std::string text;
   int64_t amount;
   std::string expected;
+  friend void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AmountText : public ::testing::TestWithParam<AmountCase> {};
@@ -185,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"UnclosedBrace", "{0", 1, "{0"},
                       AmountCase{"NoPlaceholder", "Rubies", 9, "Rubies"},
                       AmountCase{"Empty", "", 9, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(TextFormatTest, AnArgumentIsInsertedAsItIs) {
   EXPECT_EQ(TextFormat::WithArgument("Hello {0}!", "{0}%s"), "Hello {0}%s!");

@@ -13,6 +13,7 @@
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiFactory.h"
+#include "support/CaseName.h"
 #include "ui/MenuTestSupport.h"
 #include "ui/Theme.h"
 #include "ui/UiCanvas.h"
@@ -27,8 +28,10 @@ namespace {
 using namespace Testing;
 
 struct MbCase {
+  const char* name;
   int kb;
   const char* shown;
+  friend void PrintTo(const MbCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MbAmounts : public ::testing::TestWithParam<MbCase> {};
@@ -37,14 +40,18 @@ TEST_P(MbAmounts, RoundToTwoDecimalsTiesToEvenWithoutTrailingZeros) {
   EXPECT_EQ(LoadingScreenUI::FormatMb(GetParam().kb), GetParam().shown) << GetParam().kb << " KB";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MbAmounts,
-                         ::testing::Values(MbCase{0, "0"}, MbCase{1, "0"}, MbCase{2048, "2"}, MbCase{1024, "1"},
-                                           MbCase{1536, "1.5"}, MbCase{2560, "2.5"}, MbCase{1000, "0.98"},
-                                           MbCase{128, "0.12"},   // 0.125: the tie goes to the even 0.12
-                                           MbCase{384, "0.38"},   // 0.375: to the even 0.38
-                                           MbCase{6, "0.01"}, MbCase{5, "0"}, MbCase{-1536, "-1.5"}, MbCase{-1, "0"},
-                                           // Counts pass through single precision first.
-                                           MbCase{16777217, "16384"}, MbCase{2147483647, "2097152"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MbAmounts,
+    ::testing::Values(MbCase{"Zero", 0, "0"}, MbCase{"OneKilobyte", 1, "0"}, MbCase{"TwoMegabytes", 2048, "2"},
+                      MbCase{"OneMegabyte", 1024, "1"}, MbCase{"OneAndAHalf", 1536, "1.5"},
+                      MbCase{"TwoAndAHalf", 2560, "2.5"}, MbCase{"ThousandKilobytes", 1000, "0.98"},
+                      MbCase{"TieGoesToEvenDown", 128, "0.12"},  // 0.125: the tie goes to the even 0.12
+                      MbCase{"TieGoesToEvenUp", 384, "0.38"},    // 0.375: to the even 0.38
+                      MbCase{"SixKilobytes", 6, "0.01"}, MbCase{"FiveKilobytes", 5, "0"},
+                      MbCase{"NegativeOneAndAHalf", -1536, "-1.5"}, MbCase{"NegativeOneKilobyte", -1, "0"},
+                      // Counts pass through single precision first.
+                      MbCase{"PastSinglePrecision", 16777217, "16384"}, MbCase{"LargestCount", 2147483647, "2097152"}),
+    Scenara::Testing::CaseName());
 
 struct LoadingFixture : ::testing::Test {
   TestScreen scene{540, 960};

@@ -12,6 +12,7 @@
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
+#include "support/CaseName.h"
 #include "ui/MenuTestSupport.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/menus/MenuScene.h"
@@ -59,6 +60,7 @@ struct TransitionCase {
   const char* name;
   std::vector<std::string> steps;
   std::string expected;
+  friend void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MenuTransitions : public ::testing::TestWithParam<TransitionCase> {};
@@ -154,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "screen=- home=0 fade=0 ui= opened=1 closed=1 exit=0 dialog=- header=100"},
         TransitionCase{"CountersFollowTheFlagsOnEverySwitch", {"rubies-on", "shop-tickets", "home"},
                        "screen=Main menu home=0 fade=1 ui=mm opened=2 closed=0 exit=0 dialog=- header=110"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(MenuControllerTest, InstanceIsTheLatestMenuAndGoesWithIt) {
   MenuFixture first;
@@ -179,6 +181,7 @@ struct ControlCase {
   const char* name;
   std::function<void(MenuFixture&, std::vector<std::string>&)> run;
   std::vector<std::string> expected;
+  friend void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingsControls : public ::testing::TestWithParam<ControlCase> {};
@@ -252,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       e.push_back(toggle->IsOn() ? "shows on" : "shows off");
                     },
                     {"shows off"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(SettingsScreens, TheUserIdIsCopiedWithANoticeThatFades) {
   MenuFixture f;

@@ -16,6 +16,7 @@
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiFactory.h"
+#include "support/CaseName.h"
 #include "ui/Theme.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/modals/MenuModalUI.h"
@@ -79,6 +80,7 @@ struct DialogCase {
   const char* name;
   std::function<void(MenuModals&)> run;
   std::vector<std::string> expected;
+  friend void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MenuModalResults : public ::testing::TestWithParam<DialogCase> {};
@@ -226,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                      m.Press("Close");
                    },
                    {"true", "destroyed", "false"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(MenuModalLayout, TheAdvertKeepsThePictureAspectAtTheAreaWidth) {
   MenuModals m;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/gfx/GfxTestDevice.h"
+#include "support/CaseName.h"
 #include "ui/GoldenPicture.h"
 #include "ui/MenuTestSupport.h"
 #include "ui/menus/MenuDemo.h"
@@ -24,6 +25,7 @@ const fs::path kExpected = fs::path(SCENARA_SOURCE_DIR) / "tests/ui/fixtures/men
 struct Shape {
   const char* name;
   int width, height;
+  friend void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
 };
 
 class MenuPictures : public ::testing::TestWithParam<Shape> {};
@@ -49,7 +51,7 @@ TEST_P(MenuPictures, EveryStateMatchesItsReferencePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuPictures,
                          ::testing::Values(Shape{"portrait", 1080, 1920}, Shape{"landscape", 1920, 1080}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Scenara::Testing::CaseName());
 
 }  // namespace
 }  // namespace Scenara::Player::UI

@@ -14,6 +14,7 @@
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/UiFactory.h"
+#include "support/CaseName.h"
 #include "ui/Theme.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/modals/ModalMessage.h"
@@ -58,6 +59,7 @@ struct StackCase {
   std::vector<std::string> steps;
   // queue (oldest first, * shown), each view, layer, results delivered, back answers
   std::string expected;
+  friend void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ModalStack : public ::testing::TestWithParam<StackCase> {};
@@ -149,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "queue[b c*] m=- n=c layer=on results=a"},
         StackCase{"FailingHideStillShowsTheNext", {"push a m throws", "push b n"},
                   "queue[a b*] m=- n=b layer=on results="}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 // The message and confirmation views of a built layer.
 struct DialogFixture : ::testing::Test {

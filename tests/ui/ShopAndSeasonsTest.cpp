@@ -11,6 +11,7 @@
 #include "runtime/ui/ScrollRect.h"
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
+#include "support/CaseName.h"
 #include "ui/MenuTestSupport.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/menus/MenuScene.h"
@@ -64,6 +65,7 @@ struct ShopCase {
   std::vector<ShopOffer> offers;
   ShopTab tab;
   std::string expected;
+  friend void PrintTo(const ShopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShopRendering : public ::testing::TestWithParam<ShopCase> {};
@@ -111,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The list keeps prices on one line; the hot deal shows them as given.
         ShopCase{"PricesWithSpaces", {Offer(ShopTab::Rubies, R, "4,99 €", 10)}, ShopTab::Rubies,
                  "[Ruby item r0 '4,99" + kNbsp + "€' '10 rubies'] hot=ruby '4,99 €' '10 rubies' earn=0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(ShopScreen, ATabChosenBeforeTheFirstStartIsShownAfterIt) {
   Menus m;

@@ -13,6 +13,7 @@
 #include "runtime/ui/Layout.h"
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
+#include "support/CaseName.h"
 #include "ui/GoldenPicture.h"
 #include "ui/Theme.h"
 #include "ui/UiWorld.h"
@@ -77,6 +78,7 @@ void BuildSample(Runtime::Object& root, const ThemeMetrics& m) {
 struct ScreenCase {
   const char* name;
   int width, height;
+  friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 };
 class ThemeDraw : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -100,7 +102,7 @@ TEST_P(ThemeDraw, SampleMatchesItsReferencePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ThemeDraw,
                          ::testing::Values(ScreenCase{"portrait", 360, 640}, ScreenCase{"landscape", 640, 360}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         Scenara::Testing::CaseName());
 
 }  // namespace
 }  // namespace Scenara::Player::UI

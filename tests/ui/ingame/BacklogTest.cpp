@@ -8,6 +8,7 @@
 #include "runtime/core/RectTransform.h"
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
+#include "support/CaseName.h"
 #include "ui/ingame/InGameFixture.h"
 
 namespace Scenara::Player::UI {
@@ -17,8 +18,10 @@ using Lines = std::vector<std::string>;
 using Testing::InGame;
 
 struct StripCase {
+  const char* name;
   const char* in;
   const char* out;
+  friend void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
 };
 class StripStyleTags : public ::testing::TestWithParam<StripCase> {};
 TEST_P(StripStyleTags, RemovesItalicBoldSizeAndColourTagsOnly) {
@@ -26,18 +29,20 @@ TEST_P(StripStyleTags, RemovesItalicBoldSizeAndColourTagsOnly) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Texts, StripStyleTags,
-    ::testing::Values(StripCase{"Anna: <i>Hello</i> <size=40>there</size>", "Anna: Hello there"},
-                      StripCase{"a < b and no close", "a < b and no close"},
-                      StripCase{"<quad> stays, <b>bold</b> goes", "<quad> stays, bold goes"},
-                      StripCase{"<color=#ff0000ff>red</color></ b > < /b >", "red < /b >"},
-                      StripCase{"<bold>kept</bold>", "<bold>kept</bold>"}, StripCase{"", ""},
-                      StripCase{"<i><b></b></i>", ""}));
+    ::testing::Values(StripCase{"ItalicAndSize", "Anna: <i>Hello</i> <size=40>there</size>", "Anna: Hello there"},
+                      StripCase{"LoneAngleBracket", "a < b and no close", "a < b and no close"},
+                      StripCase{"UnknownTagStays", "<quad> stays, <b>bold</b> goes", "<quad> stays, bold goes"},
+                      StripCase{"ColourAndMalformedClose", "<color=#ff0000ff>red</color></ b > < /b >", "red < /b >"},
+                      StripCase{"SimilarTagNameStays", "<bold>kept</bold>", "<bold>kept</bold>"},
+                      StripCase{"Empty", "", ""}, StripCase{"NestedEmptyTags", "<i><b></b></i>", ""}),
+    Scenara::Testing::CaseName());
 
 struct SplitCase {
   const char* name;
   const char* text;
   int n;
   Lines lines;
+  friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 class SplitLines : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitLines, BreakAtWhiteSpaceWithinTheLineLength) {
@@ -57,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\xE4\xB8\x80\xE4\xBA\x8C", "\xE4\xB8\x89\xE5\x9B\x9B", "\xE4\xBA\x94"}},
         SplitCase{"zero_chars_per_line", "all of it\nat once", 0, {"all of it\nat once"}},
         SplitCase{"negative_chars_per_line", "x y", -2, {"x y"}}, SplitCase{"empty", "", 5, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(Backlog, RowsShareTheLargestSizeAtWhichEveryRowFits) {
   InGame g;

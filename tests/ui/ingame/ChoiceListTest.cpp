@@ -4,6 +4,7 @@
 
 #include "runtime/core/Object.h"
 #include "runtime/ui/Text.h"
+#include "support/CaseName.h"
 #include "ui/ingame/InGameFixture.h"
 
 namespace Scenara::Player::UI {
@@ -12,9 +13,11 @@ namespace {
 using Testing::InGame;
 
 struct PriceCase {
+  const char* name;
   int price;
   bool premium;
   const char* label;  // the price label's text ("" for none)
+  friend void PrintTo(const PriceCase& c, std::ostream* os) { *os << c.name; }
 };
 class ChoiceTemplate : public ::testing::TestWithParam<PriceCase> {};
 TEST_P(ChoiceTemplate, PaidChoicesFromOneRubyShowTheirPrice) {
@@ -35,8 +38,10 @@ TEST_P(ChoiceTemplate, PaidChoicesFromOneRubyShowTheirPrice) {
   EXPECT_EQ(runs, 2) << "a button stays and runs its action for every press";
 }
 INSTANTIATE_TEST_SUITE_P(Prices, ChoiceTemplate,
-                         ::testing::Values(PriceCase{-1, false, ""}, PriceCase{0, false, ""}, PriceCase{1, true, "1"},
-                                           PriceCase{25, true, "25"}));
+                         ::testing::Values(PriceCase{"NoPrice", -1, false, ""}, PriceCase{"FreeChoice", 0, false, ""},
+                                           PriceCase{"OneRuby", 1, true, "1"},
+                                           PriceCase{"TwentyFiveRubies", 25, true, "25"}),
+                         Scenara::Testing::CaseName());
 
 TEST(ChoiceList, KeepsTheOrderAndClearsEverything) {
   InGame g;

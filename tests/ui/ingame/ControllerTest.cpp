@@ -4,6 +4,7 @@
 
 #include "player/modules/Content.h"
 #include "runtime/core/Object.h"
+#include "support/CaseName.h"
 #include "ui/ingame/FakeGameHost.h"
 #include "ui/ingame/GameUIController.h"
 #include "ui/ingame/InGameFixture.h"
@@ -42,6 +43,7 @@ struct ChoiceCase {
   FakeGameHost::Answer answer;
   bool premiumTemplate;
   int chosen, purchases;
+  friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 };
 class ChoiceFlow : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(ChoiceFlow, ATapGoesOnOnceThePriceIsSettled) {
@@ -68,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"bought_before", "gem", 3, true, FakeGameHost::Answer::Succeed, false, 1, 0},
                       ChoiceCase{"bought_now", "gem", 3, false, FakeGameHost::Answer::Succeed, true, 1, 1},
                       ChoiceCase{"purchase_fails", "gem", 3, false, FakeGameHost::Answer::Fail, true, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Scenara::Testing::CaseName());
 
 TEST(Controller, AFailedPurchaseCanBeTappedAgain) {
   Rig r;

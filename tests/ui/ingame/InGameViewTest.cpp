@@ -11,6 +11,7 @@
 #include "runtime/gfx/Texture.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
+#include "support/CaseName.h"
 #include "ui/ingame/DynamicImage.h"
 #include "ui/ingame/InGameFixture.h"
 
@@ -62,9 +63,11 @@ TEST(FitCanvas, ScaleWithScreenSizeTakesTheReferenceHeightAndTheTargetsAspect) {
 }
 
 struct PixelCase {
+  const char* name;
   std::optional<RUI::CanvasScaleMode> mode;
   float factor;
   float halfWidth, halfHeight, scale;
+  friend void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
 };
 class FitCanvasPixels : public ::testing::TestWithParam<PixelCase> {};
 TEST_P(FitCanvasPixels, MapsPixelsWithTheScaleFactorAndNoDepth) {
@@ -80,9 +83,13 @@ TEST_P(FitCanvasPixels, MapsPixelsWithTheScaleFactorAndNoDepth) {
   EXPECT_FLOAT_EQ(r.rect->LocalScale().z, 0);
 }
 INSTANTIATE_TEST_SUITE_P(Modes, FitCanvasPixels,
-                         ::testing::Values(PixelCase{std::nullopt, 1, 540, 960, 10.0f / 1920},
-                                           PixelCase{RUI::CanvasScaleMode::ConstantPixelSize, 1, 540, 960, 10.0f / 1920},
-                                           PixelCase{RUI::CanvasScaleMode::ConstantPixelSize, 2, 270, 480, 10.0f / 960}));
+                         ::testing::Values(PixelCase{"DefaultMode", std::nullopt, 1, 540, 960, 10.0f / 1920},
+                                           PixelCase{"ConstantPixelSize", RUI::CanvasScaleMode::ConstantPixelSize, 1,
+                                                     540, 960, 10.0f / 1920},
+                                           PixelCase{"ConstantPixelSizeDoubled",
+                                                     RUI::CanvasScaleMode::ConstantPixelSize, 2, 270, 480,
+                                                     10.0f / 960}),
+                         Scenara::Testing::CaseName());
 
 TEST(FitCanvas, PhysicalSizeIsRefusedAndTheCanvasStaysAsItWas) {
   FitRig r(RUI::CanvasScaleMode::ConstantPhysicalSize);

@@ -7,6 +7,7 @@
 #include "player/modules/text/TypewriterText.h"
 #include "runtime/core/RectTransform.h"
 #include "runtime/ui/Graphic.h"
+#include "support/CaseName.h"
 #include "ui/ingame/InGameFixture.h"
 
 namespace Scenara::Player::UI {
@@ -103,17 +104,22 @@ TEST(TextBox, OpacityIsClampedAndBothBackgroundsTakeIt) {
 }
 
 struct JpSizeCase {
+  const char* name;
   float width, sample;
   std::optional<int> size;
+  friend void PrintTo(const JpSizeCase& c, std::ostream* os) { *os << c.name; }
 };
 class JapaneseFontSize : public ::testing::TestWithParam<JpSizeCase> {};
 TEST_P(JapaneseFontSize, ScalesWithTheWidthAndKeepsTheSizeWithoutASample) {
   EXPECT_EQ(GameTextUI::JapaneseFontSize(GetParam().width, GetParam().sample), GetParam().size);
 }
 INSTANTIATE_TEST_SUITE_P(Widths, JapaneseFontSize,
-                         ::testing::Values(JpSizeCase{1000, 288, 55}, JpSizeCase{500, 288, 27}, JpSizeCase{1000, 0, {}},
-                                           JpSizeCase{1000, 0.0005f, {}}, JpSizeCase{1000, std::nanf(""), {}},
-                                           JpSizeCase{1000, -5, {}}));
+                         ::testing::Values(JpSizeCase{"FullWidth", 1000, 288, 55},
+                                           JpSizeCase{"HalfWidth", 500, 288, 27}, JpSizeCase{"NoSample", 1000, 0, {}},
+                                           JpSizeCase{"TinySample", 1000, 0.0005f, {}},
+                                           JpSizeCase{"SampleNotANumber", 1000, std::nanf(""), {}},
+                                           JpSizeCase{"NegativeSample", 1000, -5, {}}),
+                         Scenara::Testing::CaseName());
 
 TEST(TextBox, JapaneseLinesBreakEveryEighteenAndTheFontFillsTheWidth) {
   InGame g;

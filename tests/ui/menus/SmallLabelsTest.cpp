@@ -3,6 +3,7 @@
 
 #include "runtime/core/Object.h"
 #include "runtime/ui/Text.h"
+#include "support/CaseName.h"
 #include "ui/Theme.h"
 #include "ui/UiWorld.h"
 #include "ui/menus/CountdownLabelUI.h"
@@ -15,18 +16,23 @@ namespace {
 using Testing::UiWorld;
 
 struct FormatCase {
+  const char* name;
   int64_t seconds;
   const char* shown;
+  friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 class CountdownFormat : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(CountdownFormat, ShowsHoursWithinTheDayMinutesAndSeconds) {
   EXPECT_EQ(CountdownLabelUI::Format(GetParam().seconds), GetParam().shown);
 }
 INSTANTIATE_TEST_SUITE_P(Spans, CountdownFormat,
-                         ::testing::Values(FormatCase{3725, "01:02:05"}, FormatCase{59, "00:00:59"},
-                                           FormatCase{90000, "01:00:00"}, FormatCase{86399, "23:59:59"},
-                                           FormatCase{0, "00:00:00"}, FormatCase{-1, "00:00:00"},
-                                           FormatCase{-3725, "00:00:00"}));
+                         ::testing::Values(FormatCase{"HoursMinutesSeconds", 3725, "01:02:05"},
+                                           FormatCase{"SecondsOnly", 59, "00:00:59"},
+                                           FormatCase{"PastADayShowsHours", 90000, "01:00:00"},
+                                           FormatCase{"LastSecondOfTheDay", 86399, "23:59:59"},
+                                           FormatCase{"Zero", 0, "00:00:00"}, FormatCase{"NegativeOne", -1, "00:00:00"},
+                                           FormatCase{"Negative", -3725, "00:00:00"}),
+                         Scenara::Testing::CaseName());
 
 struct Countdown {
   UiWorld w;
@@ -134,17 +140,21 @@ TEST(VideoAdsButton, WaitsThenShowsReadyBesideTheWaitingFaceAndTapsGoBySecondsLe
 }
 
 struct NoBreakCase {
+  const char* name;
   const char* in;
   const char* out;
+  friend void PrintTo(const NoBreakCase& c, std::ostream* os) { *os << c.name; }
 };
 class NoBreak : public ::testing::TestWithParam<NoBreakCase> {};
 TEST_P(NoBreak, ReplacesOnlyPlainSpaces) { EXPECT_EQ(NoBreakText::Apply(GetParam().in), GetParam().out); }
 INSTANTIATE_TEST_SUITE_P(Texts, NoBreak,
-                         ::testing::Values(NoBreakCase{"", ""}, NoBreakCase{"Season1", "Season1"},
-                                           NoBreakCase{"Buy 3", "Buy\u00A03"},
-                                           NoBreakCase{" two  spaces ", "\u00A0two\u00A0\u00A0spaces\u00A0"},
-                                           NoBreakCase{"tab\there\nline", "tab\there\nline"},
-                                           NoBreakCase{"日本 語", "日本\u00A0語"}));
+                         ::testing::Values(NoBreakCase{"Empty", "", ""}, NoBreakCase{"NoSpace", "Season1", "Season1"},
+                                           NoBreakCase{"OneSpace", "Buy 3", "Buy\u00A03"},
+                                           NoBreakCase{"SpacesEverywhere", " two  spaces ",
+                                                       "\u00A0two\u00A0\u00A0spaces\u00A0"},
+                                           NoBreakCase{"TabsAndLineBreaksStay", "tab\there\nline", "tab\there\nline"},
+                                           NoBreakCase{"CjkSpace", "日本 語", "日本\u00A0語"}),
+                         Scenara::Testing::CaseName());
 
 }  // namespace
 }  // namespace Scenara::Player::UI

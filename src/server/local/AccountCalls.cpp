@@ -70,6 +70,15 @@ LoginResponse Login(const LoginRequest& r, CallContext& ctx) {
   }
   reply.adBanners.emplace();
   reply.adBanners->dramas.emplace();
+  for (const auto& b : d.banners) {
+    AdBannerRecord banner;
+    banner.url = b.url;
+    banner.image = ctx.server.ContentUrl(b.imageHash);
+    banner.package_name = b.packageName;
+    banner.weight = b.weight;
+    for (const auto& at : b.placements) banner.at->push_back(at);
+    reply.adBanners->dramas->push_back(std::move(banner));
+  }
   reply.dramaInfo = DramaInfoOf(d, ctx.server);
   const std::string sent = r.serverConstantsCall ? r.serverConstantsCall->version.value_or("0") : "0";
   if (sent != d.ConstantsVersion()) {

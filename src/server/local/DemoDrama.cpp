@@ -152,6 +152,37 @@ DemoDrama DemoDrama::Load(const std::filesystem::path& folder) {
       d.assets[path] = hash;
       return hash;
     };
+    // A chapter script or scene description, from its JSON form into the tagged container.
+    auto pack = [&](const std::string& source, const char* what) {
+      auto value = JsonTextToValue(ReadFile(Inside(folder, source), kMaxFileBytes));
+      if (!value) throw Error(std::string(what) + " " + source + " is not JSON");
+      auto bytes = BinarySerializer::Serialize(*value);
+      if (!bytes) throw Error(std::string(what) + " " + source + " cannot be stored");
+      return std::string(bytes->begin(), bytes->end());
+    };
+    auto assetXml = [](const std::string& hash, const std::string& path) {
+      return "<asset hash=\"" + hash + "\" path=\"" + XmlEscape(path) + "\"/>";
+    };
+    const nlohmann::json banners = j.value("banners", nlohmann::json::array());
+    for (const auto& b : banners) {
+      DemoBanner banner;
+      banner.packageName = b.at("package").get<std::string>();
+      const std::string what = "banner " + banner.packageName;
+      if (banner.packageName.empty() || banner.packageName == d.packageName) {
+        throw Error("server/drama.json: a banner promotes another drama, not \"" + banner.packageName + "\"");
+      }
+      banner.url = b.at("url").get<std::string>();
+      if (banner.url.rfind("https://", 0) != 0 && banner.url.rfind("http://", 0) != 0) {
+        throw Error("server/drama.json: " + what + " links to " + banner.url + ", not a web address");
+      }
+      const std::string image = b.at("image").get<std::string>();
+      std::string bytes = ReadFile(Inside(folder, image), kMaxFileBytes);
+      banner.imageHash = Md5Hex(bytes);
+      d.files[banner.imageHash] = std::move(bytes);
+      banner.weight = Amount(b, "weight", what, false);
+      for (const auto& at : b.value("at", nlohmann::json::array())) banner.placements.push_back(at.get<std::string>());
+      d.banners.push_back(std::move(banner));
+    }
     Drama::DramaData index;
     index.id = std::to_string(d.dramaId);
     index.package = d.packageName;
@@ -171,32 +202,44 @@ DemoDrama DemoDrama::Load(const std::filesystem::path& folder) {
       std::string chaptersXml;
       std::string episodeAssets = first ? "<asset hash=\"@DRAMA@\" path=\"drama.bin\"/>" : "";
       first = false;
+      if (auto thumbnail = e.find("thumbnail"); thumbnail != e.end()) {
+        ep->thumbnail = thumbnail->get<std::string>();
+        episodeAssets += assetXml(add(*ep->thumbnail, ReadFile(Inside(folder, *ep->thumbnail), kMaxFileBytes)), *ep->thumbnail);
+      }
       for (const auto& c : e.at("chapters")) {
         auto ch = std::make_shared<Drama::DramaData::Chapter>();
         ch->id = c.at("id").get<std::string>();
         ch->path = "chapters/" + *ch->id + ".bin";
         ch->modules.emplace();
         ch->assets.emplace();
-        const std::string scriptText = ReadFile(Inside(folder, c.at("script").get<std::string>()), kMaxFileBytes);
-        auto value = JsonTextToValue(scriptText);
-        if (!value) throw Error("chapter script " + c.at("script").get<std::string>() + " is not JSON");
-        auto script = BinarySerializer::Serialize(*value);
-        if (!script) throw Error("chapter script " + c.at("script").get<std::string>() + " cannot be stored");
-        const std::string scriptHash = add(*ch->path, std::string(script->begin(), script->end()));
-        std::string chapterAssets = "<asset hash=\"" + scriptHash + "\" path=\"" + XmlEscape(*ch->path) + "\"/>";
+        const std::string scriptSource = c.at("script").get<std::string>();
+        std::string chapterAssets = assetXml(add(*ch->path, pack(scriptSource, "chapter script")), *ch->path);
+        // The app downloads a chapter's assets before it plays it: its script and scene first.
+        ch->assets->push_back(*ch->path);
+        std::string canvas = *ch->id + ".scene";
+        if (auto scene = c.find("scene"); scene != c.end()) {
+          canvas = scene->get<std::string>();
+          std::string served = canvas;
+          if (served.size() > 5 && served.compare(served.size() - 5, 5, ".json") == 0) served.resize(served.size() - 5);
+          served += ".bin";
+          chapterAssets += assetXml(add(served, pack(canvas, "scene description")), served);
+          (*ch->modules)["Scene2D"] = served;
+          ch->assets->push_back(served);
+        }
         const nlohmann::json assetList = c.value("assets", nlohmann::json::array());
         for (const auto& a : assetList) {
           const std::string path = a.get<std::string>();
           const std::string hash = add(path, ReadFile(Inside(folder, path), kMaxFileBytes));
           ch->assets->push_back(path);
-          chapterAssets += "<asset hash=\"" + hash + "\" path=\"" + XmlEscape(path) + "\"/>";
+          chapterAssets += assetXml(hash, path);
         }
         std::string metrics;
         const nlohmann::json metricList = c.value("metrics", nlohmann::json::object());
         for (const auto& [k, v] : metricList.items()) {
           metrics += "<m k=\"" + XmlEscape(k) + "\" v=\"" + XmlEscape(v.get<std::string>()) + "\"/>";
         }
-        chaptersXml += "<chapter path=\"" + XmlEscape(c.at("script").get<std::string>()) + "\" canvas=\"" + XmlEscape(*ch->id) + ".scene\"><assets>" +
+        // "path" and "canvas" name the sources, which the client never downloads as assets.
+        chaptersXml += "<chapter path=\"" + XmlEscape(scriptSource) + "\" canvas=\"" + XmlEscape(canvas) + "\"><assets>" +
                        chapterAssets + "</assets><metrics>" + metrics + "</metrics></chapter>";
         ep->chapters->push_back(ch);
         ++episode.chapterCount;

@@ -1,10 +1,12 @@
 #pragma once
 // The story that the local game server serves: read from a folder holding "server/drama.json"
-// (the story's episodes and chapters, languages with their texts, premium products, exchange
-// offers and the economy's numbers) and the chapter scripts and assets it names. Loading builds every content file the
-// client downloads: the story index in the tagged binary container ("drama.bin"), each chapter
-// script converted from its JSON form, the assets as they are, and the content manifest (XML);
-// each is served under its MD5 hash. Immutable after Load; any thread may read it.
+// (the story's episodes with their pictures and chapters, languages with their texts, premium
+// products, exchange offers, cross-promotion banners and the economy's numbers) and the chapter
+// scripts, scene descriptions and assets it names. Loading builds every content file the client
+// downloads: the story index in the tagged binary container ("drama.bin"), each chapter script
+// and scene description converted from its JSON form into that container (as `scenara data
+// pack` does), the assets and banner pictures as they are, and the content manifest (XML); each
+// is served under its MD5 hash. Immutable after Load; any thread may read it.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -30,6 +32,16 @@ struct DemoProduct {
   int32_t ticketPrice = 0;
 };
 
+// A cross-promotion banner of another drama: its picture (served among the content files under
+// imageHash), the link it opens, the promoted package, its draw weight and its placements.
+struct DemoBanner {
+  std::string imageHash;
+  std::string url;
+  std::string packageName;
+  int32_t weight = 0;
+  std::vector<std::string> placements;
+};
+
 struct DemoEpisode {
   std::string id;
   int32_t serverId = 0;
@@ -48,6 +60,7 @@ struct DemoDrama {
   std::vector<DemoEpisode> episodes;
   std::vector<DemoProduct> products;
   std::vector<ExchangeOfferRecord> exchanges;
+  std::vector<DemoBanner> banners;
   EconomyRules economy;  // the "economy" object; its defaults where drama.json has none
 
   std::map<std::string, std::string> files;   // content hash -> bytes

@@ -44,7 +44,7 @@ TEST(LocalServerEndToEndTest, StoryProgressAndEconomyAcrossARestart) {
   ASSERT_TRUE(script);
   auto chapter = StoryDataLoader::ParseChapter(script->data(), script->size());
   ASSERT_TRUE(chapter);
-  EXPECT_EQ(chapter->id, "demo-chapter-1");
+  EXPECT_EQ(chapter->id, "ep1-ch1");
 
   // Open the first episode, save, load again.
   SavePtr save;
@@ -65,7 +65,7 @@ TEST(LocalServerEndToEndTest, StoryProgressAndEconomyAcrossARestart) {
   // A premium choice is bought once with rubies.
   std::vector<LocalProduct> products;
   t.client->GetLocalProducts([&](auto p) { products = p; }, nullptr);
-  ASSERT_EQ(products.size(), 2u);
+  ASSERT_EQ(products.size(), t.server->Drama().products.size());
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(t.Run([&](auto ok, auto fail) {
       t.client->RequestLocalPurchase(std::string("wait-for-tom"), 1, [&, ok](auto p, UserStatus) { products = p, ok(); }, fail);
@@ -80,7 +80,7 @@ TEST(LocalServerEndToEndTest, StoryProgressAndEconomyAcrossARestart) {
   EXPECT_EQ(s1.Rubies, 5);
   EXPECT_EQ(s1.Tickets, 6);
 
-  // End the chapter, open the next one (a ticket), end the episode's last chapter (a ruby).
+  // End the chapter, open the next ones (a ticket each), end the episode's last chapter (a ruby).
   LoginBonus bonus;
   ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->EndChapter(again, [&, ok](LoginBonus b, UserStatus) { bonus = b, ok(); }, fail); }), "");
   EXPECT_EQ(bonus.Rubies, 0);
@@ -88,9 +88,14 @@ TEST(LocalServerEndToEndTest, StoryProgressAndEconomyAcrossARestart) {
   ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->NextChapter(again, [&, ok](SavePtr s, UserStatus) { next = s, ok(); }, fail); }), "");
   EXPECT_EQ(next->chapterId, "ep1-ch2");
   ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->EndChapter(next, [&, ok](LoginBonus b, UserStatus) { bonus = b, ok(); }, fail); }), "");
+  EXPECT_EQ(bonus.Rubies, 0) << "not the episode's last chapter";
+  SavePtr last;
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->NextChapter(next, [&, ok](SavePtr s, UserStatus) { last = s, ok(); }, fail); }), "");
+  EXPECT_EQ(last->chapterId, "ep1-ch3");
+  ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->EndChapter(last, [&, ok](LoginBonus b, UserStatus) { bonus = b, ok(); }, fail); }), "");
   EXPECT_EQ(bonus.Rubies, 1);
   UserStatus s2 = t.Status();
-  EXPECT_EQ(s2.Tickets, 5);
+  EXPECT_EQ(s2.Tickets, 4);
   EXPECT_EQ(s2.Rubies, 6);
 
   // The slot machine spins once, then waits.
@@ -111,7 +116,7 @@ TEST(LocalServerEndToEndTest, StoryProgressAndEconomyAcrossARestart) {
   EXPECT_EQ(s3.Points, points);
   SavePtr restored;
   ASSERT_EQ(t.Run([&](auto ok, auto fail) { t.client->LoadGameProgress(std::string("ep1"), [&, ok](SavePtr s) { restored = s, ok(); }, fail); }), "");
-  EXPECT_EQ(restored->chapterId, "ep1-ch2");
+  EXPECT_EQ(restored->chapterId, "ep1-ch3");
   EXPECT_EQ(t.server->PurchasedCount(t.AccountId(), "wait-for-tom"), 1);
   // Another device logs in as another account.
   t.MakeClient("11111111111111111111111111111111", "22222222222222222222222222222222");

@@ -122,6 +122,10 @@ TEST(EconomyTest, ABadPriceOrRuleStopsTheServerWithAClearError) {
        "server/drama.json: product wait-for-tom has ruby -3, not 0..1000000"},
       {"an exchange that costs nothing", [](nlohmann::json& d) { d["exchanges"][0]["price"] = 0; },
        "server/drama.json: exchange offer 1 has price 0, not 1..1000000"},
+      {"a banner of the drama itself", [](nlohmann::json& d) { d["banners"][0]["package"] = d["package"]; },
+       "server/drama.json: a banner promotes another drama, not \"com.scenara.demo\""},
+      {"a banner that links nowhere", [](nlohmann::json& d) { d["banners"][1]["url"] = "file:///etc/passwd"; },
+       "server/drama.json: banner com.scenara.harbour links to file:///etc/passwd, not a web address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

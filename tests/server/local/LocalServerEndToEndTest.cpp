@@ -30,6 +30,16 @@ TEST(LocalServerEndToEndTest, StoryProgressAndEconomyAcrossARestart) {
   EXPECT_EQ(s0.Rubies, 11) << "10 at the start and the day's login ruby";
   EXPECT_EQ(s0.Tickets, 5);
   EXPECT_EQ(s0.Language, "English");
+  // The login brings the cross-promotion banners of two other dramas, their pictures on the content server.
+  std::optional<std::vector<AdBanner>> banners;
+  t.client->GetAdBanners([&](auto b) { banners = b; }, nullptr);
+  ASSERT_TRUE(banners);
+  ASSERT_EQ(banners->size(), 2u);
+  for (const auto& b : *banners) {
+    EXPECT_NE(b.PackageName, drama.package);
+    EXPECT_EQ(b.Image.value_or("").rfind(t.server->BaseUrl() + "/content/", 0), 0u) << b.Image.value_or("");
+    EXPECT_TRUE(b.Placements && !b.Placements->empty());
+  }
 
   // The story content downloads and decodes.
   std::vector<ResourceEntry> resources;

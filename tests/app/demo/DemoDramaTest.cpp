@@ -197,8 +197,12 @@ TEST(DemoDrama, JumpsAndObjectsNameWhatExists) {
         reached.insert(command[key].get<std::string>());
         EXPECT_TRUE(targets.count(command[key].get<std::string>())) << command.at("id") << " " << key << " names nothing";
       }
-      if (type == "AddObject") EXPECT_TRUE(descriptions.count(command.value("descriptionID", ""))) << command.at("id");
-      if (type == "JumpToChapter") EXPECT_TRUE(chapterIds.count(command.value("chapterId", ""))) << command.at("id");
+      if (type == "AddObject") {
+        EXPECT_TRUE(descriptions.count(command.value("descriptionID", ""))) << command.at("id");
+      }
+      if (type == "JumpToChapter") {
+        EXPECT_TRUE(chapterIds.count(command.value("chapterId", ""))) << command.at("id");
+      }
       if (type == "ChapterEnd" || type == "JumpToChapter") ends = true;
     });
     EXPECT_TRUE(ends) << "the chapter never ends";

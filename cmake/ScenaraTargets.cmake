@@ -143,28 +143,40 @@ function(scenara_test NAME)
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
-# scenara_fuzz(NAME SOURCE file [MAX_LEN n] DEPS t1 ...)
+# scenara_fuzz(NAME SOURCE file [MAX_LEN n] [LEAK pattern] DEPS t1 ...)
 # A libFuzzer target (with SCENARA_FUZZ and Clang) and, always, a replay program that feeds
 # every file of fuzz/corpus/<NAME> to the same entry point as a normal test. MAX_LEN is the
-# target's -max_len (its default when run) and the length the replay cuts long files to.
+# target's -max_len (its default when run) and the length the replay cuts long files to. LEAK
+# names a leak inside a system library that this target alone meets (fuzz/LeakSuppressions.cpp).
+# In the fuzz build, fuzz_seeds_<NAME> runs the libFuzzer target once over its seed corpus
+# (its leak check included), without fuzzing.
 function(scenara_fuzz NAME)
-  cmake_parse_arguments(ARG "" "SOURCE;MAX_LEN" "DEPS" ${ARGN})
-  add_executable(${NAME}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+  cmake_parse_arguments(ARG "" "SOURCE;MAX_LEN;LEAK" "DEPS" ${ARGN})
+  set(leak_sources ${PROJECT_SOURCE_DIR}/fuzz/LeakSuppressions.cpp)
+  add_executable(${NAME}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp ${leak_sources})
   target_link_libraries(${NAME}_replay PRIVATE ${ARG_DEPS})
   if(ARG_MAX_LEN)
     target_compile_definitions(${NAME}_replay PRIVATE SCENARA_FUZZ_MAX_LEN=${ARG_MAX_LEN})
+  endif()
+  if(ARG_LEAK)
+    target_compile_definitions(${NAME}_replay PRIVATE SCENARA_FUZZ_LEAK="${ARG_LEAK}")
   endif()
   add_test(NAME fuzz_replay_${NAME} COMMAND ${NAME}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${NAME})
   set_tests_properties(fuzz_replay_${NAME} PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=${SCENARA_TEST_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   if(SCENARA_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    add_executable(${NAME} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/FuzzerOptions.cpp)
+    add_executable(${NAME} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/FuzzerOptions.cpp ${leak_sources})
     if(ARG_MAX_LEN)
       target_compile_definitions(${NAME} PRIVATE SCENARA_FUZZ_MAX_LEN=${ARG_MAX_LEN})
     endif()
-    target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+    if(ARG_LEAK)
+      target_compile_definitions(${NAME} PRIVATE SCENARA_FUZZ_LEAK="${ARG_LEAK}")
+    endif()
+    target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=function)
     target_link_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${NAME} PRIVATE ${ARG_DEPS})
+    add_test(NAME fuzz_seeds_${NAME} COMMAND ${NAME} -runs=0 ${PROJECT_SOURCE_DIR}/fuzz/corpus/${NAME})
+    add_dependencies(scenara_fuzz_targets ${NAME})
   endif()
 endfunction()
 

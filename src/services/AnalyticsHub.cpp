@@ -306,12 +306,15 @@ void AnalyticsHub::ParseLink(const std::optional<std::string>& url) {
   if (!url || url->empty()) return;
   auto link = DeepLink::Parse(*url);
   if (!link) {
-    Log::Error("Error parsing deeplink: " + *url);
+    Log::Error("Error parsing deeplink: " + Log::Printable(*url));
     return;
   }
   if (link->host != "referrer") return;
   auto it = link->query.find("referrer");
-  if (it != link->query.end()) referrer_ = it->second;
+  // The referrer travels in a request header and is shown and logged later: a decoded control
+  // character stays escaped.
+  if (it != link->query.end())
+    referrer_ = it->second ? std::optional<std::string>(Log::Printable(*it->second)) : std::nullopt;
 }
 
 std::string AnalyticsHub::GetReferrer() {

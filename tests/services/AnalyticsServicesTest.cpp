@@ -20,6 +20,7 @@ namespace {
 using Platform::CrashReportMetadata;
 using Platform::PushDependencyStatus;
 using Runtime::CapturingLogSink;
+using Runtime::Log;
 using Runtime::LogLevel;
 
 struct Services {
@@ -194,6 +195,10 @@ TEST_F(ServicesFixture, ParseLinkVectors) {
       {"absent link", "old", std::nullopt, "old", false},
       {"empty link", "old", "", "old", false},
       {"bad escape stays", std::nullopt, "stories://referrer?referrer=%zz%4", "%zz%4", false},
+      // The referrer travels in a request header and is shown later: decoded control characters
+      // stay escaped, and a raw one in a refused link is escaped in the error line.
+      {"decoded line break and escape", std::nullopt, "stories://referrer?referrer=a%0Ab%1B%5B2J", "a\\nb\\x1b[2J", false},
+      {"raw escape in the link", "old", "stories://referrer?referrer=\x1b[2J", "old", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,6 +211,8 @@ TEST_F(ServicesFixture, ParseLinkVectors) {
     hub->ParseLink(c.url);
     EXPECT_EQ(hub->Referrer(), c.after);
     EXPECT_EQ(log.Contains(LogLevel::Error, "Error parsing deeplink: "), c.error);
+    for (const auto& entry : log.Entries())
+      for (unsigned char ch : entry.message) EXPECT_FALSE(ch < 0x20 || ch == 0x7f) << Log::Printable(entry.message);
     // An unset referrer asks the install-referrer source.
     EXPECT_EQ(hub->GetReferrer(), c.after.value_or("native"));
   }

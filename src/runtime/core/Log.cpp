@@ -22,14 +22,38 @@ struct LogState {
       else if (std::strcmp(env, "info") == 0) consoleLevel = LogLevel::Info;
       else if (std::strcmp(env, "warning") == 0) consoleLevel = LogLevel::Warning;
       else if (std::strcmp(env, "error") == 0) consoleLevel = LogLevel::Error;
+      else if (*env != '\0')
+        std::fprintf(stderr, "[warning] SCENARA_LOG_LEVEL '%s' is not a level (debug, info, warning or error); "
+                     "logging from info\n", Log::Printable(env).c_str());
     }
   }
 };
+
+// Every control character except the line break and the tab, escaped (see Printable).
+std::string EscapeControls(std::string_view message) {
+  std::string out;
+  out.reserve(message.size());
+  for (char c : message) {
+    if (c == '\n' || c == '\t') out += c;
+    else out += Log::Printable(std::string_view(&c, 1));
+  }
+  return out;
+}
+
+bool HasControls(std::string_view message) {
+  for (unsigned char c : message)
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) return true;
+  return false;
+}
 
 LogState& State() {
   static LogState* state = new LogState();  // never destroyed: logging works during exit
   return *state;
 }
+
+// Made at start-up, so that a SCENARA_LOG_LEVEL that names no level is reported once, also by a
+// run that logs nothing.
+[[maybe_unused]] const bool kStateAtStart = (State(), true);
 
 }  // namespace
 
@@ -58,6 +82,11 @@ void Log::Critical(std::string_view message) {
 
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
+  std::string escaped;
+  if (HasControls(message)) {
+    escaped = EscapeControls(message);
+    message = escaped;
+  }
   std::lock_guard<std::mutex> lock(state.mutex);
   if (state.consoleEnabled && level >= state.consoleLevel) {
     std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
@@ -97,6 +126,29 @@ void Log::RemoveSink(LogSink* sink) {
   std::lock_guard<std::mutex> lock(State().mutex);
   auto& sinks = State().sinks;
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+std::string Log::Printable(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    }
+  }
+  return out;
 }
 
 std::string Log::StackTrace(int skipFrames) {

@@ -6,7 +6,9 @@
 // exits, so the log cannot belong to one World or Application. Its sinks attach for a scope
 // (a sink object installs itself and leaves when destroyed).
 // Thread-safe: any thread may log; sinks are called under the log's lock.
-// Never log secrets (tokens, passwords, keys).
+// Never log secrets (tokens, passwords, keys). Outside text (names and addresses from content, a
+// server or a deep link) goes in through Printable, so that it cannot break or forge a line; the
+// log itself escapes every other control character but the line break and the tab.
 // Process-wide (state): every thread logs, also before and after any World or Application.
 #include <functional>
 #include <memory>
@@ -43,7 +45,8 @@ class Log {
   static void Write(LogLevel level, std::string_view message);
 
   // Minimum level printed to stderr (sinks see every level). Default: Info, or the
-  // SCENARA_LOG_LEVEL environment variable (debug, info, warning, error).
+  // SCENARA_LOG_LEVEL environment variable (debug, info, warning, error; another value is
+  // reported once and Info stays).
   static void SetConsoleLevel(LogLevel level);
   static LogLevel ConsoleLevel();
   static void SetConsoleEnabled(bool enabled);
@@ -54,6 +57,10 @@ class Log {
 
   // A printable stack trace of the calling thread (best effort).
   static std::string StackTrace(int skipFrames = 1);
+
+  // Text from outside as it may stand in a log line (or a stored field shown later): each
+  // control character as an escape (\n, \r, \t, \x1b, ...), everything else as it is.
+  static std::string Printable(std::string_view text);
 };
 
 // Turns the console output on or off for its lifetime, then back to what it was (tests that

@@ -29,6 +29,31 @@ std::string Md5Hex(std::span<const uint8_t> bytes) {
   return Runtime::Hex::Encode(Md5(bytes));
 }
 
+Md5Stream::Md5Stream() : context_(EVP_MD_CTX_new()) {
+  if (context_ == nullptr) throw std::bad_alloc();
+  if (EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_md5(), nullptr) != 1) {
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_));
+    throw std::runtime_error("MD5 is not available");
+  }
+}
+
+Md5Stream::~Md5Stream() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
+
+void Md5Stream::Update(std::span<const uint8_t> bytes) {
+  if (EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes.data(), bytes.size()) != 1)
+    throw std::runtime_error("MD5 is not available");
+}
+
+std::string Md5Stream::FinishHex() {
+  std::array<uint8_t, 16> digest{};
+  unsigned int length = 0;
+  auto* ctx = static_cast<EVP_MD_CTX*>(context_);
+  if (EVP_DigestFinal_ex(ctx, digest.data(), &length) != 1 || length != digest.size() ||
+      EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1)
+    throw std::runtime_error("MD5 is not available");
+  return Runtime::Hex::Encode(digest);
+}
+
 std::string Base64(std::span<const uint8_t> bytes) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;

@@ -1,7 +1,9 @@
 #include "content/ContentRequestRunner.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "content/ContentDigest.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
@@ -14,12 +16,20 @@ struct ContentRequestRunner::Pending {
   int limit = 0;
   LoadedCallback onLoaded;
   FailedCallback onFail;
+  RequestOptions options;
   bool done = false;
   bool ok = false;
   Bytes body;
+  bool broken = false;  // the body could not be kept (no memory): the request fails
+  std::unique_ptr<ContentDigest::Md5Stream> md5;
+  std::string md5Hex;
   Runtime::HttpHeaders replyHeaders;
   std::string error;
 };
+
+namespace {
+constexpr uint64_t kMaxReserveBytes = 64ull << 20;
+}  // namespace
 
 ContentRequestRunner::ContentRequestRunner() = default;
 ContentRequestRunner::~ContentRequestRunner() = default;
@@ -44,8 +54,9 @@ Runtime::ObjectPtr NewRunnerObject(const std::string& objectName) {
 }  // namespace ContentRequestRunnerDetail
 
 void ContentRequestRunner::Request(std::string url, std::vector<Runtime::HttpHeader> headers, int limit,
-                                   LoadedCallback onLoaded, FailedCallback onFail) {
+                                   LoadedCallback onLoaded, FailedCallback onFail, RequestOptions options) {
   auto pending = std::make_shared<Pending>();
+  pending->options = options;
   pending->url = std::move(url);
   pending->headers = std::move(headers);
   pending->limit = limit;
@@ -74,16 +85,42 @@ Runtime::Routine ContentRequestRunner::Run(std::shared_ptr<Pending> pending) {
   request.url = pending->url;
   request.headers = pending->headers;
   request.timeoutSeconds = requestTimeoutSeconds;
+  request.maxBodyBytes = pending->options.maxBodyBytes;
+  request.lowSpeedBytesPerSecond = lowSpeedBytesPerSecond;
+  request.lowSpeedSeconds = lowSpeedSeconds;
+  if (pending->options.md5) pending->md5 = std::make_unique<ContentDigest::Md5Stream>();
+  // The body goes straight into the array onLoaded gets, hashed on the way: one copy, one pass.
+  Pending* sink = pending.get();
+  // Called from inside libcurl: nothing may be thrown through it.
+  request.onBodyData = [sink](std::string_view piece, std::optional<uint64_t> declared) noexcept {
+    if (sink->broken) return;
+    try {
+      // Room for the announced length (already within the request's bound), up to a sane amount:
+      // a larger body grows as it really arrives.
+      if (sink->body.empty() && declared && *declared > piece.size())
+        sink->body.reserve(static_cast<size_t>(std::min<uint64_t>(*declared, kMaxReserveBytes)));
+      const auto* bytes = reinterpret_cast<const uint8_t*>(piece.data());
+      sink->body.insert(sink->body.end(), bytes, bytes + piece.size());
+      if (sink->md5) sink->md5->Update(std::span<const uint8_t>(bytes, piece.size()));
+    } catch (const std::exception& e) {
+      sink->broken = true;
+      sink->error = std::string("the reply could not be kept: ") + e.what();
+    }
+  };
   client_.SetMaxReplyBytes(maxReplyBytes);
   client_.Send(std::move(request), [pending](const Runtime::HttpResponse& response) {
     pending->done = true;
-    pending->ok = response.Ok();
+    pending->ok = response.Ok() && !pending->broken;
     pending->replyHeaders = response.headers;
     if (pending->ok) {
-      pending->body.assign(response.body.begin(), response.body.end());
+      if (pending->md5) pending->md5Hex = pending->md5->FinishHex();
     } else {
+      pending->body = Bytes();  // what arrived of a failed reply
+      if (pending->broken) return;
       pending->error = response.error.empty() ? std::string(Runtime::HttpResultName(response.result)) : response.error;
-      if (response.status != 0) pending->error += " (status " + std::to_string(response.status) + ")";
+      // An error status already names itself ("HTTP status 404").
+      if (response.status != 0 && response.result != Runtime::HttpResult::ProtocolError)
+        pending->error += " (status " + std::to_string(response.status) + ")";
     }
   });
   Pending* raw = pending.get();
@@ -91,7 +128,7 @@ Runtime::Routine ContentRequestRunner::Run(std::shared_ptr<Pending> pending) {
   co_await Runtime::WaitUntil(finished);
 
   if (pending->ok) {
-    if (pending->onLoaded) pending->onLoaded(std::move(pending->body), pending->replyHeaders);
+    if (pending->onLoaded) pending->onLoaded(std::move(pending->body), pending->replyHeaders, pending->md5Hex);
   } else {
     if (pending->onFail) pending->onFail(pending->error);
   }

@@ -6,12 +6,15 @@
 //      limit + 1 requests run at once);
 //   2. count it in flight and send it;
 //   3. on a 2xx reply call onLoaded with the body and the reply headers, on anything else
-//      (transport error, timeout, error status, a refused URL) onFail with an error text;
+//      (transport error, timeout, error status, a refused URL, a body over the request's bound,
+//      a transfer below the low speed for lowSpeedSeconds) onFail with an error text;
 //   4. count it out again (also when a callback throws).
-// The runner owns its HTTP client and polls it in its Update. Main thread only.
+// The body is collected as it arrives, straight into the array onLoaded receives, and hashed on
+// the way when asked. The runner owns its HTTP client and polls it in its Update. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +25,19 @@
 
 namespace Scenara::Player {
 
+// What one request of a ContentRequestRunner accepts and works out while its body arrives.
+struct ContentRequestOptions {
+  std::optional<uint64_t> maxBodyBytes;  // a larger body (or Content-Length) fails the request
+  bool md5 = false;                      // hash the body as it arrives
+};
+
 class ContentRequestRunner : public Runtime::Component {
  public:
-  using LoadedCallback = std::function<void(Bytes body, const Runtime::HttpHeaders& headers)>;
+  // md5Hex: the body's MD5 as ContentDigest::Md5Hex writes it, when the request asked for it
+  // (else empty).
+  using LoadedCallback = std::function<void(Bytes body, const Runtime::HttpHeaders& headers, const std::string& md5Hex)>;
   using FailedCallback = std::function<void(const std::string& error)>;
+  using RequestOptions = ContentRequestOptions;
 
   ContentRequestRunner();
   ~ContentRequestRunner() override;
@@ -37,7 +49,7 @@ class ContentRequestRunner : public Runtime::Component {
 
   // Queues one GET request; `limit` as in step 1 above.
   void Request(std::string url, std::vector<Runtime::HttpHeader> headers, int limit, LoadedCallback onLoaded,
-               FailedCallback onFail);
+               FailedCallback onFail, RequestOptions options = {});
 
   int Active() const { return active_; }
   // The most requests that were ever in flight at once (diagnostics, tests).
@@ -47,6 +59,10 @@ class ContentRequestRunner : public Runtime::Component {
   double requestTimeoutSeconds = 600.0;
   // Largest reply body accepted; a larger one fails the request.
   size_t maxReplyBytes = 1024ull * 1024ull * 1024ull;
+  // A transfer that moves fewer than lowSpeedBytesPerSecond for lowSpeedSeconds in a row fails
+  // (a server that trickles would otherwise hold a download for the whole timeout); 0: no check.
+  long lowSpeedBytesPerSecond = 1024;
+  long lowSpeedSeconds = 30;
 
   Runtime::HttpClient& Client() { return client_; }
 

@@ -19,6 +19,7 @@
 #include "content/ContentRequestRunner.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/WorldService.h"
+#include "runtime/net/HttpClient.h"
 
 namespace Scenara::Player {
 
@@ -251,7 +252,8 @@ void CoreLoad(const std::shared_ptr<State>& state, const std::string& name, bool
         }
         const size_t size = r->size();
         onLoaded(&*r, size, nullptr);
-      });
+      },
+      ManifestResourceProvider::CheckOf(entry));
 }
 
 // Missing entries of the names in the given order (a name given twice counts twice).
@@ -503,8 +505,18 @@ std::shared_ptr<ContentRequestRunner> ManifestResourceProvider::GetRunner() {
   return runner;
 }
 
+ManifestResourceProvider::DownloadCheck ManifestResourceProvider::CheckOf(const ManifestEntry& entry) {
+  DownloadCheck check;
+  check.name = entry.path;
+  if (ContentDigest::IsMd5Hex(entry.hash)) check.md5 = entry.hash;
+  // sizeKb may be rounded either way: one KB more is always enough.
+  const uint64_t kb = static_cast<uint64_t>(std::max(entry.sizeKb, 0)) + 1;
+  check.maxBytes = std::min<uint64_t>(kb * 1024, kMaxFileBytes);
+  return check;
+}
+
 void ManifestResourceProvider::Download(const std::string& url, int retryCount, const std::string& encryptionKey,
-                                        DataLoadedCallback onLoaded) {
+                                        DataLoadedCallback onLoaded, const DownloadCheck& check) {
   std::vector<Runtime::HttpHeader> headers;
   if (!encryptionKey.empty()) {
     const auto keyMd5 = ContentDigest::Md5(encryptionKey);
@@ -513,13 +525,17 @@ void ManifestResourceProvider::Download(const std::string& url, int retryCount, 
     headers.push_back({"x-amz-server-side-encryption-customer-key-MD5", ContentDigest::Base64(keyMd5)});
   }
   auto shared = std::make_shared<DataLoadedCallback>(std::move(onLoaded));
-  auto failed = [url, retryCount, encryptionKey, shared](const std::string& error) {
+  auto failed = [url, retryCount, encryptionKey, shared, check](const std::string& error) {
     const int left = retryCount - 1;
     if (left >= 0) {
-      Download(url, left, encryptionKey, std::move(*shared));
+      Download(url, left, encryptionKey, std::move(*shared), check);
       return;
     }
-    Runtime::Log::Warning(std::string(kLog) + "download failed: " + error);
+    // Names and addresses come from the server: printable, and the URL without its query.
+    Runtime::Log::Warning(std::string(kLog) + "download of " +
+                          (check.name.empty() ? std::string("a file") : Runtime::Log::Printable(check.name)) +
+                          " failed: " + error + " (" + Runtime::Log::Printable(Runtime::HttpClient::LoggableUrl(url)) +
+                          ")");
     if (*shared) (*shared)(std::nullopt);
   };
   auto runner = GetRunner();
@@ -528,18 +544,25 @@ void ManifestResourceProvider::Download(const std::string& url, int retryCount, 
     if (*shared) (*shared)(std::nullopt);
     return;
   }
+  ContentRequestRunner::RequestOptions options;
+  options.maxBodyBytes = check.maxBytes;
+  options.md5 = true;  // hashed while it arrives, for the header's check and the entry's
   runner->Request(
       url, std::move(headers), maxConcurrentRequests,
-      [failed, shared](Bytes body, const Runtime::HttpHeaders& replyHeaders) {
+      [failed, shared, check](Bytes body, const Runtime::HttpHeaders& replyHeaders, const std::string& md5) {
         if (auto expected = replyHeaders.Get(kHashHeader)) {
-          if (*expected != ContentDigest::Md5Hex(body)) {
-            failed("content hash mismatch");
+          if (*expected != md5) {
+            failed("content hash mismatch (the " + std::string(kHashHeader) + " header)");
             return;
           }
         }
+        if (check.md5 && !ContentDigest::HexEqualsIgnoreCase(*check.md5, md5)) {
+          failed("the content is not the listed file (its MD5 differs from the entry's hash)");
+          return;
+        }
         if (*shared) (*shared)(std::move(body));
       },
-      failed);
+      failed, options);
 }
 
 void ManifestResourceProvider::Download(const std::vector<std::string>& names, DownloadProgressHandler handler,

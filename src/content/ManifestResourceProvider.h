@@ -12,10 +12,13 @@
 //   shared array that is lent to the callback (valid only while it runs); a short read counts as a
 //   missing file. Entries with `encrypted` and a key are kept enciphered (CacheCipher, Bits256).
 // - Downloads: GET of the entry's url through the manifest request runner (up to
-//   maxConcurrentRequests + 1 at once); entries with a key send the three customer-key headers;
-//   a reply whose "x-amz-meta-customhash" header differs from the MD5 of the body (lower-case hex,
-//   compared exactly) fails; failures are retried downloadRetries times at once, then the load
-//   gives none. A file reaches the cache through a ".tmp" file and a rename, so an interrupted
+//   maxConcurrentRequests + 1 at once); entries with a key send the three customer-key headers.
+//   A reply fails when its "x-amz-meta-customhash" header differs from the MD5 of the body
+//   (lower-case hex, compared exactly), when the body's MD5 is not the entry's hash (a wrong or
+//   cut-short body is never cached under the good name), when the body is larger than the
+//   entry's sizeKb allows (with one KB for rounding), or when the transfer stays below the
+//   runner's low speed. Failures are retried downloadRetries times at once, then the load gives
+//   none and one warning names the file and its URL (without the query). A file reaches the cache through a ".tmp" file and a rename, so an interrupted
 //   write never leaves a wrong file under a cache name.
 // - Bulk Download: the missing files of a list, one after another, with progress in KB from the
 //   entries' sizeKb and a free-space check; PurgeCache deletes files no entry names.
@@ -127,9 +130,18 @@ class ManifestResourceProvider : public ResourceProvider {
   // Deletes every file directly in the cache folder that is neither in keep nor an entry's cache
   // file (stale hashes, leftover ".tmp" files); subfolders stay.
   void PurgeCache(const std::optional<std::set<std::string>>& keep = std::nullopt);
-  // One file from the content server with retries and the hash check; none after the last retry.
+  // What a downloaded file must be, from its entry: a body larger than maxBytes or whose MD5 is
+  // not md5 fails the attempt. `name` names the file in the log.
+  struct DownloadCheck {
+    std::string name;
+    std::optional<std::string> md5;
+    std::optional<uint64_t> maxBytes;
+  };
+  // The check of an entry: its hash when that is an MD5, and its size in KB plus one KB.
+  static DownloadCheck CheckOf(const ManifestEntry& entry);
+  // One file from the content server with retries and the hash checks; none after the last retry.
   static void Download(const std::string& url, int retryCount, const std::string& encryptionKey,
-                       DataLoadedCallback onLoaded);
+                       DataLoadedCallback onLoaded, const DownloadCheck& check = {});
 
   // The runner that performs the requests (made on first use in the current world); null when
   // there is no world. Its limit is maxConcurrentRequests.

@@ -228,7 +228,7 @@ void UrlResourceProvider::Download(const std::string& url, int maxConnections, D
   auto shared = std::make_shared<DataLoadedCallback>(std::move(onLoaded));
   runner->Request(
       url, {}, maxConnections,
-      [shared](Bytes body, const Runtime::HttpHeaders&) {
+      [shared](Bytes body, const Runtime::HttpHeaders&, const std::string&) {
         if (*shared) (*shared)(std::move(body));
       },
       [shared](const std::string&) {

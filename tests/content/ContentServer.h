@@ -1,7 +1,8 @@
 #pragma once
 // A loopback content server for provider tests (127.0.0.1, an ephemeral port, its own threads):
 // serves files by path, and on demand answers 500, drops the connection part-way through the body,
-// sends a given hash header, or holds requests until released. Records every request.
+// trickles it byte by byte, sends a given hash header, or holds requests until released. Records
+// every request.
 #include <httplib.h>
 
 #include <atomic>
@@ -29,6 +30,7 @@ class ContentServer {
     int failFirst = 0;               // the first n requests get a 500
     bool dropMidBody = false;        // announce the whole length, send half, close
     double delaySeconds = 0;         // wait before answering
+    double trickleSeconds = 0;       // send the body one byte at a time, this long apart
     int requests = 0;
   };
   struct Seen {
@@ -141,6 +143,16 @@ class ContentServer {
       return;
     }
     if (copy.hashHeader) res.set_header("x-amz-meta-customhash", *copy.hashHeader);
+    if (copy.trickleSeconds > 0) {
+      auto body = std::make_shared<std::string>(copy.body);
+      const double pause = copy.trickleSeconds;
+      res.set_content_provider(body->size(), "application/octet-stream",
+                               [body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                 std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+                                 return sink.write(body->data() + offset, 1);
+                               });
+      return;
+    }
     if (copy.dropMidBody) {
       auto body = std::make_shared<std::string>(copy.body);
       res.set_content_provider(body->size(), "application/octet-stream",

@@ -16,9 +16,12 @@
 #include "content/ManifestResourceProvider.h"
 #include "content/ContentServer.h"
 #include "content/TempFolder.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/World.h"
 
 using namespace Scenara::Player;
+using Scenara::Runtime::CapturingLogSink;
+using Scenara::Runtime::LogLevel;
 using namespace Scenara::Player::Testing;
 namespace fs = std::filesystem;
 
@@ -56,14 +59,15 @@ class ManifestProviderTest : public ::testing::Test {
  protected:
   void SetUp() override { ManifestResourceProvider::requestTimeoutSeconds = 10; }
 
-  // An entry served by the server with the right hash header.
-  ManifestEntry Serve(const std::string& path, const std::string& body, int sizeKb = 1, std::string key = "") {
+  // An entry served by the server with the right hash header; its size in KB is the body's
+  // (rounded up) unless given.
+  ManifestEntry Serve(const std::string& path, const std::string& body, int sizeKb = -1, std::string key = "") {
     ManifestEntry e;
     e.path = path;
     e.hash = server.Put("/" + path, body);
     e.url = server.Url("/" + path);
     e.key = std::move(key);
-    e.sizeKb = sizeKb;
+    e.sizeKb = sizeKb >= 0 ? sizeKb : static_cast<int>((body.size() + 1023) / 1024);
     return e;
   }
 
@@ -289,7 +293,17 @@ TEST_F(ManifestProviderTest, FailedDownloadsAreRetriedThenGiveNoneAndCacheNothin
       {"connection dropped mid-body", [](ContentServer::File& f) { f.dropMidBody = true; }, 5, false},
       {"500 every time", [](ContentServer::File& f) { f.failFirst = 100; }, 5, false},
       {"500 twice, then the file", [](ContentServer::File& f) { f.failFirst = 2; }, 3, true},
-      {"no hash header: accepted unchecked", [](ContentServer::File& f) { f.hashHeader.reset(); }, 1, true},
+      {"no hash header: checked against the entry's hash", [](ContentServer::File& f) { f.hashHeader.reset(); }, 1, true},
+      // Without the header only the entry's hash tells a wrong body (or one cut short on a
+      // connection that closes without a length) from the listed file.
+      {"no hash header and another body", [](ContentServer::File& f) {
+         f.hashHeader.reset();
+         f.body.resize(f.body.size() / 2);
+       }, 5, false},
+      {"a header that matches another body", [](ContentServer::File& f) {
+         f.body = "not the listed file";
+         f.hashHeader = Md5Of(f.body);
+       }, 5, false},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -311,6 +325,43 @@ TEST_F(ManifestProviderTest, FailedDownloadsAreRetriedThenGiveNoneAndCacheNothin
       EXPECT_FALSE(CacheFiles().count(e.hash + ".tmp"));
     }
   }
+}
+
+// A body may be a little larger than its rounded KB count, never more than one KB larger: a
+// server announcing (or sending) more is cut off at once, not held in memory.
+TEST_F(ManifestProviderTest, BodiesAreBoundedByTheDeclaredSize) {
+  ManifestResourceProvider::downloadRetries = 0;
+  const std::string exact(3 * 1024 + 1024, 'e');  // declared 3 KB: 4 KB still pass
+  ManifestEntry fits = Serve("fits.bin", exact, 3);
+  ManifestEntry over = Serve("over.bin", exact + "!", 3);
+  ManifestEntry huge = Serve("huge.bin", std::string(8u << 20, 'h'), 1);
+  ManifestResourceProvider p({fits, over, huge}, true, CacheDir());
+  EXPECT_EQ(LoadNow(p, "fits.bin"), exact);
+  CapturingLogSink log;
+  EXPECT_FALSE(LoadNow(p, "over.bin"));
+  EXPECT_FALSE(LoadNow(p, "huge.bin"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "download of huge.bin failed: the reply exceeded the size limit of 2048 bytes"));
+  EXPECT_EQ(CacheFiles(), std::set<std::string>{fits.hash});
+}
+
+// A server that trickles keeps no download alive for the whole request timeout: below the low
+// speed for lowSpeedSeconds the transfer fails.
+TEST_F(ManifestProviderTest, ATransferBelowTheLowSpeedIsAbandoned) {
+  ManifestResourceProvider::requestTimeoutSeconds = 600;
+  ManifestResourceProvider::downloadRetries = 0;
+  ManifestEntry e = Serve("trickle.bin", std::string(4000, 't'));
+  server.Change("/trickle.bin", [](ContentServer::File& f) { f.trickleSeconds = 0.05; });
+  ManifestResourceProvider p({e}, true, CacheDir());
+  auto runner = ManifestResourceProvider::GetRunner();
+  ASSERT_NE(runner, nullptr);
+  EXPECT_EQ(runner->lowSpeedSeconds, 30);  // the default
+  runner->lowSpeedSeconds = 1;
+  CapturingLogSink log;
+  auto load = StartLoad(p, "trickle.bin");
+  EXPECT_TRUE(StepUntil(world, [&] { return load->called; }, 8.0));
+  EXPECT_FALSE(load->bytes);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "download of trickle.bin failed: timed out")) << log.Entries().size();
+  EXPECT_TRUE(CacheFiles().empty());
 }
 
 TEST_F(ManifestProviderTest, ASlowReplyTimesOut) {

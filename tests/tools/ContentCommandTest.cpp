@@ -61,10 +61,14 @@ TEST_F(ContentCommandTest, DownloadsWithProgressThenReadsAndPurgesTheCache) {
 TEST_F(ContentCommandTest, AFileThatCannotBeHadFailsTheDownload) {
   const fs::path list = WriteList("list.json", "[" + Entry("a.bin", "AAA", 1) +
                                                    ",{\"path\":\"gone.bin\",\"hash\":\"0123456789abcdef0123456789abcdef\","
-                                                   "\"url\":\"" + server_.Url("/gone.bin") + "\",\"sizeKb\":5}]");
-  std::string out;
-  EXPECT_EQ(Run("content download '" + list.string() + "' --cache '" + (dir_ / "cache").string() + "'", &out), 1);
+                                                   "\"url\":\"" + server_.Url("/gone.bin") + "?token=s3cret\",\"sizeKb\":5}]");
+  std::string out, failure;
+  EXPECT_EQ(Run("content download '" + list.string() + "' --cache '" + (dir_ / "cache").string() + "'", &out, &failure), 1);
   EXPECT_EQ(out, "0/6 KB\n1/6 KB\n1/6 KB failed\n");
+  // The failure names the file and its address, without the query (it can carry a token).
+  EXPECT_NE(failure.find("download of gone.bin failed: HTTP status 404 (" + server_.Url("/gone.bin") + ")\n"),
+            std::string::npos) << failure;
+  EXPECT_EQ(failure.find("s3cret"), std::string::npos) << failure;
   const fs::path bad = WriteList("bad.json", "{\"not\":\"a list\"}");
   std::string err;
   EXPECT_EQ(Run("content download '" + bad.string() + "'", nullptr, &err), 1);

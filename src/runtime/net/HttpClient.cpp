@@ -96,7 +96,8 @@ struct HttpClient::Transfer {
   HttpRequest request;
   HttpCallback callback;
   HttpResponse response;
-  size_t maxBytes = 0;
+  uint64_t maxBytes = 0;
+  uint64_t bodyBytes = 0;  // received so far, whether kept here or handed to onBodyData
   size_t headerBytes = 0;
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {0};
@@ -109,11 +110,19 @@ struct HttpClient::Transfer {
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
     const size_t n = size * count;
-    if (t->response.body.size() + n > t->maxBytes) {
+    if (t->bodyBytes + n > t->maxBytes) {
       t->tooLarge = true;
       return 0;  // aborts the transfer
     }
-    t->response.body.append(data, n);
+    t->bodyBytes += n;
+    if (t->request.onBodyData) {
+      curl_off_t declared = -1;
+      curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+      t->request.onBodyData(std::string_view(data, n),
+                            declared >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(declared)) : std::nullopt);
+    } else {
+      t->response.body.append(data, n);
+    }
     return n;
   }
 
@@ -133,6 +142,20 @@ struct HttpClient::Transfer {
     }
     size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return n;
+    // A body announced larger than the limit is refused before any of it arrives.
+    if (t->request.method != "HEAD" && EqualsIgnoreCase(Trim(line.substr(0, colon)), "Content-Length")) {
+      const std::string_view value = Trim(line.substr(colon + 1));
+      uint64_t length = 0;
+      bool digits = !value.empty() && value.size() <= 19;
+      for (char c : value) {
+        if (c < '0' || c > '9') digits = false;
+        else length = length * 10 + static_cast<uint64_t>(c - '0');
+      }
+      if (digits && length > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;
+      }
+    }
     if (t->response.headers.Items().size() >= kMaxReplyHeaders) return n;
     t->response.headers.Add(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
     return n;
@@ -305,6 +328,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   t->request = std::move(request);
   t->callback = std::move(callback);
   t->maxBytes = maxReplyBytes_;
+  if (t->request.maxBodyBytes) t->maxBytes = std::min<uint64_t>(t->maxBytes, *t->request.maxBodyBytes);
   CURL* e = curl_easy_init();
   if (!e) return refuse("could not make a transfer");
   t->easy = e;
@@ -331,6 +355,10 @@ HttpRequestId HttpClient::Send(HttpRequest request, HttpCallback callback) {
   }
   if (r.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, TimeoutMs(r.timeoutSeconds));
   if (r.connectTimeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMs(r.connectTimeoutSeconds));
+  if (r.lowSpeedBytesPerSecond > 0 && r.lowSpeedSeconds > 0) {
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, r.lowSpeedBytesPerSecond);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, r.lowSpeedSeconds);
+  }
   if (r.method == "GET") {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (r.method == "HEAD") {
@@ -412,10 +440,10 @@ void HttpClient::Poll() {
       const bool hasBody = t->request.method != "HEAD" && status != 204 && status != 304;
       const bool shortOfDeclared = hasBody && declared >= 0 && received < declared;
       const bool shortOfExpected = hasBody && status < 300 && t->request.expectedBodyBytes &&
-                                   resp.body.size() < *t->request.expectedBodyBytes;
+                                   t->bodyBytes < *t->request.expectedBodyBytes;
       if (code == CURLE_OK && (shortOfDeclared || shortOfExpected)) {
         resp.result = HttpResult::ConnectionError;
-        resp.error = "the reply ended after " + std::to_string(resp.body.size()) + " of " +
+        resp.error = "the reply ended after " + std::to_string(t->bodyBytes) + " of " +
                      std::to_string(shortOfDeclared ? static_cast<uint64_t>(declared) : *t->request.expectedBodyBytes) +
                      " bytes";
       } else if (code == CURLE_OK) {
@@ -423,10 +451,11 @@ void HttpClient::Poll() {
         if (status >= 400) resp.error = "HTTP status " + std::to_string(status);
       } else if (t->tooLarge) {
         resp.result = HttpResult::TooLarge;
-        resp.error = "the reply exceeded the size limit";
+        resp.error = "the reply exceeded the size limit of " + std::to_string(t->maxBytes) + " bytes";
       } else if (code == CURLE_OPERATION_TIMEDOUT) {
         resp.result = HttpResult::Timeout;
-        resp.error = "timed out";
+        // curl says which limit ended it: the whole exchange, the connection, or the low speed.
+        resp.error = t->errorBuffer[0] ? std::string("timed out: ") + t->errorBuffer : std::string("timed out");
       } else {
         resp.result = HttpResult::ConnectionError;
         resp.error = t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code));

@@ -7,6 +7,9 @@
 // followed (at most 5, http/https only). A reply that goes wrong once the request is on its way
 // (a status line that is not HTTP, a redirect elsewhere, a body shorter than its Content-Length or
 // than the size the request expects) is a ConnectionError, which may be retried; never Success.
+// A request may bound its body (a larger one, or a larger Content-Length, ends it at once as
+// TooLarge), set libcurl's low-speed limit (a Timeout), and take its body piece by piece as it
+// arrives instead of whole in the response.
 // No compressed transfer is asked for: a compressed body cut short cannot be told from a whole
 // one. A request marked freshConnection never travels on a reused connection, so libcurl never
 // resends it. Cancel() stops a request; its callback is not called.
@@ -70,6 +73,16 @@ struct HttpRequest {
   // The size the body must have when the caller knows it (a download of a listed file): a reply
   // with fewer bytes, as when a server without Content-Length closes early, is a ConnectionError.
   std::optional<uint64_t> expectedBodyBytes;
+  // The largest body this request accepts (the client's own limit applies as well).
+  std::optional<uint64_t> maxBodyBytes;
+  // A transfer that moves fewer than lowSpeedBytesPerSecond for lowSpeedSeconds in a row ends as
+  // a Timeout (libcurl's low-speed limit); 0 turns the check off.
+  long lowSpeedBytesPerSecond = 0;
+  long lowSpeedSeconds = 0;
+  // When set, the body goes here piece by piece as it arrives (inside Poll) and
+  // HttpResponse::body stays empty; `declared` is the reply's Content-Length when it gave one.
+  // Pieces of a reply that fails afterwards have been handed over too: the callback tells.
+  std::function<void(std::string_view piece, std::optional<uint64_t> declared)> onBodyData;
   bool followRedirects = true;  // false: a 3xx reply is delivered as it came
   // A request that must reach the server at most once: it goes on a new connection that is closed
   // afterwards. On a reused keep-alive connection that closes without a reply byte, libcurl sends

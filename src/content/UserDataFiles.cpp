@@ -1,6 +1,7 @@
 #include "content/UserDataFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "content/AppDataFolder.h"
 #include "runtime/core/Log.h"
@@ -79,6 +81,25 @@ bool WriteDurably(const std::string& path, const Bytes& bytes, std::string& erro
   return true;
 }
 
+// The folder and any missing parents, each made readable by the user alone (0700): the files
+// hold the user's identity, progress and purchases. Folders that exist already are left as they are.
+void CreatePrivateFolders(const fs::path& folder, std::error_code& ec) {
+  ec.clear();
+  std::vector<fs::path> missing;
+  for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    if (ec) return;
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+      ec = std::error_code(errno, std::generic_category());
+      return;
+    }
+  }
+  if (!fs::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+}
+
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -134,7 +155,9 @@ std::optional<Bytes> UserDataFiles::Unwrap(const Bytes& file) {
   const int32_t compressedSize = GetInt32(file, 0);
   const int32_t length = GetInt32(file, 4);
   const auto crc = static_cast<uint32_t>(GetInt32(file, 8));
-  if (compressedSize < 0 || length < 0) return std::nullopt;
+  // Even an empty payload is written as a deflate stream of its own: a header that announces no
+  // data at all (a zero-filled file) is damage, and the backup is read instead.
+  if (compressedSize <= 0 || length < 0) return std::nullopt;
   if (kHeaderSize + static_cast<uint64_t>(compressedSize) > file.size()) return std::nullopt;
   // Deflate cannot expand data by more than about 1032 times; a larger claim is a damaged header.
   if (static_cast<uint64_t>(length) > kMaxPayloadBytes ||
@@ -142,7 +165,7 @@ std::optional<Bytes> UserDataFiles::Unwrap(const Bytes& file) {
     return std::nullopt;
   }
   Bytes out(static_cast<size_t>(length), 0);
-  if (compressedSize > 0) {
+  {
     z_stream stream{};
     if (inflateInit2(&stream, -15) != Z_OK) return std::nullopt;
     stream.next_in = const_cast<Bytef*>(file.data() + kHeaderSize);
@@ -223,7 +246,7 @@ bool UserDataFiles::Write(const std::string& name, const Bytes& data, bool keepB
   }
   const fs::path folder = fs::path(path).parent_path();
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  CreatePrivateFolders(folder, ec);
   if (ec) {
     Log::Error("UserDataFiles: unable to create the folder of " + name + ": " + ec.message());
     return false;

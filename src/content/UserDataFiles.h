@@ -4,7 +4,8 @@
 //
 // Each file is wrapped: a 12-byte little-endian header (compressed size, uncompressed length,
 // CRC-32 of the uncompressed bytes) followed by the raw-deflate compressed bytes. A read checks
-// sizes and checksum and falls back to the ".backup" copy (saying so in the log). A write never
+// sizes and checksum and falls back to the ".backup" copy (saying so in the log); a header with
+// no compressed data (a zero-filled file) counts as damaged, since every write has some. A write never
 // destroys the last good copy: the new file is written to a temporary file and flushed to disk;
 // the current file, when it reads back valid, becomes the ".backup"; then the temporary file is
 // renamed over the current one. A damaged or missing current file is replaced without touching
@@ -12,6 +13,7 @@
 //
 // All operations are static and synchronous and never throw: failures give none or false.
 // Names are relative paths (folders allowed); names that could leave the folder are refused.
+// Folders the store makes (the data folder, "usrdata", subfolders) are 0700 and its files 0600.
 // Thread: main thread (no locking between concurrent writers of one file).
 #include <cstdint>
 #include <optional>

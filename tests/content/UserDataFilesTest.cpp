@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "content/AppDataFolder.h"
 #include "content/TempFolder.h"
 #include "content/UserDataFiles.h"
@@ -40,9 +44,11 @@ TEST_F(UserDataFilesTest, WrappedLayoutIsExact) {
   Bytes withTail = wrapped;
   withTail.push_back(0x55);  // bytes after the data are ignored
   EXPECT_EQ(UserDataFiles::Unwrap(withTail), B("abc"));
-  EXPECT_EQ(UserDataFiles::Unwrap(Bytes(12, 0)), Bytes());  // empty payload: read, not none
-  EXPECT_EQ(UserDataFiles::Wrap(Bytes()).size() >= 12u, true);
+  // An empty payload is written as a deflate stream of its own: a header with no data after it
+  // (a zero-filled file) is never something that was written.
+  EXPECT_GT(UserDataFiles::Wrap(Bytes()).size(), 12u);
   EXPECT_EQ(UserDataFiles::Unwrap(UserDataFiles::Wrap(Bytes())), Bytes());
+  EXPECT_EQ(UserDataFiles::Unwrap(Bytes(12, 0)), std::nullopt);
 }
 
 TEST_F(UserDataFilesTest, DamagedHeadersAndDataGiveNone) {
@@ -63,6 +69,7 @@ TEST_F(UserDataFilesTest, DamagedHeadersAndDataGiveNone) {
       {"huge length", [](Bytes& b) { PutInt(b, 4, 0x7FFFFFFFu); }},
       {"compressed size beyond the end", [](Bytes& b) { PutInt(b, 0, 0x7FFFFFFFu); }},
       {"negative compressed size", [](Bytes& b) { PutInt(b, 0, 0x80000000u); }},
+      {"zero-filled at its size", [](Bytes& b) { std::fill(b.begin(), b.end(), 0); }},
   };
   for (const auto& c : cases) {
     Bytes bad = good;
@@ -155,6 +162,25 @@ TEST_F(UserDataFilesTest, TextsFoldersAndRefusedNames) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(temp.Path() / "escape"));
+}
+
+// The store keeps the user's identity, progress and purchases: what it creates only the user can
+// read, whatever the umask; a folder that was there already keeps its mode.
+TEST_F(UserDataFilesTest, FoldersAndFilesAreTheUsersAlone) {
+  namespace fs = std::filesystem;
+  const fs::perms outside = fs::status(temp.Path()).permissions();
+  const mode_t previous = ::umask(022);
+  AppDataFolder::Set((temp.Path() / "fresh" / "app").string());
+  const bool written = UserDataFiles::WriteFile("English/save.data", B("progress"));
+  ::umask(previous);
+  ASSERT_TRUE(written);
+  auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  for (const fs::path& folder : {temp.Path() / "fresh", temp.Path() / "fresh" / "app", temp.Path() / "fresh" / "app" / "usrdata",
+                                 temp.Path() / "fresh" / "app" / "usrdata" / "English"})
+    EXPECT_EQ(mode(folder), fs::perms::owner_all) << folder;
+  EXPECT_EQ(mode(temp.Path() / "fresh" / "app" / "usrdata" / "English" / "save.data"),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(temp.Path()).permissions(), outside);
 }
 
 }  // namespace

@@ -145,10 +145,12 @@ TEST_F(LocalStorageTest, DamagedSaveFallsBackThenStartsEmpty) {
   store.Load("u", "English");
   store.SetSaveData(Position("ep1", "ch1", "c1"));
   store.SetCommandId(std::string("c2"), false);
-  Bytes bytes = ReadBytes(File("English/save.data"));
-  bytes[bytes.size() / 2] ^= 0x10;  // one byte flipped
-  WriteAll(File("English/save.data"), bytes);
-  {
+  const Bytes saved = ReadBytes(File("English/save.data"));
+  Bytes flipped = saved;
+  flipped[flipped.size() / 2] ^= 0x10;
+  // Zero-filled at its size, as a crash can leave a file: a header of no payload is no save.
+  for (const Bytes& bytes : {flipped, Bytes(saved.size(), 0)}) {
+    WriteAll(File("English/save.data"), bytes);
     CapturingLogSink log;
     LocalSaveStore reader;
     reader.Load("u", "English");
@@ -156,6 +158,7 @@ TEST_F(LocalStorageTest, DamagedSaveFallsBackThenStartsEmpty) {
     EXPECT_EQ(reader.GetSaveData()->commandId, "c1");  // the backup: the version before
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "English/save.data is damaged; reading its backup"));
   }
+  WriteAll(File("English/save.data"), flipped);
 
   // Every further fall-back says so: the save missing and its backup damaged, to the legacy
   // file; then nothing at all, to an empty record.

@@ -160,6 +160,8 @@ void AudioClipResource::LoadWithEngineRequest(const std::string& path, ClipLoade
   const AudioFormat type = WebAudioType(address);
   FetchedCallback fetched = [address, type, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) mutable {
     if (!bytes || bytes->empty()) {
+      Runtime::Log::Warning("AudioClipResource: " + Runtime::Log::Printable(Runtime::HttpClient::LoggableUrl(address)) +
+                            (bytes ? ": the file is empty" : ": cannot be fetched"));
       if (onLoaded) onLoaded(nullptr);
       return;
     }
@@ -210,7 +212,10 @@ void AudioClipResource::LoadRuntimeAudioLoader(const std::string& name, bool str
   ResourceProvider::LoadData(name, DataLoadedCallback([this, name, streaming, onLoaded = std::move(onLoaded),
                                                        token = std::weak_ptr<int>(loadToken_)](std::optional<Bytes> bytes) mutable {
     std::shared_ptr<Runtime::AudioClip> clip;
-    if (bytes && !bytes->empty()) {
+    if (!bytes || bytes->empty()) {
+      Runtime::Log::Warning("AudioClipResource: " + Runtime::Log::Printable(name) +
+                            (bytes ? ": the file is empty" : ": cannot be read (missing from the content)"));
+    } else {
       const AudioFormat format = SniffFormat(*bytes);
       if (streaming) {
         // The clip reads from its own copy of the bytes, kept with the resource's stream.

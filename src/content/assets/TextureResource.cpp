@@ -68,7 +68,9 @@ void TextureResource::Load(const std::string& name, TextureLoadedCallback onLoad
                            std::shared_ptr<ResourceProvider> provider) {
   auto deliver = [name, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) {
     std::shared_ptr<Runtime::Texture> texture;
+    // A missing picture is said here; a refused one by the decoder.
     if (bytes) texture = Decode(*bytes, name);
+    else Runtime::Log::Warning("TextureResource: " + Runtime::Log::Printable(name) + ": cannot be read (missing from the content)");
     if (onLoaded) onLoaded(std::move(texture));
   };
   if (provider) {

@@ -7,6 +7,7 @@
 #include "content/ResourceProvider.h"
 #include "player/serialization/RecordType.h"
 #include "runtime/core/Error.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Transform.h"
 #include "runtime/gfx/MeshRenderer.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
@@ -23,11 +24,13 @@ void VideoBytesResource::Load(const std::vector<std::string>& paths, std::functi
     onComplete();
     return;
   }
-  ResourceProvider::LoadData(paths[0], [this, onComplete](std::optional<Bytes> bytes) {
+  ResourceProvider::LoadData(paths[0], [this, onComplete, path = paths[0]](std::optional<Bytes> bytes) {
     if (bytes) {
       auto source = std::make_shared<VideoSource>();
       source->bytes.assign(bytes->begin(), bytes->end());
       Value = std::move(source);
+    } else {
+      Runtime::Log::Warning("VideoNode: " + Runtime::Log::Printable(path) + ": cannot be read (missing from the content)");
     }
     onComplete();
   });

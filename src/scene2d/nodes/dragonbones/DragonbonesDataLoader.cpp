@@ -73,7 +73,7 @@ void LoadAtlas(const std::shared_ptr<Pending>& pending, const std::string& atlas
   if (auto it = map->find("imagePath"); it != map->end() && it->is_string()) imagePath = it->get<std::string>();
   if (pending->derived) imagePath = DragonbonesDataLoader::DerivedImagePath(atlasPath, imagePath) + ".png";
   TextureResource::Load(imagePath, [pending, map](std::shared_ptr<Runtime::Texture> texture) {
-    // A missing or refused image: the provider said why; a small placeholder stands in.
+    // A missing or refused image: the texture loader said why; a small placeholder stands in.
     if (!texture) texture = Runtime::Texture::Create(2, 2, Runtime::TextureFormat::ARGB32, false);
     pending->result->atlases.emplace_back(map, std::move(texture));
     pending->AtlasComplete();
@@ -152,6 +152,7 @@ void DragonbonesDataLoader::Load(const std::vector<std::string>& paths, LoadedCa
         continue;
       }
       ResourceProvider::LoadText(atlasPath, [pending, atlasPath](std::optional<std::string> text) {
+        if (!text) Runtime::Log::Warning("DragonBones: the atlas " + Runtime::Log::Printable(atlasPath) + " cannot be read");
         JsonPtr map = ParseJson(text);
         if (!map || !map->contains("imagePath")) {
           pending->AtlasComplete();
@@ -168,6 +169,7 @@ void DragonbonesDataLoader::Load(const std::vector<std::string>& paths, LoadedCa
     return;
   }
   ResourceProvider::LoadText(skeletonPath, [skeletonPath, withSkeleton, onLoaded](std::optional<std::string> text) {
+    if (!text) Runtime::Log::Warning("DragonBones: the skeleton " + Runtime::Log::Printable(skeletonPath) + " cannot be read");
     JsonPtr map = ParseJson(text);
     if (!map) {
       onLoaded(nullptr);

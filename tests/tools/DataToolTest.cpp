@@ -144,7 +144,7 @@ TEST_F(DataTool, BadInputGivesOneLineAndNonZeroExit) {
       {"data dump " + notContainer.string(), 1, "unsupported format"},
       {"data pack " + badJson.string() + " -o " + out.string(), 1, "not valid JSON"},
       {"data pack " + bigInt.string() + " -o " + out.string(), 1, "does not fit in 32 bits"},
-      {"data pack " + Fixture("drama_index.json") + " -o " + out.string() + " --compression lzma", 1, "unknown compression"},
+      {"data pack " + Fixture("drama_index.json") + " -o " + out.string() + " --compression lzma", 2, "unknown compression"},
       {"data pack " + Fixture("drama_index.json") + " -o " + (dir / "no" / "such" / "dir.bytes").string(), 1, "cannot write"},
       {"data dump " + badSum.string(), 1, "payload checksum does not match"},
       {"play " + badSum.string(), 1, "payload checksum does not match"},
@@ -156,7 +156,8 @@ TEST_F(DataTool, BadInputGivesOneLineAndNonZeroExit) {
     ToolRun r = Scenara(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
     EXPECT_NE(r.err.find(c.text), std::string::npos) << c.args << ": " << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // One line; a usage error (status 2) adds one pointing at --help.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.exitCode == 2 ? 2 : 1) << r.err;
   }
   EXPECT_EQ(Scenara("data").exitCode, 2);
   EXPECT_EQ(Scenara("data frobnicate").exitCode, 2);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,12 +100,19 @@ TEST_P(PlayGoldenTest, TranscriptMatches) {
 
 INSTANTIATE_TEST_SUITE_P(Golden, PlayGoldenTest, ::testing::ValuesIn(kCases), Scenara::Testing::CaseName());
 
+// The version, the commit it was built from and the versions of the main libraries it runs with.
 TEST(ScenaraProgramTest, VersionIsPrintedAndNamedInTheHelp) {
   for (const char* option : {"--version", "-V"}) {
     int status = 0;
     auto out = RunCommand(std::string("\"") + SCENARA_BIN + "\" " + option, status);
     EXPECT_EQ(status, 0) << option;
-    EXPECT_EQ(out, std::string("scenara ") + SCENARA_VERSION + "\n") << option;
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), 6u) << out;
+    EXPECT_EQ(lines[0], std::string("scenara ") + SCENARA_VERSION);
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("commit ([0-9a-f]{12}(-dirty)?|unknown)"))) << lines[1];
+    const char* libraries[] = {"libcurl", "SDL2", "libvlc", "SQLite"};
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_TRUE(std::regex_match(lines[2 + i], std::regex(std::string(libraries[i]) + " [0-9]+\\.[0-9]+.*"))) << lines[2 + i];
   }
   int status = 0;
   auto help = RunCommand(std::string("\"") + SCENARA_BIN + "\" --help", status);

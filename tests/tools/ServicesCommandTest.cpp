@@ -57,9 +57,9 @@ TEST_F(ServicesCommandTest, StartsEveryServiceAndKeepsStateAcrossRuns) {
   ASSERT_EQ(Run("", &again), 0);
   EXPECT_NE(again.find(ids[0].str()), std::string::npos);
   EXPECT_NE(again.find("4 queued event(s) from earlier runs"), std::string::npos) << again;
-  EXPECT_EQ(Run("--notify 99", &again), 1);
+  EXPECT_EQ(Run("--notify 99", &again), 2);
   EXPECT_EQ(Run("--deeplink", &again), 2);
-  EXPECT_EQ(Run("--bogus", &again), 1);
+  EXPECT_EQ(Run("--bogus", &again), 2);
 }
 
 TEST_F(ServicesCommandTest, ScreenshotOfThePlaceholderAd) {

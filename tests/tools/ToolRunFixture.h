@@ -24,9 +24,14 @@ class ToolRunTest : public ::testing::Test {
 
   // Runs scenara with the arguments; returns the exit status, fills out and err.
   int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
+    return RunWithEnv("", args, out, err);
+  }
+  // The same with `env` arguments first ("-u DISPLAY SDL_VIDEODRIVER=offscreen").
+  int RunWithEnv(const std::string& env, const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
     const std::filesystem::path o = dir_ / "stdout";
     const std::filesystem::path e = dir_ / "stderr";
-    std::string command = std::string("'") + SCENARA_BIN + "' " + args + " >'" + o.string() + "' 2>'" + e.string() + "'";
+    std::string command = (env.empty() ? std::string() : "env " + env + " ") + "'" + SCENARA_BIN + "' " + args + " >'" +
+                          o.string() + "' 2>'" + e.string() + "'";
     int status = std::system(command.c_str());
     if (out) *out = ReadText(o);
     if (err) *err = ReadText(e);

@@ -4,6 +4,7 @@
 //   static Scenara::Tools::CliCommand reg("data", "read and write story data containers", RunData);
 // The handler gets the arguments after the subcommand name and returns the exit code.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,17 @@ bool WantsHelp(const std::vector<std::string>& args);
 
 // A whole decimal number in [min, max] that is all of text; false (out untouched) otherwise.
 bool ParseInt(const std::string& text, long long min, long long max, long long& out);
+
+// The exit status of every usage error (an unknown option or action, a missing or bad value).
+constexpr int kUsageError = 2;
+
+// Reports a usage error of a command: "scenara COMMAND: MESSAGE" and one line pointing at the
+// command's --help, on stderr. Returns kUsageError.
+int UsageError(const std::string& command, const std::string& message);
+
+// Thrown by a command's handler for a usage error; the program reports it as UsageError does.
+struct UsageProblem : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 }  // namespace Scenara::Tools

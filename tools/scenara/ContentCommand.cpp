@@ -86,15 +86,14 @@ void RunUntil(Runtime::World& world, const std::function<bool()>& done) {
 }
 
 int RunContent(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (args.empty()) return Tools::UsageError("content", "no action given (download, get or purge)");
   if (Tools::WantsHelp(args)) {
     std::fputs(kUsage, stdout);
     return 0;
   }
   const std::string action = args[0];
+  if (action != "download" && action != "get" && action != "purge")
+    return Tools::UsageError("content", "unknown action '" + action + "'");
   std::vector<std::string> positional;
   std::string cacheDir = (Runtime::Paths::DataDir() / "data" / "content").string();
   std::string output;
@@ -103,17 +102,15 @@ int RunContent(const std::vector<std::string>& args) {
       (args[i] == "--cache" ? cacheDir : output) = args[i + 1];
       ++i;
     } else if (!args[i].empty() && args[i][0] == '-') {
-      std::fprintf(stderr, "scenara content: unknown option %s\n%s", args[i].c_str(), kUsage);
-      return 2;
+      return Tools::UsageError("content", (args[i] == "--cache" || args[i] == "-o") ? args[i] + " needs a value"
+                                                                                   : "unknown option " + args[i]);
     } else {
       positional.push_back(args[i]);
     }
   }
-  if ((action != "download" && action != "get" && action != "purge") || positional.empty() ||
-      (action == "get" && positional.size() != 2) || (action == "purge" && positional.size() != 1)) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (positional.empty()) return Tools::UsageError("content", action + " needs a LIST.json");
+  if (action == "get" && positional.size() != 2) return Tools::UsageError("content", "get needs LIST.json and one NAME");
+  if (action == "purge" && positional.size() != 1) return Tools::UsageError("content", "purge takes LIST.json only");
   const std::vector<ManifestEntry> entries = ReadList(positional[0]);
   Runtime::World world;
   ManifestResourceProvider provider(entries, true, cacheDir);

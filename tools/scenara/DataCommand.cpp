@@ -36,10 +36,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 int Dump(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (args.size() != 2) return Scenara::Tools::UsageError("data", "dump needs one FILE");
   std::vector<uint8_t> bytes;
   if (!ReadFile(args[1], bytes)) return Fail("cannot read " + args[1]);
   std::string firstError;
@@ -84,21 +81,17 @@ int Pack(const std::vector<std::string>& args) {
       } else if (c == "deflate") {
         options.compression = SerializerCompression::CompressionDeflate;
       } else {
-        return Fail("unknown compression '" + c + "' (none, zlib or deflate)");
+        return Scenara::Tools::UsageError("data", "unknown compression '" + c + "' (none, zlib or deflate)");
       }
     } else if (a == "--enums-as-strings") {
       enumsAsStrings = true;
     } else if (input.empty() && !a.empty() && a[0] != '-') {
       input = a;
     } else {
-      std::fprintf(stderr, "scenara data: unexpected argument '%s'\n%s", a.c_str(), kUsage);
-      return 2;
+      return Scenara::Tools::UsageError("data", "unexpected argument '" + a + "'");
     }
   }
-  if (input.empty() || output.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (input.empty() || output.empty()) return Scenara::Tools::UsageError("data", "pack needs FILE.json and -o OUT");
   options.enumsAsStrings = enumsAsStrings;
   std::vector<uint8_t> bytes;
   if (!ReadFile(input, bytes)) return Fail("cannot read " + input);
@@ -128,8 +121,7 @@ int RunData(const std::vector<std::string>& args) {
   }
   if (args[0] == "dump") return Dump(args);
   if (args[0] == "pack") return Pack(args);
-  std::fprintf(stderr, "scenara data: unknown action '%s'\n%s", args[0].c_str(), kUsage);
-  return 2;
+  return Scenara::Tools::UsageError("data", "unknown action '" + args[0] + "'");
 }
 
 Scenara::Tools::CliCommand reg("data", "read and write story data containers (dump, pack)", RunData);

@@ -2,6 +2,7 @@
 // as JSON lines. With scene data it also shows the 2D scene: in a window (real taps and clicks),
 // or as PNG frames written while playing headless.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "content/DirectoryResourceProvider.h"
 #include "runtime/core/Error.h"
 #include "runtime/core/Input.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/SdlHost.h"
 #include "runtime/core/World.h"
@@ -39,6 +41,7 @@ constexpr const char* kUsage =
     "usage: scenara play CHAPTER [--script FILE] [--seed N] [--fps N] [--reveal CPS]\n"
     "                    [--assets DIR] [--auto-speed F] [--max-ms MS] [--backlog]\n"
     "                    [--scene FILE] [--window | --screenshot DIR [--every MS]] [--size WxH]\n"
+    "                    [--strict]\n"
     "\n"
     "Plays one chapter and prints a transcript as JSON lines: one per call on the\n"
     "content view and the story host, per audio channel change and per script step, each with the\n"
@@ -81,12 +84,33 @@ constexpr const char* kUsage =
     "                play time in ms) after the first frame and then every --every MS (default 500)\n"
     "--size WxH      screen size in pixels (default: the scene's size, else 1080x1920)\n"
     "  script step for scenes:  tapat X Y [MS]  tap the screen pixel (X, Y), origin bottom left\n"
+    "--strict        exit with status 1 when any warning or error was logged during play (a missing\n"
+    "                resource, a jump to a state that does not exist, a shader not found), so that\n"
+    "                a broken chapter fails a story's checks\n"
     "Without --window and --screenshot nothing is drawn: the transcript is all.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "scenara play: %s\n", message.c_str());
   return 1;
 }
+
+int UsageError(const std::string& message) { return Scenara::Tools::UsageError("play", message); }
+
+// Counts the warnings and errors logged while it is installed (for --strict); any thread logs.
+class ProblemCounter : public Scenara::Runtime::LogSink {
+ public:
+  ProblemCounter() { Scenara::Runtime::Log::AddSink(this); }
+  ~ProblemCounter() override { Scenara::Runtime::Log::RemoveSink(this); }
+  ProblemCounter(const ProblemCounter&) = delete;
+  ProblemCounter& operator=(const ProblemCounter&) = delete;
+  void Write(const Scenara::Runtime::LogEntry& entry) override {
+    if (entry.level >= Scenara::Runtime::LogLevel::Warning) ++count_;
+  }
+  int Count() const { return count_.load(); }
+
+ private:
+  std::atomic<int> count_{0};
+};
 
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -116,6 +140,7 @@ int RunPlay(const std::vector<std::string>& args) {
   HeadlessPlayOptions options;
   long seed = 0;
   bool printBacklog = false;
+  bool strict = false;
   std::string scenePath;
   std::string screenshotDir;
   bool window = false;
@@ -125,7 +150,7 @@ int RunPlay(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     auto value = [&](const char* name) -> const std::string* {
       if (i + 1 >= args.size()) {
-        Fail(std::string(name) + " needs a value");
+        UsageError(std::string(name) + " needs a value");
         return nullptr;
       }
       return &args[++i];
@@ -133,74 +158,79 @@ int RunPlay(const std::vector<std::string>& args) {
     long n = 0;
     if (a == "--script") {
       auto v = value("--script");
-      if (!v) return 2;
+      if (!v) return Scenara::Tools::kUsageError;
       scriptPath = *v;
     } else if (a == "--assets") {
       auto v = value("--assets");
-      if (!v) return 2;
+      if (!v) return Scenara::Tools::kUsageError;
       assets = *v;
     } else if (a == "--seed") {
       auto v = value("--seed");
-      if (!v || !ParseInt(*v, 0, 0x7fffffffL, seed)) return Fail("--seed takes a whole number"), 2;
+      if (!v) return Scenara::Tools::kUsageError;
+      if (!ParseInt(*v, 0, 0x7fffffffL, seed)) return UsageError("--seed takes a whole number");
     } else if (a == "--fps") {
       auto v = value("--fps");
-      if (!v || !ParseInt(*v, 1, 1000, n)) return Fail("--fps takes a number from 1 to 1000"), 2;
+      if (!v) return Scenara::Tools::kUsageError;
+      if (!ParseInt(*v, 1, 1000, n)) return UsageError("--fps takes a number from 1 to 1000");
       options.fps = static_cast<int>(n);
     } else if (a == "--reveal") {
       auto v = value("--reveal");
-      if (!v || !ParseInt(*v, 1, 100000, n)) return Fail("--reveal takes characters per second"), 2;
+      if (!v) return Scenara::Tools::kUsageError;
+      if (!ParseInt(*v, 1, 100000, n)) return UsageError("--reveal takes characters per second");
       options.revealCharsPerSecond = static_cast<float>(n);
     } else if (a == "--max-ms") {
       auto v = value("--max-ms");
-      if (!v || !ParseInt(*v, 1, 24L * 3600 * 1000, n)) return Fail("--max-ms takes a time in ms"), 2;
+      if (!v) return Scenara::Tools::kUsageError;
+      if (!ParseInt(*v, 1, 24L * 3600 * 1000, n)) return UsageError("--max-ms takes a time in ms");
       options.maxMs = static_cast<int>(n);
     } else if (a == "--auto-speed") {
       auto v = value("--auto-speed");
-      if (!v) return 2;
+      if (!v) return Scenara::Tools::kUsageError;
       try {
         options.settings.autoModeSpeed = std::stof(*v);
       } catch (...) {
-        return Fail("--auto-speed takes a number from 0 to 1"), 2;
+        return UsageError("--auto-speed takes a number from 0 to 1");
       }
       if (!(options.settings.autoModeSpeed >= 0 && options.settings.autoModeSpeed <= 1)) {
-        return Fail("--auto-speed takes a number from 0 to 1"), 2;
+        return UsageError("--auto-speed takes a number from 0 to 1");
       }
     } else if (a == "--backlog") {
       printBacklog = true;
+    } else if (a == "--strict") {
+      strict = true;
     } else if (a == "--scene") {
       auto v = value("--scene");
-      if (!v) return 2;
+      if (!v) return Scenara::Tools::kUsageError;
       scenePath = *v;
     } else if (a == "--window") {
       window = true;
     } else if (a == "--screenshot") {
       auto v = value("--screenshot");
-      if (!v || v->empty()) return Fail("--screenshot needs a folder"), 2;
+      if (!v) return Scenara::Tools::kUsageError;
+      if (v->empty()) return UsageError("--screenshot needs a folder");
       screenshotDir = *v;
     } else if (a == "--every") {
       auto v = value("--every");
-      if (!v || !ParseInt(*v, 1, 24L * 3600 * 1000, everyMs)) return Fail("--every takes a time in ms"), 2;
+      if (!v) return Scenara::Tools::kUsageError;
+      if (!ParseInt(*v, 1, 24L * 3600 * 1000, everyMs)) return UsageError("--every takes a time in ms");
     } else if (a == "--size") {
       auto v = value("--size");
-      if (!v) return 2;
+      if (!v) return Scenara::Tools::kUsageError;
       auto x = v->find('x');
       if (x == std::string::npos || !ParseInt(v->substr(0, x), 1, 8192, width) ||
           !ParseInt(v->substr(x + 1), 1, 8192, height))
-        return Fail("--size needs WIDTHxHEIGHT, each 1 to 8192"), 2;
+        return UsageError("--size needs WIDTHxHEIGHT, each 1 to 8192");
     } else if (!a.empty() && a[0] == '-') {
-      std::fputs(kUsage, stderr);
-      return Fail("unknown option " + a), 2;
+      return UsageError("unknown option " + a);
     } else if (chapterPath.empty()) {
       chapterPath = a;
     } else {
-      std::fputs(kUsage, stderr);
-      return 2;
+      return UsageError("one CHAPTER only, not also '" + a + "'");
     }
   }
-  if (chapterPath.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (chapterPath.empty()) return UsageError("no CHAPTER given");
+  if (window && !screenshotDir.empty()) return UsageError("--window and --screenshot do not go together");
+  ProblemCounter problems;
   std::string chapterBytes;
   if (!ReadFile(chapterPath, chapterBytes)) return Fail("cannot read " + chapterPath);
   std::string error;
@@ -216,7 +246,6 @@ int RunPlay(const std::vector<std::string>& args) {
       return Fail(scriptPath + ": " + e.what());
     }
   }
-  if (window && !screenshotDir.empty()) return Fail("--window and --screenshot do not go together"), 2;
   if (assets.empty()) assets = std::filesystem::path(chapterPath).parent_path().string();
   if (assets.empty()) assets = ".";
   options.provider = std::make_shared<DirectoryResourceProvider>(assets);
@@ -256,6 +285,7 @@ int RunPlay(const std::vector<std::string>& args) {
       hostOptions.width = options.screenWidth;
       hostOptions.height = options.screenHeight;
       hostOptions.resizable = false;
+      hostOptions.requireDisplay = true;
       host = std::make_unique<Scenara::Runtime::SdlHost>(hostOptions);
     } catch (const Scenara::Runtime::Error& e) {
       return Fail(std::string("cannot open a window: ") + e.what() + " (try --screenshot DIR)");
@@ -333,9 +363,11 @@ int RunPlay(const std::vector<std::string>& args) {
   if (ui) ui->Attach(player, chapter);
   if (drawn && !renderer.Device()) return Fail("no graphics device: " + renderer.FailureReason());
   Scenara::Runtime::Random::SeedShared(static_cast<uint64_t>(seed));  // the player's world
+  // Each line leaves at once, also into a pipe: a reader follows play as it happens.
   player.GetTranscript().SetListener([](const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
+    std::fflush(stdout);
   });
   auto result = player.Play(chapter, script);
   if (printBacklog) {
@@ -353,6 +385,8 @@ int RunPlay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "scenara play: %s\n", result.message.c_str());
     return 1;
   }
+  if (strict && problems.Count() > 0)
+    return Fail("--strict: " + std::to_string(problems.Count()) + " warning(s) or error(s) were logged during play");
   return 0;
 }
 

@@ -51,6 +51,8 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+int UsageError(const std::string& message) { return Scenara::Tools::UsageError("run", message); }
+
 int RunScene(const std::vector<std::string>& args) {
   if (Scenara::Tools::WantsHelp(args)) {
     std::fputs(kUsage, stdout);
@@ -77,23 +79,23 @@ int RunScene(const std::vector<std::string>& args) {
     } else if (a == "--menus") {
       menus = true;
     } else if (a == "--frames") {
-      if (!value(v) || !ParseInt(v, 0, 1000000, frames)) return Fail("--frames needs a number from 0 to 1000000");
+      if (!value(v) || !ParseInt(v, 0, 1000000, frames)) return UsageError("--frames needs a number from 0 to 1000000");
     } else if (a == "--fps") {
-      if (!value(v) || !ParseInt(v, 1, 1000, fps)) return Fail("--fps needs a number from 1 to 1000");
+      if (!value(v) || !ParseInt(v, 1, 1000, fps)) return UsageError("--fps needs a number from 1 to 1000");
     } else if (a == "--screenshot") {
-      if (!value(screenshotDir) || screenshotDir.empty()) return Fail("--screenshot needs a folder");
+      if (!value(screenshotDir) || screenshotDir.empty()) return UsageError("--screenshot needs a folder");
     } else if (a == "--assets") {
-      if (!value(v) || v.empty()) return Fail("--assets needs a folder");
+      if (!value(v) || v.empty()) return UsageError("--assets needs a folder");
       assets = std::filesystem::path(v);
     } else if (a == "--size") {
       auto x = value(v) ? v.find('x') : std::string::npos;
       if (x == std::string::npos || !ParseInt(v.substr(0, x), 1, 8192, width) || !ParseInt(v.substr(x + 1), 1, 8192, height))
-        return Fail("--size needs WIDTHxHEIGHT, each 1 to 8192");
+        return UsageError("--size needs WIDTHxHEIGHT, each 1 to 8192");
     } else {
-      return Fail("unknown argument '" + a + "' (see --help)");
+      return UsageError(a.rfind('-', 0) == 0 ? "unknown option " + a : "unexpected argument '" + a + "'");
     }
   }
-  if (menus && !ui) return Fail("--menus is a page of --ui (scenara run --ui --menus)");
+  if (menus && !ui) return UsageError("--menus is a page of --ui (scenara run --ui --menus)");
   const bool tour = menus && headless && !screenshotDir.empty();
   if (tour && frames < 0) frames = 3;
   if (frames < 0 && headless) frames = 1;
@@ -115,6 +117,7 @@ int RunScene(const std::vector<std::string>& args) {
       options.title = "Scenara";
       options.width = static_cast<int>(width);
       options.height = static_cast<int>(height);
+      options.requireDisplay = true;
       host = std::make_unique<SdlHost>(options);
     }
   } catch (const Error& e) {
@@ -164,7 +167,10 @@ int RunScene(const std::vector<std::string>& args) {
     app.Run();
     ran = app.FramesRun();
   }
-  if (frames != 0 && !renderer.Device()) return Fail("no graphics device: " + renderer.FailureReason());
+  // A failed device says why. A loop run until the window closed (or Ctrl-C) has let its device go
+  // by now: that is a normal end.
+  if (!renderer.FailureReason().empty() || (frames > 0 && !renderer.Device()))
+    return Fail("no graphics device: " + renderer.FailureReason());
   if (writeFailed) return Fail("could not write the screenshots to '" + screenshotDir + "'");
   std::printf("ran %lld frame(s)%s", static_cast<long long>(ran), screenshotDir.empty() ? "" : ", wrote ");
   if (!screenshotDir.empty()) std::printf("%d PNG(s) to %s", written, screenshotDir.c_str());

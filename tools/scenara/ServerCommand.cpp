@@ -64,7 +64,7 @@ T Number(const std::string& name, const std::string& text) {
     }
   } catch (const std::exception&) {
   }
-  throw Runtime::Error(name + " needs a number, not '" + text + "'");
+  throw UsageProblem(name + " needs a number, not '" + text + "'");
 }
 
 std::vector<FaultKind> FaultKinds(const std::string& list) {
@@ -77,7 +77,7 @@ std::vector<FaultKind> FaultKinds(const std::string& list) {
     else if (name == "503") kinds.push_back(FaultKind::Unavailable);
     else if (name == "slow") kinds.push_back(FaultKind::Slow);
     else if (name == "close") kinds.push_back(FaultKind::Close);
-    else throw Runtime::Error("--fault-kinds: unknown kind '" + name + "' (drop, 503, slow, close)");
+    else throw UsageProblem("--fault-kinds: unknown kind '" + name + "' (drop, 503, slow, close)");
     start = end + 1;
   }
   return kinds;
@@ -92,38 +92,37 @@ int RunServer(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw Runtime::Error(a + " needs a value");
+      if (i + 1 >= args.size()) throw UsageProblem(a + " needs a value");
       return args[++i];
     };
     if (a == "--port") {
       options.port = Number<int>(a, value());
-      if (options.port < 0 || options.port > 65535) throw Runtime::Error("--port must be 0..65535");
+      if (options.port < 0 || options.port > 65535) throw UsageProblem("--port must be 0..65535");
     } else if (a == "--data") {
       options.dataDir = value();
     } else if (a == "--content") {
       options.contentDir = value();
     } else if (a == "--threads") {
       options.threads = Number<int>(a, value());
-      if (options.threads < 1 || options.threads > 256) throw Runtime::Error("--threads must be 1..256");
+      if (options.threads < 1 || options.threads > 256) throw UsageProblem("--threads must be 1..256");
     } else if (a == "--seed") {
       options.seed = Number<uint64_t>(a, value());
     } else if (a == "--fault-rate") {
       options.faults.rate = Number<double>(a, value());
-      if (!(options.faults.rate >= 0 && options.faults.rate <= 1)) throw Runtime::Error("--fault-rate must be 0..1");
+      if (!(options.faults.rate >= 0 && options.faults.rate <= 1)) throw UsageProblem("--fault-rate must be 0..1");
     } else if (a == "--fault-seed") {
       options.faults.seed = Number<uint64_t>(a, value());
     } else if (a == "--fault-kinds") {
       options.faults.kinds = FaultKinds(value());
     } else if (a == "--slow-ms") {
       options.faults.slowMs = Number<int>(a, value());
-      if (options.faults.slowMs < 0 || options.faults.slowMs > 60000) throw Runtime::Error("--slow-ms must be 0..60000");
+      if (options.faults.slowMs < 0 || options.faults.slowMs > 60000) throw UsageProblem("--slow-ms must be 0..60000");
     } else if (a == "--maintenance-until") {
       options.faults.maintenanceUntil = Number<int64_t>(a, value());
     } else if (a == "--update-required") {
       options.faults.updateRequired = true;
     } else {
-      std::fprintf(stderr, "scenara server: unknown option '%s'\n\n%s", a.c_str(), kUsage);
-      return 2;
+      return UsageError("server", "unknown option " + a);
     }
   }
   if (options.dataDir.empty()) options.dataDir = Runtime::Paths::DataDir() / "server";

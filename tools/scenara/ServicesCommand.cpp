@@ -2,8 +2,10 @@
 // reports what each did: the device identity, the analytics hub with a launch deep link, one ad
 // of every kind through the placeholder networks, a local notification and the crash-report
 // metadata file.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -72,6 +74,7 @@ int ShowPlaceholderAd(bool window, const std::string& screenshotDir) {
       options.title = "Scenara services";
       options.width = kWidth;
       options.height = kHeight;
+      options.requireDisplay = true;
       host = std::make_unique<SdlHost>(options);
     } else {
       HeadlessHostOptions options;
@@ -166,26 +169,39 @@ int RunServices(const std::vector<std::string>& input) {
       window = true;
       continue;
     }
-    if (args[i] == "--screenshot" && i + 1 < args.size()) {
+    const std::string& a = args[i];
+    const bool takesValue = a == "--screenshot" || a == "--notify" || a == "--crash-report";
+    if (takesValue && i + 1 >= args.size()) return Tools::UsageError("services", a + " needs a value");
+    if (a == "--screenshot") {
       screenshotDir = args[++i];
-      continue;
-    }
-    if (args[i] == "--notify" && i + 1 < args.size()) {
+      if (screenshotDir.empty()) return Tools::UsageError("services", "--screenshot needs a folder");
+    } else if (a == "--notify") {
       try {
-        notifySeconds = std::stoi(args[++i]);
+        size_t used = 0;
+        notifySeconds = std::stoi(args[++i], &used);
+        if (used != args[i].size()) notifySeconds = -2;
       } catch (...) {
         notifySeconds = -2;
       }
-      if (notifySeconds < 0 || notifySeconds > 60) return Fail("--notify needs a number of seconds from 0 to 60");
-    } else if (args[i] == "--crash-report" && i + 1 < args.size()) {
+      if (notifySeconds < 0 || notifySeconds > 60)
+        return Tools::UsageError("services", "--notify needs a number of seconds from 0 to 60");
+    } else if (a == "--crash-report") {
       crashFile = args[++i];
+      if (crashFile.empty()) return Tools::UsageError("services", "--crash-report needs a file");
     } else {
-      return Fail("unknown argument '" + args[i] + "' (see --help)");
+      return Tools::UsageError("services", a.rfind('-', 0) == 0 ? "unknown option " + a : "unexpected argument '" + a + "'");
     }
   }
+  if (window && !screenshotDir.empty()) return Tools::UsageError("services", "--window and --screenshot do not go together");
   if (window || !screenshotDir.empty()) return ShowPlaceholderAd(window, screenshotDir);
-  if (!crashFile.empty() && !Platform::CrashReportMetadata::InstallFileWriter(crashFile))
-    return Fail("cannot write the crash report to '" + crashFile + "'");
+  // Written once now, so that a file that cannot be written is reported here rather than lost at
+  // exit or in a crash.
+  if (!crashFile.empty()) {
+    if (!Platform::CrashReportMetadata::InstallFileWriter(crashFile))
+      return Fail("cannot write the crash report to '" + crashFile + "': the path is too long");
+    if (!Platform::CrashReportMetadata::WriteNow())
+      return Fail("cannot write the crash report to '" + crashFile + "': " + std::strerror(errno));
+  }
 
   Runtime::World world;  // holds the services' state (the notification service) for the run
   Runtime::RoutineScheduler routines;
@@ -249,6 +265,8 @@ int RunServices(const std::vector<std::string>& input) {
   CategoryLog::LogUi("services");
   for (const auto& [key, value] : Platform::CrashReportMetadata::Snapshot())
     std::printf("crash      %-9s '%s'\n", key.c_str(), value.c_str());
+  if (!crashFile.empty() && !Platform::CrashReportMetadata::WriteNow())
+    return Fail("cannot write the crash report to '" + crashFile + "': " + std::strerror(errno));
   return 0;
 }
 

@@ -73,6 +73,7 @@ int RunWire(const std::vector<std::string>& args) {
     return args.empty() ? 2 : 0;
   }
   const std::string& action = args[0];
+  if (action != "encode-request" && action != "decode-reply") return UsageError("wire", "unknown action '" + action + "'");
   std::string input;
   std::string outPath;
   std::string asType;
@@ -86,15 +87,13 @@ int RunWire(const std::vector<std::string>& args) {
     } else if (input.empty() && (args[i] == "-" || args[i].rfind("-", 0) != 0)) {
       input = args[i];
     } else {
-      std::fprintf(stderr, "scenara wire: unexpected argument '%s'\n%s", args[i].c_str(), kUsage);
-      return 2;
+      return UsageError("wire", "unexpected argument '" + args[i] + "'");
     }
   }
-  if (input.empty() || (action != "encode-request" && action != "decode-reply") ||
-      (action == "encode-request" && (!asType.empty() || raw)) || (raw && !asType.empty())) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (input.empty()) return UsageError("wire", action + " needs a FILE");
+  if (action == "encode-request" && (!asType.empty() || raw))
+    return UsageError("wire", "--as and --raw belong to decode-reply");
+  if (raw && !asType.empty()) return UsageError("wire", "--as and --raw do not go together");
   try {
     std::vector<uint8_t> bytes = ReadInput(input);
     if (action == "encode-request") {

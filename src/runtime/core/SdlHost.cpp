@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
 
@@ -40,6 +42,16 @@ Key MapKey(SDL_Keycode k) {
 SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)), clock_(std::make_shared<SystemClock>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw Error(std::string("SDL video could not start: ") + SDL_GetError());
+  if (options_.requireDisplay) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool showsNothing = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (showsNothing && !(asked && std::strstr(asked, driver))) {
+      const std::string name = driver;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      throw Error("there is no display (SDL fell back to its '" + name + "' video driver, which shows nothing)");
+    }
+  }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options_.openGl) {

@@ -16,11 +16,15 @@ struct SdlHostOptions {
   int height = 960;
   bool resizable = true;
   bool openGl = true;  // create the window with SDL_WINDOW_OPENGL
+  // Refuse a video driver that shows nothing ("offscreen", "dummy") unless SDL_VIDEODRIVER asks
+  // for it: without a display SDL falls back to one, and its window is never seen.
+  bool requireDisplay = false;
 };
 
 class SdlHost : public IHost {
  public:
-  // Throws Error when SDL video cannot start or the window cannot be made.
+  // Throws Error when SDL video cannot start, the window cannot be made, or (requireDisplay) there
+  // is no display to show it on.
   explicit SdlHost(SdlHostOptions options = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;

@@ -136,6 +136,7 @@ TEST_F(CommandLineTest, UsageErrorsExitTwoWithTheMessageFirstAndAPointerToHelp) 
       {"content bogus list.json", "content", "unknown action 'bogus'"},
       {"content", "content", "no action given"},
       {"data bogus", "data", "unknown action 'bogus'"},
+      {"minigame --bogus", "minigame", "unknown option --bogus"},
       {"nosuchcommand", "", "unknown command 'nosuchcommand'"},
       {"--data-dir", "", "--data-dir needs a folder"},
   };

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCall{"SizeWithoutHeight", "--size 10", 2, "WIDTHxHEIGHT"},
                       BadCall{"PlaysZero", "--plays 0", 2, "--plays needs a number"},
                       BadCall{"AdSometimes", "--ad sometimes", 2, "wins, always or never"},
-                      BadCall{"UnknownArgument", "--bogus", 2, "unknown argument"},
+                      BadCall{"UnknownOption", "--bogus", 2, "unknown option --bogus"},
                       BadCall{"WindowAndScreenshot", "--window --screenshot x", 2, "do not go together"},
                       BadCall{"AssetsEmpty", "--assets EMPTY", 1, "content is incomplete"},
                       BadCall{"ServerUnreachable", "--server http://127.0.0.1:1 --seed 1", 1, "login"}),

@@ -89,6 +89,7 @@ constexpr const char* kUsage =
     "--assets DIR      folder holding shaders/ and minigame/ (default: the program's assets)\n";
 
 int Fail(const std::string& message, int code = 1) {
+  if (code == kUsageError) return UsageError("minigame", message);
   std::fprintf(stderr, "scenara minigame: %s\n", message.c_str());
   return code;
 }
@@ -311,7 +312,7 @@ int RunMinigame(const std::vector<std::string>& args) {
           !ParseInt(v.substr(x + 1), 64, 8192, height))
         return Fail("--size needs WIDTHxHEIGHT, each 64 to 8192", 2);
     } else {
-      return Fail("unknown argument '" + a + "' (see --help)", 2);
+      return Fail(a.rfind('-', 0) == 0 ? "unknown option " + a : "unexpected argument '" + a + "'", 2);
     }
   }
   if (window && !screenshotDir.empty()) return Fail("--window and --screenshot do not go together", 2);
@@ -362,6 +363,7 @@ int RunMinigame(const std::vector<std::string>& args) {
       options.title = "Scenara minigame";
       options.width = static_cast<int>(width);
       options.height = static_cast<int>(height);
+      options.requireDisplay = true;
       host = std::make_unique<SdlHost>(options);
     } else {
       HeadlessHostOptions options;

@@ -26,7 +26,7 @@ TEST_F(MenusPage, HeadlessTourWritesEveryState) {
 
 TEST_F(MenusPage, MenusIsAPageOfTheUi) {
   std::string out, err;
-  EXPECT_EQ(Run("run --menus --headless", &out, &err), 1);
+  EXPECT_EQ(Run("run --menus --headless", &out, &err), 2);  // a usage error
   EXPECT_NE(err.find("--menus is a page of --ui"), std::string::npos) << err;
   EXPECT_EQ(Run("run --help", &out, &err), 0);
   EXPECT_NE(out.find("--menus"), std::string::npos) << out;

@@ -90,6 +90,14 @@ int Random::RangeInclusive(int min, int max) {
   return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(Below(*this, span)));
 }
 
+int64_t Random::RangeInclusive64(int64_t min, int64_t max) {
+  if (max <= min) return min;
+  // The span fits in 64 bits unsigned; the whole 64-bit range wraps to 0 and takes any value.
+  const uint64_t span = static_cast<uint64_t>(max) - static_cast<uint64_t>(min) + 1;
+  const uint64_t offset = span == 0 ? NextUInt64() : Below(*this, span);
+  return static_cast<int64_t>(static_cast<uint64_t>(min) + offset);
+}
+
 void SecureRandom::Fill(void* data, size_t size) {
   if (size == 0) return;
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) throw Error("secure random request too large");

@@ -29,6 +29,8 @@ class Random {
   int Range(int min, int max);
   // [min, max]: both included; returns min when max <= min.
   int RangeInclusive(int min, int max);
+  // The same over 64-bit values (a draw over a sum of many 32-bit weights).
+  int64_t RangeInclusive64(int64_t min, int64_t max);
 
  private:
   uint64_t state_[4];

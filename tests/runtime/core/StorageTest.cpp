@@ -208,6 +208,17 @@ TEST(RandomTest, SeededSequencesRepeatAndRangesHold) {
   EXPECT_EQ(a.RangeInclusive(INT32_MIN, INT32_MIN), INT32_MIN);
   int extreme = a.RangeInclusive(INT32_MIN, INT32_MAX);
   (void)extreme;  // the full span must not overflow (UBSan checks)
+  // 64-bit ranges: beyond 32 bits, and the full span (UBSan checks the arithmetic).
+  std::set<int64_t> high;
+  for (int i = 0; i < 200; ++i) {
+    const int64_t v = a.RangeInclusive64(int64_t{1} << 40, (int64_t{1} << 40) + 2);
+    EXPECT_GE(v, int64_t{1} << 40);
+    EXPECT_LE(v, (int64_t{1} << 40) + 2);
+    high.insert(v);
+  }
+  EXPECT_EQ(high.size(), 3u);
+  EXPECT_EQ(a.RangeInclusive64(9, 3), 9);
+  (void)a.RangeInclusive64(INT64_MIN, INT64_MAX);
 }
 
 TEST(RandomTest, TheSharedSourceBelongsToTheCurrentWorld) {

@@ -1,7 +1,8 @@
 // Video frames: main texture times colour times vertex colour, blended by the material ints.
-// SEPARATE_ALPHA: the colour comes from uv * _AlphaOffset.xy and the alpha from the red channel at
+// SEPARATE_ALPHA: the colour comes from p * _AlphaOffset.xy and the alpha from the red channel at
 // that point + _AlphaOffset.zw ((0.5, 1, 0.5, 0): alpha picture to the right; (1, 0.5, 0, 0.5): alpha
-// picture in the other half along v), in the texture coordinates the quad gives.
+// picture below), with p the point of the picture counted from its top left corner: video frames
+// are stored bottom row first, so "below" is the lower half of the texture.
 #pragma keywords SEPARATE_ALPHA
 #pragma queue 3000
 #pragma include "Common/MaterialBlend.glsl"
@@ -18,8 +19,9 @@ in vec2 vUv;
 in vec4 vColor;
 void main() {
 #ifdef SEPARATE_ALPHA
-  vec2 uv = vUv * _AlphaOffset.xy;
-  vec4 c = vec4(texture(_MainTex, uv).rgb, texture(_MainTex, uv + _AlphaOffset.zw).r);
+  vec2 p = vec2(vUv.x, 1.0 - vUv.y) * _AlphaOffset.xy;
+  vec2 a = p + _AlphaOffset.zw;
+  vec4 c = vec4(texture(_MainTex, vec2(p.x, 1.0 - p.y)).rgb, texture(_MainTex, vec2(a.x, 1.0 - a.y)).r);
 #else
   vec4 c = texture(_MainTex, vUv);
 #endif

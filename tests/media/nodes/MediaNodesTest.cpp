@@ -36,6 +36,7 @@
 #include "scene2d/nodes/ParticlesNode.h"
 #include "scene2d/nodes/TransformNodeInstance.h"
 #include "scene2d/nodes/VideoNode.h"
+#include "support/CaseName.h"
 #include "support/FixtureFiles.h"
 #include "support/SceneStage.h"
 
@@ -241,6 +242,70 @@ TEST_F(MediaNodeScene, VideoWithAlphaBesideTheColourDrawsItsSquare) {
   EXPECT_FALSE(node->Player()->IsLoaded());
   node->Destroy();  // twice is harmless
 }
+
+// Each alpha layout takes the colour from the colour picture and the alpha from the matching point
+// of the alpha picture: both fixtures hold a blue colour picture and, beside it or below it, a
+// white 16 x 16 square on black as its alpha. Drawn on red: blue where the square is, red around.
+struct AlphaLayoutCase {
+  const char* name;
+  const char* file;
+  VideoNode::SeparateAlpha layout;
+  friend void PrintTo(const AlphaLayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class VideoAlphaLayout : public MediaNodeScene, public ::testing::WithParamInterface<AlphaLayoutCase> {};
+
+TEST_P(VideoAlphaLayout, ColourFromTheColourPictureAlphaFromTheAlphaPicture) {
+  SCENARA_REQUIRE_GL();
+  const AlphaLayoutCase& c = GetParam();
+  VideoNode::Description d;
+  d.id = "clip";
+  d.path = c.file;
+  d.layer = "front";
+  d.x = -2, d.y = -2, d.w = 4, d.h = 4;  // the colour picture is 32 x 32: a square
+  d.separateAlpha = c.layout;
+  auto source = std::make_shared<VideoSource>();
+  source->path = (kFixtures / c.file).string();
+  context_.Put<VideoFileResource>({c.file}).Value = source;
+  auto node = std::dynamic_pointer_cast<VideoNodeInstance>(VideoNode().Create(context_, d, group_.get()));
+  ASSERT_TRUE(node);
+  ASSERT_TRUE(RunUntil([&] { return node->SceneObject()->GetComponent<Runtime::MeshRenderer>() != nullptr; }));
+
+  auto cameraObject = world_.CreateObject("Camera");
+  cameraObject->GetTransform().SetLocalPosition({0, 0, -10});
+  auto camera = cameraObject->AddComponent<Runtime::Camera>();
+  camera->SetOrthographicSize(2);
+  camera->SetBackgroundColor({1, 0, 0, 1});
+  auto target = Runtime::RenderTexture::GetTemporary(64, 64);
+  camera->SetTargetTexture(target);
+  Runtime::SceneRenderer::RenderCameras(world_);
+  Runtime::Graphics::ClearQueue(world_);
+  auto pixels = device->ReadPixels(target.get());
+  ASSERT_EQ(pixels.size(), 64u * 64u);
+  if (const char* out = std::getenv("SCENARA_SCREENSHOT_DIR"))
+    device->SaveScreenshot((fs::path(out) / (std::string("video_alpha_") + c.name + ".png")).string(), target.get());
+  // Rows from the bottom: the centre, a point inside the square near each edge, and the corners.
+  for (auto [x, y] : {std::pair{32, 32}, std::pair{20, 32}, std::pair{44, 32}, std::pair{32, 20}, std::pair{32, 44}}) {
+    const auto p = pixels[static_cast<size_t>(y) * 64 + x];
+    EXPECT_GT(p.b, 180) << c.name << " inside the square at " << x << "," << y;
+    EXPECT_LT(p.r, 60) << c.name << " inside the square at " << x << "," << y;
+    EXPECT_LT(p.g, 60) << c.name << " colour, not the white alpha picture, at " << x << "," << y;
+  }
+  for (auto [x, y] : {std::pair{4, 4}, std::pair{59, 4}, std::pair{4, 59}, std::pair{59, 59}}) {
+    const auto p = pixels[static_cast<size_t>(y) * 64 + x];
+    EXPECT_GT(p.r, 200) << c.name << " transparent outside the square at " << x << "," << y;
+    EXPECT_LT(p.b, 60) << c.name << " transparent outside the square at " << x << "," << y;
+  }
+  Runtime::RenderTexture::ReleaseTemporary(target);
+  node->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, VideoAlphaLayout,
+                         ::testing::Values(AlphaLayoutCase{"AlphaOnRight", "video/alpha_right.mp4",
+                                                           VideoNode::SeparateAlpha::AlphaOnRight},
+                                           AlphaLayoutCase{"AlphaOnBottom", "video/alpha_bottom.mp4",
+                                                           VideoNode::SeparateAlpha::AlphaOnBottom}),
+                         Scenara::Testing::CaseName());
 
 TEST_F(MediaNodeScene, ARefusedVideoBuildsNothing) {
   auto source = std::make_shared<VideoSource>();

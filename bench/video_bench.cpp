@@ -2,7 +2,8 @@
 // first run).
 //   FrameMainThread: the main thread's cost of one new frame while a video plays: the copy out of
 //     libvlc's frame buffer into the texture (NativeVideoPlayer_VLC::Update) and its upload to a
-//     headless GL device. Anchor: memcpy of the same bytes.
+//     headless GL device (frames are 32-bit RGBA, which uploads without conversion). Anchor: memcpy
+//     of the same bytes.
 //   Decode: frames per second that reach the texture when libvlc plays the clip sped up (8x, no
 //     late frame dropped), through our callbacks, our one frame buffer and the main thread's
 //     copies, against libvlc's own playback of the same file with callbacks that copy nothing (the
@@ -23,6 +24,7 @@
 #include "media/video/NativeVideoPlayer_VLC.h"
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/Texture.h"
+#include "runtime/video/VideoFrameBuffer.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kFrameBytesPerPixel = Scenara::Runtime::VideoFrameBuffer::kBytesPerPixel;
 // Playback rate of the decode runs (SCENARA_BENCH_VIDEO_RATE, default 8: 240 frames/s asked of
 // libvlc for the 30 fps clip).
 float FastRate() {
@@ -126,13 +129,13 @@ void BM_FrameMainThread720p(benchmark::State& state) {
   }
   state.counters["copy_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
   state.counters["upload_ms"] = device ? 1000 * uploadSeconds / static_cast<double>(state.iterations()) : 0;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 3);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * kFrameBytesPerPixel);
   player.Release();
 }
 BENCHMARK(BM_FrameMainThread720p)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_AnchorMemcpyFrame720p(benchmark::State& state) {
-  std::vector<uint8_t> a(static_cast<size_t>(kWidth) * kHeight * 3, 1), b(a.size());
+  std::vector<uint8_t> a(static_cast<size_t>(kWidth) * kHeight * kFrameBytesPerPixel, 1), b(a.size());
   for (auto _ : state) {
     std::memcpy(b.data(), a.data(), a.size());
     benchmark::DoNotOptimize(b.data());
@@ -182,7 +185,7 @@ void BM_Decode720pLibVlcAnchor(benchmark::State& state) {
   std::string why;
   const std::string clip = Clip(&why);
   if (clip.empty()) return state.SkipWithError(why.c_str());
-  g_anchorBuffer.assign(static_cast<size_t>(kWidth) * kHeight * 3, 0);
+  g_anchorBuffer.assign(static_cast<size_t>(kWidth) * kHeight * kFrameBytesPerPixel, 0);
   uint64_t frames = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -207,7 +210,7 @@ void BM_Decode720pLibVlcAnchor(benchmark::State& state) {
           g_anchorLastNs = Clock::now().time_since_epoch().count();
         },
         nullptr, nullptr);
-    libvlc_video_set_format(player, "RV24", kWidth, kHeight, kWidth * 3);
+    libvlc_video_set_format(player, "RGBA", kWidth, kHeight, kWidth * kFrameBytesPerPixel);
     libvlc_media_player_set_rate(player, FastRate());
     const auto start = Clock::now();
     libvlc_media_player_play(player);

@@ -38,7 +38,12 @@ struct FakeVlc {
   std::vector<std::string> options;
   std::vector<int> volumes;
   bool failInstance = false, failMedia = false, failPlayer = false;
+  // The callbacks a load registered, as libvlc's threads would call them.
   void* opaque = nullptr;
+  VlcFunctions::LockCb lock = nullptr;
+  VlcFunctions::UnlockCb unlock = nullptr;
+  VlcFunctions::DisplayCb display = nullptr;
+  VlcFunctions::FormatCb format = nullptr;
 };
 FakeVlc* g_vlc = nullptr;
 libvlc_instance_t* const kInstance = reinterpret_cast<libvlc_instance_t*>(0x10);
@@ -63,12 +68,17 @@ const VlcFunctions& FakeFunctions() {
         return g_vlc->failPlayer ? nullptr : kPlayer;
       },
       [](libvlc_media_player_t*) { g_vlc->calls.push_back("release player"); },
-      [](libvlc_media_player_t*, VlcFunctions::LockCb, VlcFunctions::UnlockCb, VlcFunctions::DisplayCb, void* o) {
+      [](libvlc_media_player_t*, VlcFunctions::LockCb lock, VlcFunctions::UnlockCb unlock, VlcFunctions::DisplayCb display,
+         void* o) {
         g_vlc->calls.push_back("callbacks");
         g_vlc->opaque = o;
+        g_vlc->lock = lock;
+        g_vlc->unlock = unlock;
+        g_vlc->display = display;
       },
-      [](libvlc_media_player_t*, VlcFunctions::FormatCb, VlcFunctions::CleanupCb) {
+      [](libvlc_media_player_t*, VlcFunctions::FormatCb format, VlcFunctions::CleanupCb) {
         g_vlc->calls.push_back("format callbacks");
+        g_vlc->format = format;
       },
       [](libvlc_media_player_t*, int v) {
         g_vlc->volumes.push_back(v);
@@ -91,19 +101,21 @@ class VlcFakeTest : public ::testing::Test {
  protected:
   VlcFakeTest() { g_vlc = &vlc_; }
   ~VlcFakeTest() override { g_vlc = nullptr; }
-  // What libvlc's threads do for one frame of w x h, every byte `value`.
-  static bool DeliverFrame(void* opaque, unsigned w, unsigned h, uint8_t value) {
+  // What libvlc's threads do, through the registered callbacks, for one frame of w x h, every byte
+  // `value`.
+  bool DeliverFrame(unsigned w, unsigned h, uint8_t value) {
     char chroma[5] = "I420";
     unsigned width = w, height = h, pitches[3] = {}, lines[3] = {};
-    if (NativeVideoPlayer_VLC::SetupFormat(&opaque, chroma, &width, &height, pitches, lines) != 1) return false;
-    EXPECT_EQ(std::string(chroma, 4), "RV24");
-    EXPECT_EQ(pitches[0], w * 3);
+    void* opaque = vlc_.opaque;
+    if (vlc_.format(&opaque, chroma, &width, &height, pitches, lines) != 1) return false;
+    EXPECT_EQ(std::string(chroma, 4), "RGBA");
+    EXPECT_EQ(pitches[0], w * 4);
     EXPECT_EQ(lines[0], h);
     void* planes[3] = {};
-    NativeVideoPlayer_VLC::LockFrame(opaque, planes);
-    std::memset(planes[0], value, static_cast<size_t>(w) * h * 3);
-    NativeVideoPlayer_VLC::UnlockFrame(opaque, nullptr, planes);
-    NativeVideoPlayer_VLC::DisplayFrame(opaque, nullptr);
+    vlc_.lock(opaque, planes);
+    std::memset(planes[0], value, static_cast<size_t>(w) * h * 4);
+    vlc_.unlock(opaque, nullptr, planes);
+    vlc_.display(opaque, nullptr);
     return true;
   }
   int Count(const std::string& call) const {
@@ -128,7 +140,7 @@ TEST_F(VlcFakeTest, OptionsVolumeAndAvailability) {
     EXPECT_TRUE(vlc_.volumes.empty());
     ASSERT_TRUE(player.LoadLocal("/videos/a.mp4", c.loop));
     EXPECT_EQ(vlc_.options, c.options);
-    EXPECT_EQ(vlc_.opaque, &player) << "each player is its callbacks' own state";
+    EXPECT_NE(vlc_.opaque, nullptr) << "the player's own frame buffer";
     EXPECT_EQ(vlc_.volumes, std::vector<int>{50});
     EXPECT_EQ(Count("play"), 1) << "plays at once for the first frame";
     EXPECT_EQ(Count("release media"), 1);
@@ -178,13 +190,13 @@ TEST_F(VlcFakeTest, FirstFramePausesLaterSizesResizeTheSameTexture) {
   EXPECT_FALSE(player.IsReady());
 
   // A frame finished before the first update: the texture is made from it and the player paused.
-  ASSERT_TRUE(DeliverFrame(vlc_.opaque, 4, 2, 0x40));
+  ASSERT_TRUE(DeliverFrame(4, 2, 0x40));
   player.Update();
   ASSERT_TRUE(player.IsReady());
   auto texture = player.GetTexture();
   EXPECT_EQ(texture->Width(), 4);
   EXPECT_EQ(texture->Height(), 2);
-  EXPECT_EQ(texture->Format(), Scenara::Runtime::TextureFormat::RGB24);
+  EXPECT_EQ(texture->Format(), Scenara::Runtime::TextureFormat::RGBA32);
   EXPECT_EQ(texture->GetPixel32(3, 1).g, 0x40);
   EXPECT_EQ(Count("pause"), 1);
   player.Update();  // no new frame: nothing copied
@@ -194,7 +206,7 @@ TEST_F(VlcFakeTest, FirstFramePausesLaterSizesResizeTheSameTexture) {
 
   // The stream changes size twice: larger (no overrun), then smaller. The texture object stays.
   for (unsigned side : {16u, 3u}) {
-    ASSERT_TRUE(DeliverFrame(vlc_.opaque, side, side, static_cast<uint8_t>(side)));
+    ASSERT_TRUE(DeliverFrame(side, side, static_cast<uint8_t>(side)));
     player.Update();
     EXPECT_EQ(player.GetTexture(), texture);
     EXPECT_EQ(texture->Width(), static_cast<int>(side));
@@ -205,8 +217,8 @@ TEST_F(VlcFakeTest, FirstFramePausesLaterSizesResizeTheSameTexture) {
   void* opaque = vlc_.opaque;
   char chroma[4];
   unsigned zero = 0, huge = 9000, one = 1, pitches[3], lines[3];
-  EXPECT_EQ(NativeVideoPlayer_VLC::SetupFormat(&opaque, chroma, &zero, &one, pitches, lines), 0u);
-  EXPECT_EQ(NativeVideoPlayer_VLC::SetupFormat(&opaque, chroma, &huge, &one, pitches, lines), 0u);
+  EXPECT_EQ(vlc_.format(&opaque, chroma, &zero, &one, pitches, lines), 0u);
+  EXPECT_EQ(vlc_.format(&opaque, chroma, &huge, &one, pitches, lines), 0u);
 
   player.Release();
   EXPECT_EQ(player.GetTexture(), nullptr);

@@ -14,25 +14,6 @@ namespace Scenara::Player {
 
 namespace {
 
-bool LibraryVisibleSize(libvlc_media_player_t* player, unsigned* width, unsigned* height) {
-  libvlc_media_t* media = libvlc_media_player_get_media(player);
-  if (!media) return false;
-  libvlc_media_track_t** tracks = nullptr;
-  const unsigned count = libvlc_media_tracks_get(media, &tracks);
-  bool found = false;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    const libvlc_media_track_t* t = tracks[i];
-    if (t && t->i_type == libvlc_track_video && t->video && t->video->i_width > 0 && t->video->i_height > 0) {
-      *width = t->video->i_width;
-      *height = t->video->i_height;
-      found = true;
-    }
-  }
-  if (tracks) libvlc_media_tracks_release(tracks, count);
-  libvlc_media_release(media);
-  return found;
-}
-
 std::atomic<int> g_availability{-1};
 
 void LogLine(void* /*data*/, int level, const libvlc_log_t* /*context*/, const char* format, va_list args) {
@@ -68,7 +49,7 @@ const VlcFunctions& VlcFunctions::Library() {
       &libvlc_media_player_play,
       &libvlc_media_player_pause,
       &libvlc_media_player_stop,
-      &LibraryVisibleSize,
+      &Runtime::VideoFrameBuffer::VisibleSize,
       &LibraryRouteLog,
       &LibraryKeepPluginsLoaded,
   };
@@ -121,8 +102,11 @@ bool NativeVideoPlayer_VLC::LoadLocal(const std::string& path, bool loop) {
     instance_ = nullptr;
     return false;
   }
-  vlc_.setCallbacks(player_, &LockFrame, &UnlockFrame, &DisplayFrame, this);
-  vlc_.setFormatCallbacks(player_, &SetupFormat, &CleanupFormat);
+  Runtime::VideoFrameBuffer::Listener listener;
+  if (vlc_.visibleSize) {
+    listener.visibleSize = [this](unsigned& w, unsigned& h) { return player_ && vlc_.visibleSize(player_, w, h); };
+  }
+  frame_.Attach(player_, std::move(listener), vlc_.setCallbacks, vlc_.setFormatCallbacks);
   SetVolume(volume_);
   // Playing at once brings the frame size and the first frame; the first copy pauses again.
   vlc_.play(player_);
@@ -152,17 +136,17 @@ void NativeVideoPlayer_VLC::Update() {
   frame_.TakeFrame([&](const uint8_t* pixels, int width, int height) {
     try {
       if (first) {
-        texture_ = Runtime::Texture::Create(width, height, Runtime::TextureFormat::RGB24);
+        texture_ = Runtime::Texture::Create(width, height, Runtime::TextureFormat::RGBA32);
       } else if (texture_->Width() != width || texture_->Height() != height) {
         // A new size: the same texture object, resized (holders keep their reference).
-        texture_->Reinitialize(width, height, Runtime::TextureFormat::RGB24, false);
+        texture_->Reinitialize(width, height, Runtime::TextureFormat::RGBA32, false);
       }
     } catch (const std::exception& e) {
       Runtime::Log::Warning(std::string("NativeVideoPlayer_VLC: cannot make the frame texture: ") + e.what());
       return;
     }
     // The flipped picture arrives bottom row first, the row order of texture data.
-    const size_t bytes = static_cast<size_t>(width) * height * 3;
+    const size_t bytes = static_cast<size_t>(width) * height * Runtime::VideoFrameBuffer::kBytesPerPixel;
     std::span<uint8_t> out = texture_->MutableRawTextureData();
     if (out.size() >= bytes) std::memcpy(out.data(), pixels, bytes);
     copied = true;
@@ -188,36 +172,5 @@ void NativeVideoPlayer_VLC::Release() {
   if (texture_) texture_->Destroy();
   texture_.reset();
 }
-
-// ---- libvlc threads ----
-
-unsigned NativeVideoPlayer_VLC::SetupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height,
-                                            unsigned* pitches, unsigned* lines) {
-  auto* self = static_cast<NativeVideoPlayer_VLC*>(*opaque);
-  unsigned w = *width, h = *height;
-  unsigned visibleW = 0, visibleH = 0;
-  if (self->vlc_.visibleSize && self->player_ && self->vlc_.visibleSize(self->player_, &visibleW, &visibleH) &&
-      visibleW <= w && visibleH <= h) {
-    w = visibleW;  // libvlc crops the padding away
-    h = visibleH;
-  }
-  if (w == 0 || h == 0 || w > kMaxFrameSide || h > kMaxFrameSide) return 0;  // no frames for this format
-  return self->frame_.SetFormat(w, h, chroma, width, height, pitches, lines);
-}
-
-void NativeVideoPlayer_VLC::CleanupFormat(void* /*opaque*/) {}
-
-void* NativeVideoPlayer_VLC::LockFrame(void* opaque, void** planes) {
-  auto* self = static_cast<NativeVideoPlayer_VLC*>(opaque);
-  planes[0] = self->frame_.Lock();
-  return nullptr;
-}
-
-void NativeVideoPlayer_VLC::UnlockFrame(void* opaque, void* /*picture*/, void* const* /*planes*/) {
-  auto* self = static_cast<NativeVideoPlayer_VLC*>(opaque);
-  self->frame_.Unlock();
-}
-
-void NativeVideoPlayer_VLC::DisplayFrame(void* /*opaque*/, void* /*picture*/) {}
 
 }  // namespace Scenara::Player

@@ -1,12 +1,14 @@
 #pragma once
 // Plays a local video file with libvlc: one libvlc instance and media player per load (looping is
-// an option of the instance), packed 24-bit RGB frames written by libvlc's decoder threads into one
-// buffer under the frame lock, and copied into an RGB24 texture by the main thread's Update. The
-// first frame makes the texture and pauses the player; the front end then decides when to play.
+// an option of the instance), 32-bit RGBA frames written by libvlc's decoder threads into the
+// player's frame buffer (whose callbacks it attaches), and copied into an RGBA32 texture by the
+// main thread's Update (32-bit rows upload as they are; packed 24-bit ones would be converted on
+// every upload). The first frame makes the texture and pauses the player; the front end then
+// decides when to play.
 //
-// The callbacks' opaque pointer is the player, so two players never share a buffer. A new frame
-// size (a format set up again) frees the old buffer and allocates the new one, and the next copy
-// resizes the texture in place (same object, same handle). URLs and bytes are refused.
+// Each player has its own frame buffer, so two players never share one. A new frame size (a format
+// set up again) frees the old buffer and allocates the new one, and the next copy resizes the
+// texture in place (same object, same handle). URLs and bytes are refused.
 //
 // IsAvailable answers false: the front end's own choice never takes this implementation (the
 // engine player, itself on libvlc, serves instead); it is made on purpose through
@@ -29,11 +31,11 @@ namespace Scenara::Player {
 
 // The libvlc functions the implementation calls. Defaults to the linked library; tests replace it.
 struct VlcFunctions {
-  using LockCb = void* (*)(void*, void**);
-  using UnlockCb = void (*)(void*, void*, void* const*);
-  using DisplayCb = void (*)(void*, void*);
-  using FormatCb = unsigned (*)(void**, char*, unsigned*, unsigned*, unsigned*, unsigned*);
-  using CleanupCb = void (*)(void*);
+  using LockCb = Runtime::VideoFrameBuffer::LockCb;
+  using UnlockCb = Runtime::VideoFrameBuffer::UnlockCb;
+  using DisplayCb = Runtime::VideoFrameBuffer::DisplayCb;
+  using FormatCb = Runtime::VideoFrameBuffer::FormatCb;
+  using CleanupCb = Runtime::VideoFrameBuffer::CleanupCb;
 
   libvlc_instance_t* (*newInstance)(int argc, const char* const* argv);
   void (*releaseInstance)(libvlc_instance_t*);
@@ -49,7 +51,7 @@ struct VlcFunctions {
   void (*stop)(libvlc_media_player_t*);
   // The visible picture size of the first video track (libvlc's format setup is given the
   // decoder's padded size). May be null: the padded size is used then.
-  bool (*visibleSize)(libvlc_media_player_t*, unsigned* width, unsigned* height);
+  bool (*visibleSize)(libvlc_media_player_t*, unsigned& width, unsigned& height);
   // Routes the instance's own log to ours (debug level). May be null.
   void (*routeLog)(libvlc_instance_t*);
   // Called before each load: keeps libvlc's plugins loaded for the rest of the process (an idle
@@ -61,9 +63,6 @@ struct VlcFunctions {
 
 class NativeVideoPlayer_VLC : public IVideoPlayerImpl {
  public:
-  // Largest frame side accepted from a stream; larger formats are refused (no frames then).
-  static constexpr unsigned kMaxFrameSide = 8192;
-
   NativeVideoPlayer_VLC() : NativeVideoPlayer_VLC(VlcFunctions::Library()) {}
   explicit NativeVideoPlayer_VLC(const VlcFunctions& vlc) : vlc_(vlc) {}
   ~NativeVideoPlayer_VLC() override;
@@ -91,14 +90,6 @@ class NativeVideoPlayer_VLC : public IVideoPlayerImpl {
 
   // Frames copied into the texture so far (for inspection).
   uint64_t FramesCopied() const { return framesCopied_; }
-
-  // libvlc callbacks (decoder threads); opaque is the player.
-  static unsigned SetupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
-                              unsigned* lines);
-  static void CleanupFormat(void* opaque);
-  static void* LockFrame(void* opaque, void** planes);
-  static void UnlockFrame(void* opaque, void* picture, void* const* planes);
-  static void DisplayFrame(void* opaque, void* picture);
 
  private:
   const VlcFunctions& vlc_;

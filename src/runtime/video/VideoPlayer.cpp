@@ -29,27 +29,6 @@ std::shared_ptr<libvlc_instance_t> SharedInstance() {
   return *shared;
 }
 
-// The picture size of the first video track, as the demuxer reports it. libvlc's format setup is
-// given the decoder's padded size; the visible size is this one.
-bool VisibleSize(libvlc_media_player_t* player, unsigned& width, unsigned& height) {
-  libvlc_media_t* media = libvlc_media_player_get_media(player);
-  if (!media) return false;
-  libvlc_media_track_t** tracks = nullptr;
-  const unsigned count = libvlc_media_tracks_get(media, &tracks);
-  bool found = false;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    const libvlc_media_track_t* t = tracks[i];
-    if (t && t->i_type == libvlc_track_video && t->video && t->video->i_width > 0 && t->video->i_height > 0) {
-      width = t->video->i_width;
-      height = t->video->i_height;
-      found = true;
-    }
-  }
-  if (tracks) libvlc_media_tracks_release(tracks, count);
-  libvlc_media_release(media);
-  return found;
-}
-
 bool IsUrl(const std::string& source) { return source.find("://") != std::string::npos; }
 
 }  // namespace
@@ -105,9 +84,7 @@ void VideoPlayer::Prepare() {
   libvlc_media_release(media);
   if (!player_) return fail("cannot make a media player for " + source_);
 
-  libvlc_video_set_callbacks(player_, &VideoPlayer::LockFrame, &VideoPlayer::UnlockFrame, &VideoPlayer::DisplayFrame,
-                             this);
-  libvlc_video_set_format_callbacks(player_, &VideoPlayer::SetupFormat, &VideoPlayer::CleanupFormat);
+  frame_.Attach(player_, FrameListener());
   libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
   libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, &VideoPlayer::OnVlcEvent, this);
   libvlc_event_attach(events, libvlc_MediaPlayerEndReached, &VideoPlayer::OnVlcEvent, this);
@@ -222,12 +199,12 @@ void VideoPlayer::UploadFrame(uint64_t session) {
   if (session != session_ || !player_) return;
   const bool copied = frame_.TakeFrame([this](const uint8_t* pixels, int width, int height) {
     if (!texture_) {
-      texture_ = Texture::Create(width, height, TextureFormat::RGB24);
+      texture_ = Texture::Create(width, height, TextureFormat::RGBA32);
     } else if (texture_->Width() != width || texture_->Height() != height) {
-      texture_->Reinitialize(width, height, TextureFormat::RGB24, false);
+      texture_->Reinitialize(width, height, TextureFormat::RGBA32, false);
     }
     // libvlc writes the top row first; textures hold the bottom row first.
-    const size_t row = static_cast<size_t>(width) * 3;
+    const size_t row = static_cast<size_t>(width) * VideoFrameBuffer::kBytesPerPixel;
     std::span<uint8_t> out = texture_->MutableRawTextureData();
     if (out.size() < row * static_cast<size_t>(height)) return;
     for (int y = 0; y < height; ++y) {
@@ -288,46 +265,25 @@ void VideoPlayer::OnEndReached(uint64_t session) {
 
 // ---- libvlc threads ----
 
-unsigned VideoPlayer::SetupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
-                                  unsigned* lines) {
-  auto* self = static_cast<VideoPlayer*>(*opaque);
-  unsigned w = *width;
-  unsigned h = *height;
-  unsigned visibleW = 0;
-  unsigned visibleH = 0;
-  if (self->player_ && VisibleSize(self->player_, visibleW, visibleH) && visibleW <= w && visibleH <= h) {
-    // Ask for the visible picture only (libvlc crops the padding away).
-    w = visibleW;
-    h = visibleH;
-  }
-  if (w == 0 || h == 0 || w > static_cast<unsigned>(kMaxFrameSide) || h > static_cast<unsigned>(kMaxFrameSide)) {
-    const uint64_t session = self->session_;
-    std::weak_ptr<Component> weak = self->self_;
+VideoFrameBuffer::Listener VideoPlayer::FrameListener() {
+  VideoFrameBuffer::Listener listener;
+  listener.visibleSize = [this](unsigned& w, unsigned& h) {
+    return player_ && VideoFrameBuffer::VisibleSize(player_, w, h);
+  };
+  listener.refused = [this](unsigned w, unsigned h) {
+    const uint64_t session = session_;
+    std::weak_ptr<Component> weak = self_;
     const std::string message = "unsupported frame size " + std::to_string(w) + " x " + std::to_string(h);
     MainThread::Post([weak, session, message] {
       if (auto s = weak.lock()) static_cast<VideoPlayer*>(s.get())->ReportError(session, message);
     });
-    return 0;
-  }
-  return self->frame_.SetFormat(w, h, chroma, width, height, pitches, lines);
+  };
+  listener.frameDone = [this] {
+    sawFrame_ = true;
+    if (!uploadPosted_.exchange(true)) PostToMain(&VideoPlayer::UploadFrame, session_);
+  };
+  return listener;
 }
-
-void VideoPlayer::CleanupFormat(void* /*opaque*/) {}
-
-void* VideoPlayer::LockFrame(void* opaque, void** planes) {
-  auto* self = static_cast<VideoPlayer*>(opaque);
-  planes[0] = self->frame_.Lock();
-  return nullptr;
-}
-
-void VideoPlayer::UnlockFrame(void* opaque, void* /*picture*/, void* const* /*planes*/) {
-  auto* self = static_cast<VideoPlayer*>(opaque);
-  self->sawFrame_ = true;
-  self->frame_.Unlock();
-  if (!self->uploadPosted_.exchange(true)) self->PostToMain(&VideoPlayer::UploadFrame, self->session_);
-}
-
-void VideoPlayer::DisplayFrame(void* /*opaque*/, void* /*picture*/) {}
 
 void VideoPlayer::OnVlcEvent(const libvlc_event_t* event, void* opaque) {
   auto* self = static_cast<VideoPlayer*>(opaque);

@@ -9,7 +9,7 @@
 //
 // Threads: libvlc's decoder threads write each frame into one buffer under the frame lock and
 // hand the upload to the main thread through MainThread::Post; the output texture is only ever
-// touched on the main thread. Every other operation is main-thread only. The texture is RGB24,
+// touched on the main thread. Every other operation is main-thread only. The texture is RGBA32,
 // bottom row first like every texture; it keeps its handle for the player's lifetime (a new frame
 // size resizes it in place).
 //
@@ -39,7 +39,7 @@ class VideoPlayer : public Component {
   using LoopPointHandler = std::function<void(VideoPlayer&)>;
 
   // Largest frame accepted from a stream (each side); larger formats are refused with an error.
-  static constexpr int kMaxFrameSide = 8192;
+  static constexpr int kMaxFrameSide = static_cast<int>(VideoFrameBuffer::kMaxFrameSide);
 
   VideoPlayer();
   ~VideoPlayer() override;
@@ -101,13 +101,9 @@ class VideoPlayer : public Component {
     LoopPointHandler loopPoint;
   };
 
-  // libvlc callbacks (decoder and event threads); opaque is the VideoPlayer.
-  static unsigned SetupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
-                              unsigned* lines);
-  static void CleanupFormat(void* opaque);
-  static void* LockFrame(void* opaque, void** planes);
-  static void UnlockFrame(void* opaque, void* picture, void* const* planes);
-  static void DisplayFrame(void* opaque, void* picture);
+  // What the frame buffer's callbacks tell this player (decoder threads).
+  VideoFrameBuffer::Listener FrameListener();
+  // libvlc's event callback (its event thread); opaque is the VideoPlayer.
   static void OnVlcEvent(const libvlc_event_t* event, void* opaque);
 
   // Main thread.

@@ -107,7 +107,7 @@ TEST_F(VideoPlayerTest, PrepareHoldsTheFirstFrameThenPlaysThroughTheColours) {
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->Width(), 64);
   EXPECT_EQ(texture->Height(), 48);
-  EXPECT_EQ(texture->Format(), TextureFormat::RGB24);
+  EXPECT_EQ(texture->Format(), TextureFormat::RGBA32);
   // The first second is red with a white top-left quadrant; the texture holds the bottom row first.
   EXPECT_TRUE(Near(TopDown(*texture, 8, 6), {255, 255, 255}));
   EXPECT_TRUE(Near(TopDown(*texture, 56, 40), {255, 0, 0}));

@@ -69,6 +69,31 @@ TEST_F(PlaySceneScreenshot, FramesMatchTheReferencePicturesAndTheTapJumps) {
   }
 }
 
+// A headless play shows a scene's video at the frame of its play time: the video is there from the
+// first frame written (it once arrived only seconds of play time later, depending on the machine).
+TEST_F(PlaySceneScreenshot, TheVideoShowsFromTheFirstFrame) {
+  const fs::path video = fs::path(SCENARA_SOURCE_DIR) / "tests/fixtures/video/scene";
+  const fs::path shots = dir_ / "shots";
+  std::ofstream(dir_ / "script") << "wait 200\n";
+  std::string out, err;
+  int status = Run("play '" + (video / "chapter.json").string() + "' --scene '" + (video / "scene.json").string() +
+                       "' --assets '" + video.string() + "' --script '" + (dir_ / "script").string() +
+                       "' --screenshot '" + shots.string() + "' --every 100 --size 160x90",
+                   &out, &err);
+  ASSERT_EQ(status, 0) << err;
+  for (const char* name : {"frame-0000033.png", "frame-0000100.png", "frame-0000200.png"}) {
+    auto bytes = Scenara::Testing::ReadBytes(shots / name);
+    ASSERT_FALSE(bytes.empty()) << name << " was not written; " << err;
+    auto image = Scenara::Player::PngJpegDecoder::DecodePng(std::span<const uint8_t>(bytes));
+    ASSERT_EQ(image.width, 160) << name;
+    // The middle of the video's blue square (the scene places it at the centre of the screen).
+    const size_t at = (static_cast<size_t>(image.height - 1 - 45) * image.width + 80) * 4;
+    ASSERT_LT(at + 2, image.bytes.size());
+    EXPECT_GT(image.bytes[at + 2], 180) << name;
+    EXPECT_LT(image.bytes[at], 60) << name;
+  }
+}
+
 }  // namespace
 
 namespace {

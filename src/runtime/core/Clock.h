@@ -12,6 +12,9 @@ class IClock {
   virtual double MonotonicSeconds() const = 0;
   // Seconds since 1970-01-01 UTC.
   virtual double UtcSeconds() const = 0;
+  // Whether time moves only when the program steps it (headless runs): what follows a clock of
+  // its own (a video decoder) then follows the steps instead.
+  virtual bool IsStepped() const { return false; }
 };
 
 class SystemClock : public IClock {
@@ -31,6 +34,7 @@ class SteppedClock : public IClock {
     utc_ += seconds;
   }
   void SetUtcSeconds(double utc) { utc_ = utc; }
+  bool IsStepped() const override { return true; }
 
  private:
   double monotonic_ = 0.0;

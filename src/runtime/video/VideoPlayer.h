@@ -13,6 +13,13 @@
 // bottom row first like every texture; it keeps its handle for the player's lifetime (a new frame
 // size resizes it in place).
 //
+// Stepped play clock: in a world whose clock is stepped (headless runs), the player does not play
+// on the wall clock. libvlc decodes one frame at a time on demand (SteppedVideoFrames) and, at each
+// of the world's frames, the player shows the last frame whose time has come after the play time
+// it has run for (the world's frame deltas while playing), so a headless run shows the same frame
+// at the same play time on any machine. Preparing then takes one world frame; Time() is the play
+// time; the end and the loop come when the play time reaches the video's length.
+//
 // One libvlc instance is shared by all players of the process and released with the last one.
 // Process-wide (mutex, shared): libvlc's instance loads its plugins once per process and serves the players of every world.
 #include <atomic>
@@ -24,6 +31,7 @@
 
 #include "runtime/core/Component.h"
 #include "runtime/gfx/Texture.h"
+#include "runtime/video/SteppedVideoFrames.h"
 #include "runtime/video/VideoFrameBuffer.h"
 
 struct libvlc_instance_t;
@@ -91,6 +99,7 @@ class VideoPlayer : public Component {
 
  protected:
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -108,6 +117,13 @@ class VideoPlayer : public Component {
 
   // Main thread.
   void ReleasePlayer();
+  // Stepped play clock: shows the frames due by now, and the end or the loop when it has come.
+  void StepFrames();
+  // Stepped: copies the held frame into the texture (uploaded by the caller) and frees the slot.
+  void TakeSteppedFrame();
+  // Stepped: decoding from the beginning again (a new session).
+  void RestartStepped();
+  void NotifyPrepared();
   void UploadFrame(uint64_t session);
   void ReportError(uint64_t session, const std::string& message);
   void OnEndReached(uint64_t session);
@@ -135,6 +151,12 @@ class VideoPlayer : public Component {
   std::atomic<uint64_t> session_{0};
 
   VideoFrameBuffer frame_;  // written by libvlc's threads, copied on the main thread
+
+  // Stepped play clock (see the header comment).
+  bool stepped_ = false;
+  std::unique_ptr<SteppedVideoFrames> steps_;
+  double playTime_ = 0.0;       // seconds of video played
+  double lastFrameTime_ = 0.0;  // time of the last frame shown
   std::atomic<bool> uploadPosted_{false};
   std::atomic<bool> sawFrame_{false};
 };

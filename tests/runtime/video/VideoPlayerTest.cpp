@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/Clock.h"
 #include "runtime/core/MainThread.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
@@ -165,6 +166,113 @@ TEST_F(VideoPlayerTest, PauseHoldsTheTimeAndSeekAndStopRestart) {
   EXPECT_TRUE(Near(TopDown(*player->GetTexture(), 56, 40), {255, 0, 0}));
   EXPECT_EQ(events.prepared, 2);
   EXPECT_TRUE(events.errors.empty());
+}
+
+// In a world whose clock is stepped (headless runs) the player follows the play clock: at each
+// frame it shows the video frame of that play time, whatever the machine's speed or the step.
+TEST(SteppedVideoPlayerTest, ShowsTheFrameOfThePlayTimeAtEveryStep) {
+  struct Sample {
+    double at;  // play time
+    Rgb colour;
+  };
+  const Sample samples[] = {{0.05, {255, 0, 0}}, {0.95, {255, 0, 0}}, {1.05, {0, 255, 0}},
+                            {1.95, {0, 255, 0}}, {2.05, {0, 0, 255}}, {2.95, {0, 0, 255}}};
+  for (double step : {1.0 / 30, 1.0 / 60, 1.0 / 7}) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    auto clock = std::make_shared<SteppedClock>();
+    World world(clock);
+    auto object = world.CreateObject("video");
+    auto player = object->AddComponent<VideoPlayer>();
+    player->SetUrl((kVideos / "colors.mp4").string());
+    Events events;
+    events.Watch(*player);
+    player->Play();  // prepares first
+    auto frame = [&] {
+      clock->Advance(step);
+      world.Step(step);
+    };
+    frame();
+    ASSERT_TRUE(player->IsPrepared()) << "prepared in the first frame";
+    ASSERT_NE(player->GetTexture(), nullptr);
+    EXPECT_TRUE(Near(TopDown(*player->GetTexture(), 56, 40), {255, 0, 0}));
+    EXPECT_EQ(player->Time(), 0.0);
+    for (const Sample& sample : samples) {
+      while (player->Time() + step <= sample.at + 1e-9) frame();
+      EXPECT_NEAR(player->Time(), sample.at, step);
+      EXPECT_TRUE(Near(TopDown(*player->GetTexture(), 56, 40), sample.colour)) << "at " << player->Time();
+      EXPECT_TRUE(Near(TopDown(*player->GetTexture(), 8, 6), {255, 255, 255})) << "at " << player->Time();
+    }
+    // Paused: the play time and the picture hold.
+    player->Pause();
+    const double pausedAt = player->Time();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(player->Time(), pausedAt);
+    EXPECT_TRUE(Near(TopDown(*player->GetTexture(), 56, 40), {0, 0, 255}));
+    player->Play();
+    // The end comes when the play time reaches the video's length (3 s).
+    while (events.loops == 0 && player->Time() < 4.0) frame();
+    EXPECT_EQ(events.loops, 1);
+    EXPECT_NEAR(player->Time(), 3.0, step + 1e-6);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(events.prepared, 1);
+    EXPECT_TRUE(events.errors.empty());
+  }
+}
+
+TEST(SteppedVideoPlayerTest, LoopsAtTheLengthAndSeeksByDecodingAgain) {
+  auto clock = std::make_shared<SteppedClock>();
+  World world(clock);
+  auto object = world.CreateObject("video");
+  auto player = object->AddComponent<VideoPlayer>();
+  player->SetUrl((kVideos / "colors.mp4").string());
+  player->SetLooping(true);
+  Events events;
+  events.Watch(*player);
+  player->Play();
+  const double step = 1.0 / 30;
+  auto frame = [&] {
+    clock->Advance(step);
+    world.Step(step);
+  };
+  int frames = 0;
+  for (; events.loops == 0 && frames < 200; ++frames) frame();
+  EXPECT_EQ(events.loops, 1);
+  EXPECT_NEAR(frames * step, 3.0 + step, step + 1e-6) << "the loop comes at the video's length";
+  for (int i = 0; i < 15; ++i) frame();
+  EXPECT_NEAR(player->Time(), 0.5, step);  // the play time starts again with the video
+  EXPECT_TRUE(Near(TopDown(*player->GetTexture(), 56, 40), {255, 0, 0}));
+  EXPECT_TRUE(player->IsPlaying());
+  player->Pause();
+  player->SetTime(1.5);
+  frame();
+  EXPECT_DOUBLE_EQ(player->Time(), 1.5);
+  EXPECT_TRUE(Near(TopDown(*player->GetTexture(), 56, 40), {0, 255, 0}));
+  EXPECT_TRUE(events.errors.empty());
+}
+
+// A source that gives no frames is reported within a few frames, without holding each frame up.
+TEST(SteppedVideoPlayerTest, BadSourcesReportAnErrorWithoutStallingThePlay) {
+  const fs::path notVideo = fs::temp_directory_path() / ("scenara-stepped-" + std::to_string(getpid()) + ".mp4");
+  std::ofstream(notVideo) << "not a video at all";
+  for (const fs::path& source : {kVideos / "missing.mp4", notVideo}) {
+    SCOPED_TRACE(source.string());
+    auto clock = std::make_shared<SteppedClock>();
+    World world(clock);
+    auto player = world.CreateObject("video")->AddComponent<VideoPlayer>();
+    player->SetUrl(source.string());
+    Events events;
+    events.Watch(*player);
+    player->Play();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 60 && events.errors.empty(); ++i) {
+      clock->Advance(1.0 / 30);
+      world.Step(1.0 / 30);
+    }
+    EXPECT_FALSE(events.errors.empty());
+    EXPECT_FALSE(player->IsPrepared());
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  }
+  fs::remove(notVideo);
 }
 
 TEST_F(VideoPlayerTest, LoopingStartsAgainAfterTheEnd) {

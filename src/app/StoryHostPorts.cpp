@@ -1,5 +1,6 @@
 #include "app/StoryHostPorts.h"
 
+#include "app/AppMenuPresenter.h"
 #include "server/client/GameServerClient.h"
 
 namespace Scenara::Player::DramaApp {
@@ -40,5 +41,33 @@ void GameServerStoryHostServer::ResetGameProgress(SavePtr data, std::function<vo
                                                   Failure onFailure) {
   client_.ResetGameProgress(std::move(data), std::move(onFinished), std::move(onFailure));
 }
+
+void PresenterStoryHostMenu::SetRubiesVisible(bool visible) { presenter_.SetRubiesVisible(visible); }
+void PresenterStoryHostMenu::SetTicketsVisible(bool visible) { presenter_.SetTicketsVisible(visible); }
+void PresenterStoryHostMenu::SetButtonsVisible(bool visible) { presenter_.SetButtonsVisible(visible); }
+void PresenterStoryHostMenu::SetMenuVisible(bool visible) { presenter_.SetMenuVisible(visible); }
+void PresenterStoryHostMenu::SetBackHandler(std::function<bool()> handler) { presenter_.SetBackHandler(std::move(handler)); }
+
+void PresenterStoryHostMenu::SetResetProgressHandler(std::function<void()> action) {
+  presenter_.onResetProgress = std::move(action);
+}
+
+bool PresenterStoryHostMenu::CheckRequiredAssets(int rubies, int tickets, int points,
+                                                 const std::optional<std::string>& messageKey) {
+  return presenter_.CheckRequiredAssets(rubies, tickets, points, messageKey);
+}
+
+void PresenterStoryHostMenu::PresentEpisodeBonus(int tickets, int rubies, std::function<void()> onDone) {
+  presenter_.PresentEpisodeBonus(tickets, rubies, std::move(onDone));
+}
+
+void PresenterStoryHostMenu::AskConfirmation(const std::string& title, const std::string& text,
+                                             std::function<void(bool)> onResult) {
+  presenter_.AskConfirmation(title, text, std::move(onResult));
+}
+
+void PresenterStoryHostMenu::OpenSeasonSelection(bool closable) { presenter_.OpenSeasonSelection(closable); }
+void PresenterStoryHostMenu::OpenAppList() { presenter_.OpenAppList(); }
+void PresenterStoryHostMenu::ShowReview(std::function<void(int)> onReview) { presenter_.ShowReview(std::move(onReview)); }
 
 }  // namespace Scenara::Player::DramaApp

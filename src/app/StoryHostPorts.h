@@ -15,6 +15,7 @@
 
 namespace Scenara::Player::DramaApp {
 
+class AppMenuPresenter;
 class GameServerClient;
 
 // The server operations of play: premium products, the chapter end and the requests that move
@@ -81,6 +82,28 @@ class GameServerStoryHostServer final : public IStoryHostServer {
 
  private:
   GameServerClient& client_;
+};
+
+// The menu presenter as the story host's menu. The presenter must outlive the adapter.
+class PresenterStoryHostMenu final : public IStoryHostMenu {
+ public:
+  explicit PresenterStoryHostMenu(AppMenuPresenter& presenter) : presenter_(presenter) {}
+
+  void SetRubiesVisible(bool visible) override;
+  void SetTicketsVisible(bool visible) override;
+  void SetButtonsVisible(bool visible) override;
+  void SetMenuVisible(bool visible) override;
+  void SetBackHandler(std::function<bool()> handler) override;
+  void SetResetProgressHandler(std::function<void()> action) override;
+  bool CheckRequiredAssets(int rubies, int tickets, int points, const std::optional<std::string>& messageKey) override;
+  void PresentEpisodeBonus(int tickets, int rubies, std::function<void()> onDone) override;
+  void AskConfirmation(const std::string& title, const std::string& text, std::function<void(bool)> onResult) override;
+  void OpenSeasonSelection(bool closable) override;
+  void OpenAppList() override;
+  void ShowReview(std::function<void(int)> onReview) override;
+
+ private:
+  AppMenuPresenter& presenter_;
 };
 
 }  // namespace Scenara::Player::DramaApp

@@ -129,6 +129,9 @@ class StorySessionHost::Session : public std::enable_shared_from_this<Session> {
 
   std::optional<std::vector<LocalProduct>> localProducts;
   Panels panels;
+  // The adapters the context was made over, when it owns them.
+  std::unique_ptr<IStoryHostServer> ownedServer;
+  std::unique_ptr<IStoryHostMenu> ownedMenu;
 
   // Init's steps after making the context.
   void Start(PlayerHostCallbacks& callbacks);
@@ -600,6 +603,23 @@ void StorySessionHost::Init(DramaPtr drama, Action uploadSave, Action playFromSa
   auto session = std::make_shared<Session>(core_, std::move(drama), std::move(uploadSave), std::move(playFromSave),
                                            client, menu, save, std::move(backlog), std::move(updateUserStatus),
                                            std::move(showNetworkError));
+  Install(std::move(session));
+}
+
+void StorySessionHost::Init(DramaPtr drama, Action uploadSave, Action playFromSave, GameServerClient& client,
+                            AppMenuPresenter& menu, LocalSaveStore& save, std::shared_ptr<BacklogModule> backlog,
+                            UpdateUserStatus updateUserStatus, ShowNetworkError showNetworkError) {
+  auto server = std::make_unique<GameServerStoryHostServer>(client);
+  auto menuPort = std::make_unique<PresenterStoryHostMenu>(menu);
+  auto session = std::make_shared<Session>(core_, std::move(drama), std::move(uploadSave), std::move(playFromSave),
+                                           *server, *menuPort, save, std::move(backlog), std::move(updateUserStatus),
+                                           std::move(showNetworkError));
+  session->ownedServer = std::move(server);
+  session->ownedMenu = std::move(menuPort);
+  Install(std::move(session));
+}
+
+void StorySessionHost::Install(std::shared_ptr<Session> session) {
   auto callbacks = std::make_unique<PlayerHostCallbacks>();
   session_ = session;
   session->Start(*callbacks);

@@ -50,6 +50,8 @@ class GameUIController;
 namespace Scenara::Player::DramaApp {
 
 class AnalyticsHub;
+class AppMenuPresenter;
+class GameServerClient;
 class LocalSaveStore;
 class PlayerHostCallbacks;
 
@@ -83,6 +85,10 @@ class StorySessionHost {
   void Init(DramaPtr drama, Action uploadSave, Action playFromSave, IStoryHostServer& client, IStoryHostMenu& menu,
             LocalSaveStore& save, std::shared_ptr<BacklogModule> backlog, UpdateUserStatus updateUserStatus,
             ShowNetworkError showNetworkError);
+  // The same over the app's game-server client and menu presenter (the context owns the adapters).
+  void Init(DramaPtr drama, Action uploadSave, Action playFromSave, GameServerClient& client, AppMenuPresenter& menu,
+            LocalSaveStore& save, std::shared_ptr<BacklogModule> backlog, UpdateUserStatus updateUserStatus,
+            ShowNetworkError showNetworkError);
 
   // The text box's Japanese text object exactly for the title "日本語". Kept for a controller made
   // later.
@@ -113,6 +119,8 @@ class StorySessionHost {
  private:
   struct Core;
   class Session;
+  // Makes the context current and installs its host object.
+  void Install(std::shared_ptr<Session> session);
 
   std::shared_ptr<Core> core_;
   std::shared_ptr<Session> session_;

@@ -81,6 +81,7 @@ struct HostRig {
   std::shared_ptr<Drama::DramaData> drama =
       MakeDrama({{"ep1", {"ep1-c1", "ep1-c2", "ep1-c3"}}, {"ep2", {"ep2-c1", "ep2-c2"}}});
   int uploads = 0, plays = 0;
+  std::function<void()> onPlay;  // what playFromSave does besides counting
   std::vector<UserStatus> statuses;
   std::vector<std::pair<std::string, bool>> errors;  // message, with a retry
   StorySessionHost::Action retry;
@@ -108,7 +109,12 @@ struct HostRig {
 
   void Init() {
     host->Init(
-        drama, [this] { ++uploads; }, [this] { ++plays; }, server, menu, save, backlog,
+        drama, [this] { ++uploads; },
+        [this] {
+          ++plays;
+          if (onPlay) onPlay();
+        },
+        server, menu, save, backlog,
         [this](const UserStatus& s) { statuses.push_back(s); },
         [this](const std::string& message, StorySessionHost::Action again) {
           errors.emplace_back(message, static_cast<bool>(again));

@@ -361,5 +361,22 @@ TEST(StorySessionEnd, ChapterJumpAndMainMenuRestart) {
   }
 }
 
+// A server that answers at once: the jump's answer rebuilds play (a new Init replacing the host
+// object) while the host object's call is still on the stack.
+TEST(StorySessionEnd, AnswerAtOnceRebuildsPlayWithinTheHostCall) {
+  HostRig r;
+  r.server.answerAtOnce = true;
+  r.server.nextSave = MakeSave("ep2", "ep2-c1", "from-server");
+  r.onPlay = [&] { r.Init(); };
+  r.Init();
+  PlayerHostCallbacks* first = r.host->Callbacks();
+  r.Callbacks().OnJumpToChapter("jump-cmd", "ep2-c1");
+  EXPECT_EQ(r.plays, 1);
+  EXPECT_NE(r.host->Callbacks(), first);
+  EXPECT_EQ(Content::Host(), r.host->Callbacks());
+  EXPECT_EQ(r.CommandOnDisk(), "from-server");
+  EXPECT_FALSE(HostRig::Hud());
+}
+
 }  // namespace
 }  // namespace Scenara::Player::DramaApp

@@ -26,6 +26,7 @@ inline void ExpectLikeReference(const std::filesystem::path& got, const std::fil
     fs::copy_file(got, reference, fs::copy_options::overwrite_existing);
     return;
   }
+  ASSERT_TRUE(fs::exists(reference)) << reference << " is missing (SCENARA_UPDATE_GOLDEN=1 writes it)";
   auto a = Scenara::Testing::ReadBytes(got), b = Scenara::Testing::ReadBytes(reference);
   auto imageA = PngJpegDecoder::DecodePng(std::span<const uint8_t>(a));
   auto imageB = PngJpegDecoder::DecodePng(std::span<const uint8_t>(b));

@@ -6,7 +6,8 @@
 // wrapped at _jpCharsPerLine characters with no-break spaces. The end dialogs ignore the back key
 // and never close themselves: their actions belong to the session host, which closes the layer
 // (GameUIController::HideModal) once it has moved on.
-// The layer lives on a screen canvas of its own above the loading HUD (CanvasOrder::kGameModals).
+// The layer lives on a screen canvas of its own over the in-game view and under the menu screens
+// and the loading HUD (CanvasOrder::kGameModals).
 // Owned by their objects; main thread.
 #include <functional>
 #include <memory>

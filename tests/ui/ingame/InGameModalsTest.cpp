@@ -1,10 +1,16 @@
-// The in-game modal layer: popup wrapping by script, the yes/no answers, and the end dialogs
-// that ignore the back key.
+// The in-game modal layer: popup wrapping by script, the yes/no answers, the end dialogs that
+// ignore the back key, and the menu screens they open covering them.
 #include <gtest/gtest.h>
 
 #include "runtime/core/Object.h"
 #include "runtime/ui/Text.h"
+#include "ui/MenuTestSupport.h"
 #include "ui/ingame/InGameFixture.h"
+#include "ui/menus/LoadingScene.h"
+#include "ui/menus/LoadingUI.h"
+#include "ui/menus/MenuScene.h"
+#include "ui/menus/MenuUI.h"
+#include "ui/menus/SeasonSelectionUI.h"
 
 namespace Scenara::Player::UI {
 namespace {
@@ -73,6 +79,54 @@ TEST(InGameModals, GameEndHidesSelectSeasonWithoutAnAction) {
   EXPECT_TRUE(view->_selectSeason.Lock()->ActiveSelf());
   view->OnSelectSeason();
   EXPECT_EQ(seasons, 1);
+}
+
+// The end dialogs lie under the menu screens: the season selection one of them opens takes the
+// taps, the home button stays reachable, and the dialog answers again once the menu is closed.
+// The loading HUD takes the dialog's taps while it shows.
+TEST(InGameModals, EndDialogsLieUnderTheMenuScreensAndTheLoadingHud) {
+  Testing::TestScreen screen{540, 960};
+  LoadingLayers loading = CreateLoadingLayers(screen.world, 540, 960, std::nullopt);
+  MenuLayers menus = CreateMenuLayers(screen.world, 540, 960);
+  auto view = GameUIView::Build(screen.world, 540, 960);
+  screen.Step();
+  LoadingUI::SetScreenVisible(false);
+  std::vector<std::string> picked;
+  std::vector<SeasonEntry> seasons;
+  for (const char* id : {"s1", "s2"}) seasons.push_back({id, id, nullptr, [&picked, id] { picked.push_back(id); }});
+  menus.menu->SetSeasons(seasons);
+  int seasonButton = 0;
+  GameModalUI& modal = *view->Modal();
+  modal.ShowGameEnd([] {}, [] {}, [&] { ++seasonButton, menus.menu->OpenSeasonSelection(true); }, [] {});
+  screen.Steps(2);
+  auto end = modal._gameEnd.Lock();
+  Testing::TapOn(screen, *end->_selectSeason.Lock());
+  ASSERT_EQ(seasonButton, 1);
+  auto items = menus.menu->_seasonSelection.Lock()->Items();
+  ASSERT_EQ(items.size(), 2u);
+  for (const auto& item : items) Testing::TapOn(screen, *item.item.Lock()->GetObject());
+  EXPECT_EQ(picked, (std::vector<std::string>{"s1", "s2"})) << "the dialog took the taps";
+  EXPECT_EQ(seasonButton, 1);
+  menus.menu->CloseMenu();
+
+  menus.menu->SetButtonsVisible(true);
+  screen.Steps(2);
+  auto home = menus.menu->GetObject()->FindChild("Story buttons/Menu");
+  ASSERT_TRUE(home);
+  Testing::TapOn(screen, *home);
+  EXPECT_TRUE(menus.menu->_mainMenu.Lock()->GetObject()->ActiveInHierarchy()) << "the home button under the dialog";
+  menus.menu->CloseMenu();
+  screen.Steps(2);
+  EXPECT_TRUE(end->GetObject()->ActiveInHierarchy());
+
+  LoadingUI::SetHudVisible(true);
+  screen.Steps(2);
+  Testing::TapOn(screen, *end->_selectSeason.Lock());
+  EXPECT_EQ(seasonButton, 1) << "the HUD takes the tap";
+  LoadingUI::SetHudVisible(false);
+  screen.Steps(2);
+  Testing::TapOn(screen, *end->_selectSeason.Lock());
+  EXPECT_EQ(seasonButton, 2);
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ class AppAccountFlow {
   void ScheduleWeeklyReminder();
   // Whole seconds since 1970-01-01 UTC by the current world's clock, in 64 bits.
   static int64_t NowUnixSeconds();
+  // How long the refill routine waits with that many seconds left: a tenth (whole seconds) above
+  // 100, else half a second, so the request goes out within half a second of the due time.
+  static double RefillWaitSeconds(int64_t remaining);
   void UploadSave(std::function<void()> onFinished, bool showNetworkError);
   void ProcessApplicationPause(bool paused);
 

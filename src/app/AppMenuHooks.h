@@ -79,6 +79,9 @@ class AppMenuHooks {
   void OnRequestResult(MinigameResultCallback postResult);
   void OnResult();
   void OnExit();
+  void OnMultiplierAdDone(double shownAt);
+  // The menu's notice with the key's text; onClosed runs at once when there is no menu.
+  void Notice(const char* key, std::function<void()> onClosed);
   void Finish(const std::optional<UserStatus>& status);
   void SetupMinigame();
   IAppFlowMenu* Menu() const;

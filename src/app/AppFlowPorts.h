@@ -19,6 +19,7 @@
 
 namespace Scenara::Player::DramaApp {
 
+class AppMenuPresenter;
 class GameServerClient;
 class LocalUserSettings;
 
@@ -120,6 +121,42 @@ class GameServerAppFlowServer final : public IAppFlowServer {
 
  private:
   GameServerClient& client_;
+};
+
+// The menu presenter as the flows' menu: the handler setters fill the presenter's handler
+// fields. The presenter must outlive the adapter.
+class PresenterAppFlowMenu final : public IAppFlowMenu {
+ public:
+  explicit PresenterAppFlowMenu(AppMenuPresenter& presenter) : presenter_(presenter) {}
+  AppMenuPresenter& Presenter() { return presenter_; }
+
+  void UpdateStatus(const std::optional<UserStatus>& status, std::function<void()> onDone) override;
+  void SetAppPaused(bool paused) override;
+  void ShowAd(AdPlacement placement, std::function<void(bool)> onOk) override;
+  void SetShopProducts(std::optional<std::vector<UI::ShopOffer>> products, ShopLoader loader) override;
+  bool CheckRequiredAssets(int rubies, int tickets, int points, const std::optional<std::string>& messageKey) override;
+  void ShowNotice(const std::optional<std::string>& title, const std::string& text,
+                  std::function<void()> onClosed) override;
+  void AskConfirmation(const std::string& title, const std::string& text, std::function<void(bool)> onResult) override;
+  void SetSettings(std::shared_ptr<LocalUserSettings> settings) override;
+  void SetLanguages(std::optional<std::vector<std::string>> languages) override;
+  void SetSocialUrls(const std::optional<SocialUrls>& links) override;
+  void SetBanners(std::optional<std::vector<AdBanner>> banners) override;
+  void PresentLoginBonus(int tickets, int rubies, std::function<void()> onDone) override;
+  void SetOpenAppDelay(float seconds) override;
+  void SetSettingsChangedHandler(std::function<void(const std::shared_ptr<LocalUserSettings>&)> handler) override;
+  void SetLanguageSelectedHandler(std::function<void(const std::string& title)> handler) override;
+  void SetEarnPointsHandler(std::function<void()> handler) override;
+  void SetMenuOpenedHandler(std::function<void()> handler) override;
+  void OnMenuClosed(std::function<void(bool closedByUser)> listener) override;
+  void SetExitHandler(std::function<void()> handler) override;
+  void SetVideoAdAction(std::function<void()> action) override;
+  void SetMinigames(int badgeCount, std::function<void()> onMinigames) override;
+  void HideMenu() override;
+  void CloseMenu() override;
+
+ private:
+  AppMenuPresenter& presenter_;
 };
 
 // The ads manager as the flows' ads. The manager must outlive the adapter.

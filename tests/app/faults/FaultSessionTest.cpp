@@ -1,7 +1,9 @@
 // Story sessions against a local game server that fails a fifth of its requests: no crash, no
 // hang, no double charge, no lost save, every failure on its path with the HUD gone afterwards.
 // The normal run plays two short seeded sessions; scripts/fault-session.sh runs the long one
-// (SCENARA_FAULT_SESSIONS sessions of SCENARA_FAULT_REQUESTS requests from SCENARA_FAULT_SEED).
+// (SCENARA_FAULT_SESSIONS sessions of SCENARA_FAULT_REQUESTS requests from SCENARA_FAULT_SEED, at
+// SCENARA_FAULT_PERCENT percent of requests failing; a high rate reaches the paths that only a
+// run of failures in a row leads to, past the client's own retries).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,13 +30,16 @@ TEST(FaultSession, SeededSessionsKeepLedgerAndSaves) {
   const int64_t sessions = Setting("SCENARA_FAULT_SESSIONS", 2);
   const int64_t requests = Setting("SCENARA_FAULT_REQUESTS", 80);
   const int64_t firstSeed = Setting("SCENARA_FAULT_SEED", 20261230);
+  const int64_t percent = Setting("SCENARA_FAULT_PERCENT", 20);
+  if (percent > 90) return ADD_FAILURE() << "SCENARA_FAULT_PERCENT must be 1..90";
   Testing::FaultSessionReport all;
   for (int64_t i = 0; i < sessions && !HasFatalFailure(); ++i) {
     SCOPED_TRACE("session seed " + std::to_string(firstSeed + i));
-    Testing::FaultSession session(static_cast<uint64_t>(firstSeed + i));
+    Testing::FaultSession session(static_cast<uint64_t>(firstSeed + i), static_cast<double>(percent) / 100);
     all.Add(session.Run(requests));
   }
-  std::cout << "fault sessions: " << sessions << " seeded from " << firstSeed << ", " << all.Text() << "\n";
+  std::cout << "fault sessions: " << sessions << " seeded from " << firstSeed << " at " << percent << "% faults, "
+            << all.Text() << "\n";
   EXPECT_GE(all.requests, sessions * requests);
   // The faults happened, and the paths they lead to were taken.
   for (const auto& [kind, n] : all.faults) EXPECT_GT(n, 0) << kind;

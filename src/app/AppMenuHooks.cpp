@@ -331,11 +331,13 @@ void AppMenuHooks::StartAvailableTimer(int64_t nextTime) {
     MinigameRegistry::Shared().SetAvailable(true);
     return;
   }
-  waitForAvailable_ = Runtime::RoutineRunner::Start(WaitFor(seconds));
+  waitForAvailable_ = Runtime::RoutineRunner::Start(WaitFor(nextTime));
 }
 
-Runtime::Routine AppMenuHooks::WaitFor(int64_t seconds) {
-  co_await Runtime::WaitSecondsRealtime(static_cast<double>(seconds));
+Runtime::Routine AppMenuHooks::WaitFor(int64_t dueAt) {
+  // Against the wall clock rather than frame time, which counts at most a third of a second per
+  // frame and so runs late after long frames or time in the background.
+  co_await Runtime::WaitUntil([dueAt] { return AppAccountFlow::NowUnixSeconds() >= dueAt; });
   MinigameRegistry::Shared().SetAvailable(true);
 }
 

@@ -74,7 +74,8 @@ class AppMenuHooks {
 
  private:
   Runtime::Routine WriteSettingsAfter1s();
-  Runtime::Routine WaitFor(int64_t seconds);
+  // Makes the minigame available once the clock reaches dueAt (Unix seconds).
+  Runtime::Routine WaitFor(int64_t dueAt);
   void StartAvailableTimer(int64_t nextTime);
   void OnRequestResult(MinigameResultCallback postResult);
   void OnResult();

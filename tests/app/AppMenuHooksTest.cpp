@@ -273,7 +273,7 @@ TEST_P(MinigameAvailabilityTest, AvailabilityFollowsTheLoginBonus) {
     return found;
   };
   EXPECT_EQ(availability(), c.calls);
-  rig.w.Run(100, 0.25);
+  rig.w.Run(100, 1.0);  // long frames: the wait follows the clock
   EXPECT_EQ(availability(), c.callsLater);
 }
 
@@ -336,9 +336,9 @@ TEST(AppMenuHooksTest, SpinThatMakesTheGameUnavailableStartsItsTimer) {
   rig.Spin(0, false);
   EXPECT_FALSE(rig.slot->available);
   EXPECT_TRUE(rig.hooks->IsAvailabilityTimerRunning());
-  rig.w.Run(49, 0.25);
+  rig.w.Run(49, 1.0);
   EXPECT_FALSE(rig.slot->available);
-  rig.w.Run(2, 0.25);
+  rig.w.Run(2, 1.0);
   EXPECT_TRUE(rig.slot->available);
 }
 

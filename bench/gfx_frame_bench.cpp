@@ -2,8 +2,17 @@
 // 540 x 960 (main-thread CPU of walk, sort, batch and submit, the same without GL, and the whole
 // frame until the GPU is done), next to a plain clear-and-blit of the same pixels; re-upload of a
 // changed 1080p texture next to a memcpy of its bytes; setting a material property by name and by id.
+// The sprite frames count the heap allocations of a steady frame (allocs_per_frame): every malloc
+// of the program while the frames run, the GL driver's and its threads' included, through a
+// counting malloc that this program puts in front of the C library's (release builds; a sanitizer
+// build has its own). The frame with GL also counts the main thread's page faults
+// (faults_per_frame), which a heap that shrinks and grows every frame shows.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +26,79 @@
 #include "runtime/gfx/PropertyId.h"
 #include "runtime/gfx/RecordingDevice.h"
 #include "runtime/gfx/SpriteRenderer.h"
+
+// ---- counting allocator ----
+#if defined(__SANITIZE_ADDRESS__)
+#define SCENARA_BENCH_COUNT_ALLOCS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCENARA_BENCH_COUNT_ALLOCS 0
+#endif
+#endif
+#ifndef SCENARA_BENCH_COUNT_ALLOCS
+#define SCENARA_BENCH_COUNT_ALLOCS 1
+#endif
+
+namespace {
+std::atomic<bool> gCountAllocs{false};
+std::atomic<uint64_t> gAllocs{0};
+inline void CountAlloc() {
+  if (gCountAllocs.load(std::memory_order_relaxed)) gAllocs.fetch_add(1, std::memory_order_relaxed);
+}
+// Allocations made while f runs (0 when the program cannot count them).
+template <class F>
+uint64_t AllocationsDuring(F&& f) {
+  gAllocs = 0;
+  gCountAllocs = true;
+  f();
+  gCountAllocs = false;
+  return gAllocs.load();
+}
+// Page faults of the calling thread so far.
+long MainThreadPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+}  // namespace
+
+#if SCENARA_BENCH_COUNT_ALLOCS
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+void* malloc(size_t n) noexcept {
+  CountAlloc();
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) noexcept {
+  CountAlloc();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) noexcept {
+  CountAlloc();
+  return __libc_realloc(p, n);
+}
+void free(void* p) noexcept { __libc_free(p); }
+void* aligned_alloc(size_t alignment, size_t n) noexcept {
+  CountAlloc();
+  return __libc_memalign(alignment, n);
+}
+void* memalign(size_t alignment, size_t n) noexcept {
+  CountAlloc();
+  return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) noexcept {
+  CountAlloc();
+  void* p = __libc_memalign(alignment, n);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
+#endif
 
 namespace {
 
@@ -97,12 +179,19 @@ void BM_Sprites2000Frame(benchmark::State& state) {
   s.camera->Render();
   device->Finish();
   const uint64_t calls0 = device->Stats().drawCalls;
+  uint64_t allocs = 0;
+  const long faults0 = MainThreadPageFaults();
   for (auto _ : state) {
-    s.Move();
-    s.camera->Render();
-    device->Finish();
+    allocs += AllocationsDuring([&] {
+      s.Move();
+      s.camera->Render();
+      device->Finish();
+    });
   }
-  state.counters["draw_calls"] = static_cast<double>(device->Stats().drawCalls - calls0) / static_cast<double>(state.iterations());
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["draw_calls"] = static_cast<double>(device->Stats().drawCalls - calls0) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  state.counters["faults_per_frame"] = static_cast<double>(MainThreadPageFaults() - faults0) / frames;
 }
 BENCHMARK(BM_Sprites2000Frame)->Unit(benchmark::kMillisecond);
 
@@ -114,12 +203,16 @@ void BM_Sprites2000FrameNoGl(benchmark::State& state) {
   auto& s = SpriteScene::Get();
   RecordingDevice recorder(kScreenW, kScreenH);
   size_t calls = 0;
+  uint64_t allocs = 0;
   for (auto _ : state) {
-    s.Move();
-    recorder.Reset();
-    calls = s.camera->Render(recorder);
+    allocs += AllocationsDuring([&] {
+      s.Move();
+      recorder.Reset();
+      calls = s.camera->Render(recorder);
+    });
   }
   state.counters["draw_calls"] = static_cast<double>(calls);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Sprites2000FrameNoGl)->Unit(benchmark::kMillisecond);
 

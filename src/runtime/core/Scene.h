@@ -81,6 +81,13 @@ class SceneList {
 
   // Loaded scenes in load order (the first is "Main").
   std::vector<Scene*> Loaded() const;
+  // Calls f(Scene&) for each of them, in the same order, without making a list (per-frame walks).
+  // By index, so that a scene listed while f runs is visited too instead of moving the list under it.
+  template <class F>
+  void ForEachLoaded(F&& f) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+      if (scenes_[i]->IsValid()) f(*scenes_[i]);
+  }
   Scene* Find(const std::string& name) const;
   Scene& Active() const { return *active_; }
   void SetActive(Scene& scene);

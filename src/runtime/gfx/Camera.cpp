@@ -127,10 +127,10 @@ void Camera::BuildDrawList(std::vector<DrawItem>& out) {
   if (!Renderer::Active(*world).empty()) {
     // Depth first in sibling order without recursion (trees from content can be deep).
     auto& stack = scratch_.stack;
-    for (Scene* scene : world->Scenes().Loaded()) {
+    world->Scenes().ForEachLoaded([&](const Scene& scene) {
       // By index: a renderer may make an object while it collects (the UI's overlay camera, on its
       // first use), which grows this list under the walk.
-      const auto& roots = scene->RootObjects();
+      const auto& roots = scene.RootObjects();
       for (size_t r = 0; r < roots.size(); ++r) {
         stack.assign(1, {roots[r].get(), 0});
         while (!stack.empty()) {
@@ -162,7 +162,7 @@ void Camera::BuildDrawList(std::vector<DrawItem>& out) {
           }
         }
       }
-    }
+    });
   }
   const size_t fromTree = items.size();
   Graphics::CollectQueued(this, items);

@@ -2,6 +2,9 @@
 #include "runtime/gfx/GraphicsDevice.h"
 
 #include <png.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +186,24 @@ void DeleteVertexArray(uint32_t id, uint32_t generation) {
 
 GraphicsDevice* GraphicsDevice::Current() { return gCurrent; }
 
+namespace {
+// The GL driver allocates and frees its scratch of each frame (bins, vertex output, fences) at the
+// top of the heap. With glibc's start-up thresholds the heap then shrinks and grows again every
+// frame: brk calls and page faults on the main thread. This fixes the thresholds, once per process,
+// at the values glibc's own adaptive ones settle at on 64-bit (32 MB to map a block of its own,
+// twice that free at the top before it is given back).
+void KeepTheHeapBetweenFrames() {
+#if defined(__GLIBC__)
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+  }();
+  (void)kept;
+#endif
+}
+}  // namespace
+
 void GraphicsDevice::ForgetObject(uint32_t id, GlObject kind) {
   // Deleting a bound object unbinds it, and GL may hand its name out again.
   switch (kind) {
@@ -229,6 +250,7 @@ bool GraphicsDevice::Init(int width, int height, std::string* whyNot) {
   }
   generation_ = gNextGeneration++;
   gCurrent = this;
+  KeepTheHeapBetweenFrames();
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   renderer_ = std::string(renderer ? renderer : "?") + " | " + version;
   GLint count = 0;
@@ -286,8 +308,10 @@ GraphicsDevice::~GraphicsDevice() {
   Gpu::DeleteRenderbuffer(screenColor_, generation_);
   Gpu::DeleteRenderbuffer(screenDepth_, generation_);
   Gpu::DeleteVertexArray(vertexArray_, generation_);
-  Gpu::DeleteBuffer(batchVertexBuffer_, generation_);
-  Gpu::DeleteBuffer(batchIndexBuffer_, generation_);
+  for (auto& set : batchBuffers_) {
+    Gpu::DeleteBuffer(set.vertices, generation_);
+    Gpu::DeleteBuffer(set.indices, generation_);
+  }
   gCurrent = nullptr;
   context_.reset();
 }
@@ -816,12 +840,22 @@ void GraphicsDevice::SetViewProjection(const Matrix4x4& viewProjection) {
 void GraphicsDevice::SetBatchGeometry(std::span<const BatchVertex> vertices, std::span<const uint32_t> indices) {
   batchVertexCount_ = vertices.size();
   if (vertices.empty() || indices.empty()) return;
-  if (batchVertexBuffer_ == 0) glGenBuffers(1, &batchVertexBuffer_);
-  if (batchIndexBuffer_ == 0) glGenBuffers(1, &batchIndexBuffer_);
-  state_->BindArrayBuffer(batchVertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
-  state_->BindElementBuffer(batchIndexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(), GL_STREAM_DRAW);
+  batchSet_ = (batchSet_ + 1) % kBatchBufferSets;
+  BatchBuffers& set = batchBuffers_[batchSet_];
+  if (set.vertices == 0) glGenBuffers(1, &set.vertices);
+  if (set.indices == 0) glGenBuffers(1, &set.indices);
+  // Storage grows (with room to spare) only when a batch outgrows it; otherwise it is rewritten.
+  auto write = [](GLenum target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+      capacity = std::max(bytes, capacity + capacity / 2);
+      glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  };
+  state_->BindArrayBuffer(set.vertices);
+  write(GL_ARRAY_BUFFER, set.vertexCapacity, vertices.data(), vertices.size_bytes());
+  state_->BindElementBuffer(set.indices);
+  write(GL_ELEMENT_ARRAY_BUFFER, set.indexCapacity, indices.data(), indices.size_bytes());
 }
 
 void GraphicsDevice::PointAttributesAt(uint32_t buffer) {
@@ -986,8 +1020,8 @@ bool GraphicsDevice::Submit(const DrawItem& item, const DrawBatch* batch) {
   }
 
   if (batch) {
-    PointAttributesAt(batchVertexBuffer_);
-    state_->BindElementBuffer(batchIndexBuffer_);
+    PointAttributesAt(batchBuffers_[batchSet_].vertices);
+    state_->BindElementBuffer(batchBuffers_[batchSet_].indices);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch->indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(batch->firstIndex) * sizeof(uint32_t)));
   } else {

@@ -7,6 +7,7 @@
 // variant's uniforms are resolved to slots once. It is the RenderBackend cameras draw through:
 // batches of items arrive as world-space geometry in one per-list vertex buffer. Main thread only.
 // Process-wide (gCurrent, gNextGeneration): GL has one current context per thread; generations keep a dead device's handles from later ones.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -164,7 +165,16 @@ class GraphicsDevice : public RenderBackend {
   bool bgraUpload_ = false;  // GL_EXT_texture_format_BGRA8888
   bool s3tc_ = false;
   uint64_t viewProjectionSerial_ = 1;
-  uint32_t batchVertexBuffer_ = 0, batchIndexBuffer_ = 0;
+  // The buffers of merged batches, used in turn (a draw still reading one is not waited for) and
+  // kept with their storage between frames, so that a frame's batch is written into memory the
+  // driver already has instead of storage it allocates and frees every frame.
+  struct BatchBuffers {
+    uint32_t vertices = 0, indices = 0;
+    size_t vertexCapacity = 0, indexCapacity = 0;  // bytes
+  };
+  static constexpr size_t kBatchBufferSets = 4;
+  std::array<BatchBuffers, kBatchBufferSets> batchBuffers_{};
+  size_t batchSet_ = 0;  // the set of the current batch
   size_t batchVertexCount_ = 0;
 };
 

@@ -183,6 +183,39 @@ TEST(BatchingTest, BatchedPixelsMatchTheUnbatchedPath) {
   EXPECT_GT(lit, batched.size() / 3);
 }
 
+// The batch buffers are kept and reused across frames: frames whose batches grow, shrink and
+// come back (more frames than there are buffers), with the sprites moved each time, each show
+// their own sprites, not a kept buffer's older geometry.
+TEST(BatchingTest, KeptBatchBuffersShowEachFramesOwnSprites) {
+  SCENARA_REQUIRE_GL();
+  Stage s;
+  auto cells = Cells(Atlas({220, 60, 30, 255}));
+  std::vector<std::shared_ptr<SpriteRenderer>> sprites;
+  for (int i = 0; i < 600; ++i)
+    sprites.push_back(s.Add(cells[static_cast<size_t>(i) % 4], static_cast<float>((i * 17) % 100 - 50),
+                            static_cast<float>((i * 31) % 180 - 90)));
+  const auto previous = device->BatchingEnabled();
+  float shift = 0;
+  for (size_t shown : {5u, 300u, 40u, 600u, 5u, 300u, 2u}) {
+    for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->GetObject()->SetActive(i < shown);
+    s.root->GetTransform().SetLocalPosition({shift += 3, 0, 0});  // every frame's vertices differ
+    device->SetBatchingEnabled(true);
+    ASSERT_TRUE(s.camera->Render());
+    auto batched = device->ReadPixels(nullptr);
+    device->SetBatchingEnabled(false);
+    ASSERT_TRUE(s.camera->Render());
+    auto single = device->ReadPixels(nullptr);
+    ASSERT_EQ(batched.size(), single.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < batched.size(); ++i) {
+      const Color32 a = batched[i], b = single[i];
+      differing += std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1 || std::abs(a.a - b.a) > 1;
+    }
+    EXPECT_EQ(differing, 0u) << shown << " sprites";
+  }
+  device->SetBatchingEnabled(previous);
+}
+
 // Materials sharing one program: each draw gets its own values although GL keeps the last ones.
 TEST(BatchingTest, MaterialsSharingAProgramKeepTheirOwnValues) {
   SCENARA_REQUIRE_GL();

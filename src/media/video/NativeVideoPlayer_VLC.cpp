@@ -133,7 +133,7 @@ void NativeVideoPlayer_VLC::Stop() {
 void NativeVideoPlayer_VLC::Update() {
   const bool first = !texture_;
   bool copied = false;
-  frame_.TakeFrame([&](const uint8_t* pixels, int width, int height) {
+  frame_.TakeFrameBytes([&](std::vector<uint8_t>& pixels, int width, int height) {
     try {
       if (first) {
         texture_ = Runtime::Texture::Create(width, height, Runtime::TextureFormat::RGBA32);
@@ -145,10 +145,13 @@ void NativeVideoPlayer_VLC::Update() {
       Runtime::Log::Warning(std::string("NativeVideoPlayer_VLC: cannot make the frame texture: ") + e.what());
       return;
     }
-    // The flipped picture arrives bottom row first, the row order of texture data.
-    const size_t bytes = static_cast<size_t>(width) * height * Runtime::VideoFrameBuffer::kBytesPerPixel;
-    std::span<uint8_t> out = texture_->MutableRawTextureData();
-    if (out.size() >= bytes) std::memcpy(out.data(), pixels, bytes);
+    // The flipped picture arrives bottom row first, the row order of texture data: the frame's
+    // bytes become the texture's (and libvlc writes the next frame into the old ones).
+    if (!texture_->SwapRawTextureData(pixels)) {
+      const size_t bytes = static_cast<size_t>(width) * height * Runtime::VideoFrameBuffer::kBytesPerPixel;
+      std::span<uint8_t> out = texture_->MutableRawTextureData();
+      if (out.size() >= bytes && pixels.size() >= bytes) std::memcpy(out.data(), pixels.data(), bytes);
+    }
     copied = true;
   });
   if (!copied) return;

@@ -1,10 +1,10 @@
 #pragma once
 // Plays a local video file with libvlc: one libvlc instance and media player per load (looping is
 // an option of the instance), 32-bit RGBA frames written by libvlc's decoder threads into the
-// player's frame buffer (whose callbacks it attaches), and copied into an RGBA32 texture by the
-// main thread's Update (32-bit rows upload as they are; packed 24-bit ones would be converted on
-// every upload). The first frame makes the texture and pauses the player; the front end then
-// decides when to play.
+// player's frame buffer (whose callbacks it attaches), and handed to an RGBA32 texture by the
+// main thread's Update: the frame's bytes become the texture's, without a copy (32-bit rows upload
+// as they are; packed 24-bit ones would be converted on every upload). The first frame makes the
+// texture and pauses the player; the front end then decides when to play.
 //
 // Each player has its own frame buffer, so two players never share one. A new frame size (a format
 // set up again) frees the old buffer and allocates the new one, and the next copy resizes the

@@ -208,6 +208,12 @@ std::span<uint8_t> Texture::MutableRawTextureData() {
   return data_;
 }
 
+bool Texture::SwapRawTextureData(std::vector<uint8_t>& bytes) {
+  if (!readable_ || destroyed_ || IsExternal() || mipCount_ != 1 || bytes.size() != data_.size()) return false;
+  data_.swap(bytes);
+  return true;
+}
+
 Color32 Texture::GetPixel32(int x, int y, int mip) const {
   if (!readable_ || data_.empty() || mip < 0 || mip >= mipCount_) return {};
   int w = LevelWidth(mip), h = LevelHeight(mip);

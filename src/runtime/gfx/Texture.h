@@ -63,6 +63,10 @@ class Texture : public BaseTexture {
   // The CPU copy (empty once not readable and uploaded, or destroyed). Call Apply after writing.
   std::span<const uint8_t> RawTextureData() const;
   std::span<uint8_t> MutableRawTextureData();
+  // Exchanges the CPU copy with `bytes` when they hold exactly as many bytes (a readable texture
+  // without a mip chain), so that a producer of whole frames hands one over without copying it;
+  // false (nothing exchanged) otherwise. Call Apply after.
+  bool SwapRawTextureData(std::vector<uint8_t>& bytes);
 
   // Pixel access (y = 0 is the bottom row). Coordinates are clamped to the level. Unreadable,
   // destroyed or opaque-compressed textures read as clear.

@@ -4,7 +4,7 @@
 // media player (Attach) and, once per frame on the main thread, takes the newest frame:
 //
 //   buffer.Attach(player, listener);  // before libvlc plays
-//   buffer.TakeFrame([&](const uint8_t* pixels, int w, int h) { /* copy into the texture */ });
+//   buffer.TakeFrameBytes([&](std::vector<uint8_t>& bytes, int w, int h) { /* into the texture */ });
 //
 // Pixels are RGBA, 4 bytes each, rows of width * 4 bytes in the order libvlc writes them (32-bit
 // rows upload without conversion). The lock is a binary semaphore, since libvlc takes it in its
@@ -56,20 +56,24 @@ class VideoFrameBuffer {
   // The picture size of the player's first video track, as the demuxer reports it.
   static bool VisibleSize(libvlc_media_player_t* player, unsigned& width, unsigned& height);
 
-  // Forgets a frame that TakeFrame has not handed out yet.
+  // Forgets a frame that TakeFrameBytes has not handed out yet.
   void DropFrame() { frameReady_ = false; }
 
-  // Main thread: when a new frame is there, calls copy(pixels, width, height) under the lock and
-  // returns true; false (copy not called) when there is none or the format has no pixels.
-  template <class Copy>
-  bool TakeFrame(Copy&& copy) {
+  // Main thread: when a new frame is there, calls take(bytes, width, height) under the lock with the
+  // buffer itself, and returns true; false (take not called) when there is none or the format has
+  // no pixels. take may exchange the bytes for a vector of the same size (libvlc then writes the
+  // next frame into that one) instead of copying them; any other change of size is undone.
+  template <class Take>
+  bool TakeFrameBytes(Take&& take) {
     if (!frameReady_) return false;
     lock_.acquire();
     frameReady_ = false;
     const bool any = width_ > 0 && height_ > 0;
     if (any) {
+      const size_t size = frame_.size();
       try {
-        copy(frame_.data(), width_, height_);
+        take(frame_, width_, height_);
+        if (frame_.size() != size) frame_.assign(size, 0);
       } catch (...) {
         lock_.release();
         throw;

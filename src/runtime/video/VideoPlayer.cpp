@@ -24,7 +24,11 @@ std::shared_ptr<libvlc_instance_t> SharedInstance() {
   static auto* shared = new std::shared_ptr<libvlc_instance_t>();
   std::lock_guard lock(mutex);
   if (*shared) return *shared;
-  const char* const args[] = {"--no-xlib", "--no-video-title-show", "--quiet", "--no-stats", "--no-osd"};
+  // Frames flipped by libvlc's decoder threads arrive bottom row first, the row order of textures,
+  // so that they become the texture's bytes as they are (frames of the stepped clock's stream
+  // output do not pass this filter).
+  const char* const args[] = {"--no-xlib", "--no-video-title-show", "--quiet", "--no-stats", "--no-osd",
+                              "--video-filter=transform{type=vflip}"};
   libvlc_instance_t* raw = libvlc_new(static_cast<int>(std::size(args)), args);
   if (!raw) return nullptr;
   *shared = std::shared_ptr<libvlc_instance_t>(raw, [](libvlc_instance_t* i) { libvlc_release(i); });
@@ -223,19 +227,18 @@ void VideoPlayer::PostToMain(void (VideoPlayer::*method)(uint64_t), uint64_t ses
 void VideoPlayer::UploadFrame(uint64_t session) {
   uploadPosted_ = false;
   if (session != session_ || !player_) return;
-  const bool copied = frame_.TakeFrame([this](const uint8_t* pixels, int width, int height) {
+  const bool copied = frame_.TakeFrameBytes([this](std::vector<uint8_t>& pixels, int width, int height) {
     if (!texture_) {
       texture_ = Texture::Create(width, height, TextureFormat::RGBA32);
     } else if (texture_->Width() != width || texture_->Height() != height) {
       texture_->Reinitialize(width, height, TextureFormat::RGBA32, false);
     }
-    // libvlc writes the top row first; textures hold the bottom row first.
-    const size_t row = static_cast<size_t>(width) * VideoFrameBuffer::kBytesPerPixel;
+    // libvlc's flip filter delivers the bottom row first, the row order of textures: the frame's
+    // bytes become the texture's (and libvlc writes the next frame into the old ones).
+    if (texture_->SwapRawTextureData(pixels)) return;
+    const size_t bytes = static_cast<size_t>(width) * height * VideoFrameBuffer::kBytesPerPixel;
     std::span<uint8_t> out = texture_->MutableRawTextureData();
-    if (out.size() < row * static_cast<size_t>(height)) return;
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(out.data() + static_cast<size_t>(height - 1 - y) * row, pixels + static_cast<size_t>(y) * row, row);
-    }
+    if (out.size() >= bytes && pixels.size() >= bytes) std::memcpy(out.data(), pixels.data(), bytes);
   });
   if (!copied) return;
   texture_->Apply(false, false);

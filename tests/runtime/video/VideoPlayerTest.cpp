@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -263,14 +264,21 @@ TEST(SteppedVideoPlayerTest, BadSourcesReportAnErrorWithoutStallingThePlay) {
     Events events;
     events.Watch(*player);
     player->Play();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 60 && events.errors.empty(); ++i) {
+    // libvlc reports the failure from its own threads, after some wall time: frames go on until
+    // it comes, and none of them waits for the frame that never comes.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    double longestStep = 0;
+    while (events.errors.empty() && Clock::now() - start < std::chrono::seconds(5)) {
+      const auto t0 = Clock::now();
       clock->Advance(1.0 / 30);
       world.Step(1.0 / 30);
+      longestStep = std::max(longestStep, std::chrono::duration<double>(Clock::now() - t0).count());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(events.errors.empty());
     EXPECT_FALSE(player->IsPrepared());
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_LT(longestStep, 2.0);
   }
   fs::remove(notVideo);
 }

@@ -1,9 +1,9 @@
 // Video at 1280 x 720 (a 4 s, 30 fps test clip that ffmpeg makes in the temporary folder on the
 // first run).
-//   FrameMainThread: the main thread's cost of one new frame while a video plays: the copy out of
-//     libvlc's frame buffer into the texture (NativeVideoPlayer_VLC::Update) and its upload to a
-//     headless GL device (frames are 32-bit RGBA, which uploads without conversion). Anchor: memcpy
-//     of the same bytes.
+//   FrameMainThread: the main thread's cost of one new frame while a video plays: handing the
+//     frame out of libvlc's frame buffer to the texture (NativeVideoPlayer_VLC::Update, copy_ms:
+//     the bytes are exchanged, not copied) and its upload to a headless GL device (upload_ms;
+//     frames are 32-bit RGBA, which uploads without conversion). Anchor: memcpy of the same bytes.
 //   Decode: frames per second that reach the texture when libvlc plays the clip sped up (8x, no
 //     late frame dropped), through our callbacks, our one frame buffer and the main thread's
 //     copies, against libvlc's own playback of the same file with callbacks that copy nothing (the

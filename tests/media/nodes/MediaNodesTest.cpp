@@ -374,8 +374,12 @@ TEST_F(ParticlesNodeTest, BundleResourceFindsTheImageBesideTheAtlasOrByItsPath) 
     auto bundle = Load(c.bundle, c.atlas, &completions);
     EXPECT_EQ(completions, 1) << c.bundle << " + " << c.atlas;
     EXPECT_EQ(bundle != nullptr, c.loads) << c.bundle << " + " << c.atlas;
-    if (c.warning) EXPECT_TRUE(log.Contains(Runtime::LogLevel::Warning, c.warning)) << c.warning;
-    if (c.loads) EXPECT_EQ(log.Count(Runtime::LogLevel::Warning), 0u) << c.bundle << " + " << c.atlas;
+    if (c.warning) {
+      EXPECT_TRUE(log.Contains(Runtime::LogLevel::Warning, c.warning)) << c.warning;
+    }
+    if (c.loads) {
+      EXPECT_EQ(log.Count(Runtime::LogLevel::Warning), 0u) << c.bundle << " + " << c.atlas;
+    }
   }
 }
 

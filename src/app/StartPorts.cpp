@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/AppMenuPresenter.h"
 #include "content/assets/TextureResource.h"
 #include "player/data/StoryDataLoader.h"
 #include "player/engine/StoryEngine.h"
@@ -51,6 +52,26 @@ void LoadingStartScreen::ShowChoice(const std::string& text, std::vector<std::st
   UI::LoadingUI::ShowChoiceModal(text, std::move(options), [onChosen = std::move(onChosen)](auto picked) {
     if (onChosen) onChosen(std::optional<std::string>(picked));
   });
+}
+
+void PresenterStartMenu::SetSeasons(std::optional<std::vector<UI::SeasonEntry>> seasons) {
+  presenter_.SetSeasons(seasons);
+}
+void PresenterStartMenu::SelectSeason(const std::optional<std::string>& episodeId) {
+  presenter_.SelectSeason(episodeId.value_or(""));
+}
+void PresenterStartMenu::OpenSeasonSelection(bool closable) { presenter_.OpenSeasonSelection(closable); }
+void PresenterStartMenu::CloseMenu() { presenter_.CloseMenu(); }
+void PresenterStartMenu::AskPlayerName(bool closable) { presenter_.AskPlayerName(closable); }
+void PresenterStartMenu::SetPlayerName(const std::string& name) { presenter_.playerName = name; }
+void PresenterStartMenu::SetNameEnteredHandler(std::function<void(const std::string& name)> handler) {
+  presenter_.onNameEntered = std::move(handler);
+}
+void PresenterStartMenu::ShowBanner(StartBanner placement, std::function<void()> then) {
+  presenter_.ShowAd(placement == StartBanner::Launch ? AdPlacement::Launch : AdPlacement::Start,
+                    [then = std::move(then)](bool) {
+                      if (then) then();
+                    });
 }
 
 void EnginePlayStage::SetOrientation(Drama::DramaData::Orientation orientation) {

@@ -31,6 +31,8 @@ class Scene2DData;
 
 namespace Scenara::Player::DramaApp {
 
+class AppMenuPresenter;
+
 // The game-server operations of the start sequence.
 class IStartServer {
  public:
@@ -119,6 +121,23 @@ class IStartMenu {
   virtual void SetNameEnteredHandler(std::function<void(const std::string& name)> handler) = 0;
   // Shows the placement's banner when one is due; then runs always once.
   virtual void ShowBanner(StartBanner placement, std::function<void()> then) = 0;
+};
+
+// The menu presenter as the start sequence's menu. The presenter must outlive the adapter.
+class PresenterStartMenu final : public IStartMenu {
+ public:
+  explicit PresenterStartMenu(AppMenuPresenter& presenter) : presenter_(presenter) {}
+  void SetSeasons(std::optional<std::vector<UI::SeasonEntry>> seasons) override;
+  void SelectSeason(const std::optional<std::string>& episodeId) override;
+  void OpenSeasonSelection(bool closable) override;
+  void CloseMenu() override;
+  void AskPlayerName(bool closable) override;
+  void SetPlayerName(const std::string& name) override;
+  void SetNameEnteredHandler(std::function<void(const std::string& name)> handler) override;
+  void ShowBanner(StartBanner placement, std::function<void()> then) override;
+
+ private:
+  AppMenuPresenter& presenter_;
 };
 
 // The story engine, the story data loader and the scene, as play start uses them.

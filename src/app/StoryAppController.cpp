@@ -106,6 +106,15 @@ StoryAppController::StoryAppController(Wiring wiring) : wiring_(std::move(wiring
 
 StoryAppController::~StoryAppController() = default;
 
+void StoryAppController::SetUploadsEnabled(bool enabled) {
+  uploadsEnabled_ = enabled;
+  TellPlayState();
+}
+
+void StoryAppController::TellPlayState() {
+  if (wiring_.steps.onPlayState) wiring_.steps.onPlayState(uploadsEnabled_, playStarted_);
+}
+
 void StoryAppController::Emit(const std::string& kind, const std::string& value) {
   if (wiring_.options.onEvent) wiring_.options.onEvent(kind, value);
 }
@@ -132,7 +141,7 @@ void StoryAppController::RunSteps(SettingsPtr settings, std::vector<std::string>
     Log::Error("Start: no login step is wired; the start sequence stops after the language");
     return;
   }
-  uploadsEnabled_ = false;
+  SetUploadsEnabled(false);
   steps.login(wiring_.options.packageName, Guarded([this, settings, languages](DramaPtr drama,
                                                                                ServerConstants constants,
                                                                                LoginBonus bonus, UserStatus status) {
@@ -519,7 +528,14 @@ void StoryAppController::OnProgress(const std::shared_ptr<LoadRun>& run, int siz
 // Local save, seasons and play.
 
 void StoryAppController::OpenLocalSave(const std::string& userId, const std::string& language, Action onFinished) {
-  if (!localSave_) localSave_ = std::make_unique<LocalSaveStore>();
+  if (!localSave_) {
+    if (wiring_.localSave) {
+      localSave_ = wiring_.localSave;
+    } else {
+      ownSave_ = std::make_unique<LocalSaveStore>();
+      localSave_ = ownSave_.get();
+    }
+  }
   localSave_->Load(userId, language);
   if (onFinished) onFinished();
 }
@@ -664,7 +680,7 @@ void StoryAppController::Play(ProviderPtr provider, DramaPtr drama, std::string 
   backlog_->stripMarkup = wiring_.sessionHost && wiring_.sessionHost->IsJapaneseTextShown();
   wiring_.stage.RegisterBacklog(backlog_);
   backlog_->LoadBuffer(BacklogFile(*drama, language, save->episodeId));
-  uploadsEnabled_ = true;
+  SetUploadsEnabled(true);
   std::optional<std::string> sceneName;
   if (chapterInfo->modules) {
     auto found = chapterInfo->modules->find(kSceneModule);
@@ -789,6 +805,7 @@ void StoryAppController::StartGame() {
     LoadGame();
   }
   playStarted_ = true;
+  TellPlayState();
 }
 
 void StoryAppController::LoadGame() {

@@ -70,6 +70,9 @@ class StoryAppController {
     std::function<void(bool showErrors, Action onFinished)> uploadSave;
     // A new user status (after login, purchases, refills).
     std::function<void(const UserStatus&)> updateUserStatus;
+    // Hears every change of the upload switch and of the first-play flag, for the flows that keep
+    // their own copies.
+    std::function<void(bool uploadsEnabled, bool playStarted)> onPlayState;
   };
 
   // Build configuration and the injectable parts of the environment.
@@ -108,6 +111,8 @@ class StoryAppController {
     AdsManager* ads = nullptr;          // none: no interstitial
     StartSteps steps;
     Options options;
+    // The app's local save store; none: the controller makes its own at OpenLocalSave.
+    LocalSaveStore* localSave = nullptr;
   };
 
   // The texts installed while no language texts were downloaded yet.
@@ -169,10 +174,10 @@ class StoryAppController {
   static std::string LocaleShortTime(int64_t unixSeconds);
 
   // State, for the flows and for tests.
-  LocalSaveStore* LocalSave() const { return localSave_.get(); }
+  LocalSaveStore* LocalSave() const { return localSave_; }
   const SettingsPtr& Settings() const { return settings_; }
   bool UploadsEnabled() const { return uploadsEnabled_; }
-  void SetUploadsEnabled(bool enabled) { uploadsEnabled_ = enabled; }
+  void SetUploadsEnabled(bool enabled);
   bool PlayStarted() const { return playStarted_; }
   const ProviderPtr& Provider() const { return provider_; }
   const std::shared_ptr<BacklogModule>& Backlog() const { return backlog_; }
@@ -207,6 +212,7 @@ class StoryAppController {
   void LoadGame();
   void PlayFromSave(ProviderPtr provider, DramaPtr drama, std::string language);
   void Emit(const std::string& kind, const std::string& value);
+  void TellPlayState();
   double Now() const;
   // fn wrapped so that it does nothing once the controller is gone (answers that come late).
   template <class F>
@@ -218,7 +224,8 @@ class StoryAppController {
 
   Wiring wiring_;
   SettingsPtr settings_;
-  std::unique_ptr<LocalSaveStore> localSave_;
+  std::unique_ptr<LocalSaveStore> ownSave_;
+  LocalSaveStore* localSave_ = nullptr;  // the app's store, or ownSave_
   std::shared_ptr<BacklogModule> backlog_;
   ProviderPtr provider_;
   bool playStarted_ = false;

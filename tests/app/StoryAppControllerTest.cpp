@@ -716,6 +716,38 @@ TEST(StoryAppControllerTest, TheNameInputKeepsANameSetsTheDefaultForNoneAndStore
   }
 }
 
+TEST(StoryAppControllerTest, TheFramesWorkWritesTheDeferredSaveAndTheFlowsHearThePlayState) {
+  StartRig rig;
+  rig.StoreLocalSave(MakeSave("Ann", "ep1", "c1", "start"));
+  std::vector<std::pair<bool, bool>> states;
+  auto& app = rig.Make();
+  app.Update(1.0f);  // no store yet: nothing to do
+  LocalSaveStore shared;
+  app.OpenLocalSave("user-1", "English", {});
+  app.LocalSave()->SetCommandId(std::string("line2"), true);
+  for (int i = 0; i < 9; ++i) app.Update(0.2f);
+  EXPECT_TRUE(app.LocalSave()->IsPending());
+  for (int i = 0; i < 2; ++i) app.Update(0.2f);  // 2 s of frame time after the change
+  EXPECT_FALSE(app.LocalSave()->IsPending());
+  shared.Load("user-1", "English");
+  EXPECT_EQ(shared.GetSaveData()->commandId, "line2");
+
+  // The app's own store is used when one is wired; the flows hear uploads and the first play.
+  StartRig wired;
+  wired.StoreLocalSave(MakeSave("Ann", "ep1", "c1", "start"));
+  LocalSaveStore appStore;
+  StoryAppController::StartSteps steps;
+  steps.onPlayState = [&](bool uploads, bool played) { states.emplace_back(uploads, played); };
+  StoryAppController::Wiring wiring{wired.server, wired.screen, wired.menu, wired.stage, *wired.prefs, nullptr,
+                                    nullptr,      nullptr,      nullptr,     nullptr,     std::move(steps),
+                                    wired.options, &appStore};
+  StoryAppController second(std::move(wiring));
+  second.OpenLocalSave("user-1", "English", {});
+  EXPECT_EQ(second.LocalSave(), &appStore);
+  second.Play(nullptr, wired.drama, "English");
+  EXPECT_EQ(states, (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}}));
+}
+
 // --- The whole sequence ------------------------------------------------------------------------
 
 TEST(StoryAppControllerTest, AServerFailingOnceAtEveryStepGivesOneDialogPerStepAndStillReachesPlay) {

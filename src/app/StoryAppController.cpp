@@ -142,6 +142,7 @@ void StoryAppController::RunSteps(SettingsPtr settings, std::vector<std::string>
     return;
   }
   SetUploadsEnabled(false);
+  Log::Debug("Start: login");
   steps.login(wiring_.options.packageName, Guarded([this, settings, languages](DramaPtr drama,
                                                                                ServerConstants constants,
                                                                                LoginBonus bonus, UserStatus status) {
@@ -159,7 +160,9 @@ void StoryAppController::RunSteps(SettingsPtr settings, std::vector<std::string>
         }));
       }));
     });
+    Log::Debug("Start: menus");
     auto afterUI = Guarded([this, afterShop] {
+      Log::Debug("Start: shop");
       if (wiring_.steps.initShop)
         wiring_.steps.initShop(afterShop);
       else
@@ -272,6 +275,7 @@ void StoryAppController::Localize(const std::string& packageName, SettingsPtr se
 }
 
 void StoryAppController::LocalizeStep(const std::shared_ptr<LocalizeRun>& run) {
+  Log::Debug("Start: language list");
   auto texts = wiring_.server.GetI18nData();
   I18nText::SetI18N(texts ? *texts : DefaultTexts());
   InstallNoticeHandlers();
@@ -307,6 +311,7 @@ void StoryAppController::ShowLanguageSelect(const std::shared_ptr<LocalizeRun>& 
 }
 
 void StoryAppController::SetLanguage(const std::shared_ptr<LocalizeRun>& run, const std::string& title) {
+  Log::Debug("Start: language " + title);
   if (wiring_.sessionHost) wiring_.sessionHost->ApplyLanguage(title);
   wiring_.server.SetLanguage(
       title,
@@ -323,6 +328,7 @@ void StoryAppController::SetLanguage(const std::shared_ptr<LocalizeRun>& run, co
 }
 
 void StoryAppController::DownloadI18N(const std::shared_ptr<LocalizeRun>& run) {
+  Log::Debug("Start: language texts");
   wiring_.server.DownloadI18N(Guarded([run](IStartServer::Texts texts) {
                                 I18nText::SetI18N(texts);
                                 if (run->onFinished) run->onFinished(run->titles);
@@ -434,6 +440,7 @@ void StoryAppController::OpenLink(const std::string& url) {
 
 void StoryAppController::SetupResourcesProvider(const std::optional<std::string>& package,
                                                 std::function<void(ProviderPtr)> onFinished) {
+  Log::Debug("Start: resource provider");
   wiring_.screen.SetScreenVisible(true);
   auto retry = Guarded([this, package, onFinished] { SetupResourcesProvider(package, onFinished); });
   std::string reason;
@@ -476,6 +483,7 @@ void StoryAppController::SetupResourcesProvider(const std::optional<std::string>
 }
 
 void StoryAppController::LoadResources(ProviderPtr provider, ChapterPtr chapter, Action onFinished) {
+  Log::Debug("Start: chapter resources");
   wiring_.screen.SetScreenVisible(true);
   auto retry = Guarded([this, provider, chapter, onFinished] { LoadResources(provider, chapter, onFinished); });
   if (!provider || !chapter) {
@@ -528,6 +536,7 @@ void StoryAppController::OnProgress(const std::shared_ptr<LoadRun>& run, int siz
 // Local save, seasons and play.
 
 void StoryAppController::OpenLocalSave(const std::string& userId, const std::string& language, Action onFinished) {
+  Log::Debug("Start: local save");
   if (!localSave_) {
     if (wiring_.localSave) {
       localSave_ = wiring_.localSave;
@@ -541,6 +550,7 @@ void StoryAppController::OpenLocalSave(const std::string& userId, const std::str
 }
 
 void StoryAppController::SetupSeasons(DramaPtr drama, std::function<void(SavePtr)> onFinished) {
+  Log::Debug("Start: seasons");
   if (!drama || !drama->episodes || drama->episodes->empty() || !localSave_) {
     ShowNetworkError(kChapterDataLoadError,
                      Guarded([this, drama, onFinished] { SetupSeasons(drama, onFinished); }));
@@ -663,6 +673,7 @@ std::string StoryAppController::BacklogFile(const Drama::DramaData& drama, const
 }
 
 void StoryAppController::Play(ProviderPtr provider, DramaPtr drama, std::string language) {
+  Log::Debug("Start: play");
   auto again = Guarded([this, provider, drama, language] { Play(provider, drama, language); });
   if (!drama || !localSave_) {
     ShowNetworkError(kChapterDataLoadError, again);

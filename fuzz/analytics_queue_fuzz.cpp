@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "player/data/ServiceRecords.h"
+#include "player/data/StoryDataTypes.h"
 #include "runtime/core/Log.h"
 #include "services/AnalyticsHub.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (Scenara::Runtime::Log::SetConsoleEnabled(false), true);
   (void)quiet;
+  Scenara::Player::RegisterStoryDataTypes();  // the stored event classes, found by name
   using Scenara::Player::DramaApp::AnalyticsHub;
   auto events = AnalyticsHub::DecodeQueue(std::span<const uint8_t>(data, size));
   if (!events) return 0;

@@ -7,10 +7,12 @@
 
 #include "runtime/core/Error.h"
 #include "player/data/Chapter.h"
+#include "player/data/StoryDataTypes.h"
 #include "player/headless/ChapterFile.h"
 #include "player/headless/PlayScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Scenara::Player::RegisterStoryDataTypes();  // the chapter's command classes, found by name
   if (size == 0) return 0;
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] % 2 == 0) {

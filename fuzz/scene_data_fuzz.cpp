@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/INodeBuildContext.h"
+#include "player/data/StoryDataTypes.h"
 #include "player/engine/TimelineAnimator.h"
 #include "runtime/core/World.h"
 #include "scene2d/NodeKinds.h"
@@ -24,6 +25,7 @@ class NoResources : public INodeBuildContext {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  RegisterStoryDataTypes();
   RegisterNodeKinds();
   std::string error;
   auto scene = ReadSceneDataFile(std::string_view(reinterpret_cast<const char*>(data), size), error);

@@ -71,8 +71,7 @@ void ReadAllWays(std::span<const uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = (RegisterStoryDataTypes(), true);
-  (void)registered;
+  RegisterStoryDataTypes();
   static const uint8_t kEmpty = 0;
   std::span<const uint8_t> bytes(size ? data : &kEmpty, size);
   ReadAllWays(bytes);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "player/data/StoryDataTypes.h"
 #include "player/serialization/BinarySerializer.h"
 #include "player/serialization/JsonValue.h"
 #include "scenara/Cli.h"
@@ -114,7 +113,6 @@ int Pack(const std::vector<std::string>& args) {
 }
 
 int RunData(const std::vector<std::string>& args) {
-  RegisterStoryDataTypes();
   if (args.empty() || Scenara::Tools::WantsHelp(args)) {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;

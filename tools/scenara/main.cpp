@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/DeepLinkOption.h"
+#include "player/data/StoryDataTypes.h"
+#include "player/storage/StorageTypes.h"
 #include "runtime/core/Paths.h"
 #include "scenara/Cli.h"
 #include "scenara/GitCommit.h"
@@ -85,6 +87,9 @@ void PrintVersion() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The record classes that stored data names, registered once before any command reads.
+  Scenara::Player::RegisterStoryDataTypes();
+  Scenara::Player::DramaApp::RegisterStorageTypes();
   try {
     // --data-dir, --cache-dir and --deeplink apply to every command, before or after its name;
     // they are taken out before the command sees its arguments.

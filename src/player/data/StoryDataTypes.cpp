@@ -1,6 +1,6 @@
-// Record type definitions of the story data classes. Everything a reader needs to find these
-// classes by name is registered when the program starts (the registrar at the end of this file);
-// each StaticType() also registers its class on first use.
+// Record type definitions of the story data classes. RegisterStoryDataTypes registers every one
+// of them, so that a reader finds them by name; each StaticType() also registers its class on
+// first use.
 #include "player/data/StoryDataTypes.h"
 
 #include "player/data/Commands.h"
@@ -343,7 +343,9 @@ SCENARA_DEFINE_TYPE(LocalSaveData, RecordDefinition<LocalSaveData>("Data.LocalSa
 
 namespace Scenara::Player {
 
-void RegisterStoryDataTypes() {
+namespace {
+
+void RegisterAll() {
   using namespace Commands;
   const RecordType* all[] = {
       &Command::StaticType(), &MetaCommand::StaticType(), &UICommand::StaticType(), &MissingCommand::StaticType(),
@@ -377,9 +379,12 @@ void RegisterStoryDataTypes() {
   (void)all;
 }
 
-namespace {
-// Registers every class above when the program starts, so that readers find them by name.
-const bool kRegistered = (RegisterStoryDataTypes(), true);
 }  // namespace
+
+void RegisterStoryDataTypes() {
+  // Runs the registration once; later calls only test the flag.
+  static const bool registered = (RegisterAll(), true);
+  (void)registered;
+}
 
 }  // namespace Scenara::Player

@@ -4,11 +4,11 @@
 // and the story data loader adds its name mappings on top through a type factory.
 //
 // Registration: each record class registers itself the first time its StaticType() runs. The
-// library that defines a set of record classes also registers all of them when the program
-// starts (a registrar object in the same file as their StaticType definitions) so that a reader
-// can find classes by name that no code has touched yet. Subsystems that add stored records (scene
-// node descriptions) do the same. Registering a second class under a name already taken keeps the
-// first one and logs a warning.
+// library that defines a set of record classes also has one registration call that registers all
+// of them (RegisterStoryDataTypes, RegisterStorageTypes, RegisterNodeKinds for the scene node
+// descriptions), which each program makes once at start-up, so that a reader can find classes
+// by name that no code has touched yet. No static initialiser registers anything. Registering a
+// second class under a name already taken keeps the first one and logs a warning.
 //
 // Thread: registration happens during start-up or on first use; lookups are safe from any thread
 // once registration is over (an internal lock guards the map).

@@ -26,10 +26,6 @@ const RecordType& LocalUserSettings::StaticType() {
   return type;
 }
 
-namespace {
-const bool kRegistered = (LocalUserSettings::StaticType(), true);
-}  // namespace
-
 std::shared_ptr<LocalUserSettings> LocalUserSettings::Read(const std::string& name) {
   StaticType();
   std::shared_ptr<LocalUserSettings> settings;

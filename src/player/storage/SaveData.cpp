@@ -31,10 +31,6 @@ const RecordType& SaveData::StaticType() {
   return type;
 }
 
-namespace {
-const bool kRegistered = (SaveData::StaticType(), true);
-}  // namespace
-
 std::string SaveData::ToJson() const {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   auto text = [](const std::optional<std::string>& v) { return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(); };

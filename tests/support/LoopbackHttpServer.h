@@ -2,7 +2,8 @@
 // LoopbackHttpServer: the HTTP server of the tests (cpp-httplib on 127.0.0.1, an ephemeral port,
 // its own worker threads). It serves files by path (GET) and any routes a test adds, records every
 // request, and on demand answers 500 for a file's first requests, drops a connection part-way
-// through a body, waits before answering, or holds requests until released. For bytes that no HTTP
+// through a body, waits before answering, trickles a body byte by byte, or holds requests until
+// released. For bytes that no HTTP
 // library would send, and connections closed without a byte, see RawHttpServer.h.
 // Owned by one test; thread-safe. A program that includes it links cpp-httplib (scenara_httplib).
 #include <httplib.h>
@@ -30,6 +31,7 @@ class LoopbackHttpServer {
     int failFirst = 0;                      // the first n requests get a 500
     bool dropMidBody = false;               // announce the whole length, send half, close
     double delaySeconds = 0;                // wait before answering
+    double trickleSeconds = 0;              // send the body one byte at a time, this long apart
     int requests = 0;
   };
   struct Seen {
@@ -161,6 +163,16 @@ class LoopbackHttpServer {
       return;
     }
     if (copy.hashHeader) res.set_header("x-amz-meta-customhash", *copy.hashHeader);
+    if (copy.trickleSeconds > 0) {
+      auto body = std::make_shared<std::string>(copy.body);
+      const double pause = copy.trickleSeconds;
+      res.set_content_provider(body->size(), "application/octet-stream",
+                               [body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                 std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+                                 return sink.write(body->data() + offset, 1);
+                               });
+      return;
+    }
     if (copy.dropMidBody) {
       auto body = std::make_shared<std::string>(copy.body);
       res.set_content_provider(body->size(), "application/octet-stream",

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/Hex.h"
+
 namespace Scenara::Runtime {
 namespace {
 
@@ -129,7 +131,6 @@ void Log::RemoveSink(LogSink* sink) {
 }
 
 std::string Log::Printable(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -144,8 +145,7 @@ std::string Log::Printable(std::string_view text) {
       out += "\\t";
     } else {
       out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
+      Hex::AppendByte(out, u);
     }
   }
   return out;

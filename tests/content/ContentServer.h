@@ -1,13 +1,17 @@
 #pragma once
 // The content server of the provider tests: the tests' loopback HTTP server, with files added
-// under their correct hash header. And the helpers that step a world while its threads answer.
+// under their correct hash header. And the helpers of those tests: one load through a provider,
+// and stepping a world while its threads answer.
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 
 #include "content/ContentDigest.h"
+#include "content/ResourceProvider.h"
 #include "runtime/core/World.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -25,6 +29,26 @@ class ContentServer : public Scenara::Testing::LoopbackHttpServer {
     return hash;
   }
 };
+
+// One whole-array load through a provider: whether it answered, whether before StartLoad
+// returned, and the bytes as text.
+struct Load {
+  bool returned = false;
+  bool called = false;
+  bool synchronous = false;
+  std::optional<std::string> bytes;
+};
+
+inline std::shared_ptr<Load> StartLoad(ResourceProvider& p, const std::string& name) {
+  auto load = std::make_shared<Load>();
+  p.LoadDataImplementation(name, DataLoadedCallback([load](std::optional<Bytes> bytes) {
+    load->called = true;
+    load->synchronous = !load->returned;
+    if (bytes) load->bytes = std::string(bytes->begin(), bytes->end());
+  }));
+  load->returned = true;
+  return load;
+}
 
 // Steps a world (with short real pauses, so the server threads run) until done() or about
 // `seconds` of real time have passed; returns done().

@@ -33,25 +33,6 @@ std::string Md5Of(const std::string& s) {
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-struct Load {
-  bool returned = false;
-  bool called = false;
-  bool synchronous = false;
-  std::optional<std::string> bytes;
-};
-
-// Starts a whole-array load and remembers whether it answered before returning.
-std::shared_ptr<Load> StartLoad(ResourceProvider& p, const std::string& name) {
-  auto load = std::make_shared<Load>();
-  p.LoadDataImplementation(name, DataLoadedCallback([load](std::optional<Bytes> bytes) {
-    load->called = true;
-    load->synchronous = !load->returned;
-    if (bytes) load->bytes = Text(*bytes);
-  }));
-  load->returned = true;
-  return load;
-}
-
 using Progress = std::tuple<int, int, bool, bool>;
 
 // The provider settings belong to the test's world and go with it.

@@ -18,24 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Load {
-  bool returned = false;
-  bool called = false;
-  bool synchronous = false;
-  std::optional<std::string> bytes;
-};
-
-std::shared_ptr<Load> StartLoad(ResourceProvider& p, const std::string& name) {
-  auto load = std::make_shared<Load>();
-  p.LoadDataImplementation(name, DataLoadedCallback([load](std::optional<Bytes> bytes) {
-    load->called = true;
-    load->synchronous = !load->returned;
-    if (bytes) load->bytes = std::string(bytes->begin(), bytes->end());
-  }));
-  load->returned = true;
-  return load;
-}
-
 class UrlProviderTest : public ::testing::Test {
  protected:
   std::optional<std::string> LoadNow(ResourceProvider& p, const std::string& name) {
@@ -98,7 +80,7 @@ TEST_F(UrlProviderTest, FetchesUnderTheBaseAndRefusesWhatItMayNotFetch) {
   UrlResourceProvider p(server.Url("/dir"), false);
   EXPECT_EQ(LoadNow(p, "a.png"), "A");
   EXPECT_EQ(server.Requests("/dir/a.png"), 1);
-  for (const std::string name : {std::string("/dir/a.png"), std::string("http://127.0.0.2:1/dir/a.png"),
+  for (const std::string& name : {std::string("/dir/a.png"), std::string("http://127.0.0.2:1/dir/a.png"),
                                  server.Url("/dirx/a.png"), std::string("")}) {
     SCOPED_TRACE(name);
     auto load = StartLoad(p, name);

@@ -11,14 +11,6 @@ namespace {
 
 using namespace Testing;
 
-InputEvent Pointer(int64_t frame, InputEvent::Kind kind, Vector2 at) {
-  InputEvent e;
-  e.frame = frame;
-  e.kind = kind;
-  e.position = at;
-  return e;
-}
-
 // A 200 x 100 button at (100, 100) on a 540 x 960 screen.
 struct ButtonScene : UiScene {
   std::shared_ptr<Button> button;

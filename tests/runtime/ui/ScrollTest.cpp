@@ -17,14 +17,6 @@ namespace {
 
 using namespace Testing;
 
-InputEvent Pointer(int64_t frame, InputEvent::Kind kind, Vector2 at) {
-  InputEvent e;
-  e.frame = frame;
-  e.kind = kind;
-  e.position = at;
-  return e;
-}
-
 // A 200 x 200 scroll view at (100, 100) whose content is 1000 high.
 struct ScrollScene : UiScene {
   std::shared_ptr<ScrollRect> scroll;

@@ -65,6 +65,15 @@ inline std::shared_ptr<Image> Box(Object& parent, const std::string& name, float
   return image;
 }
 
+// A pointer event of that kind at that screen point in that frame.
+inline InputEvent Pointer(int64_t frame, InputEvent::Kind kind, Vector2 at) {
+  InputEvent e;
+  e.frame = frame;
+  e.kind = kind;
+  e.position = at;
+  return e;
+}
+
 inline bool Near(Color32 a, Color32 b, int tolerance = 8) {
   auto d = [](int x, int y) { return x > y ? x - y : y - x; };
   return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance;

@@ -175,7 +175,9 @@ void BM_TapWhileThrottled(benchmark::State& state) {
     if (writes) state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TapWhileThrottled)->Unit(benchmark::kMicrosecond);
+// A fixed count: the untimed writes of every sixth tap flush to disk, and the default run time
+// of the timed part (a few microseconds a tap) would take thousands of them.
+BENCHMARK(BM_TapWhileThrottled)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // The anchor: storing the next id in the position, the least a tap does.
 void BM_TapStoreIdOnly(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/ContentDigest.h"
+#include "runtime/core/BetweenFrames.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/World.h"
@@ -65,7 +66,20 @@ void ContentRequestRunner::Request(std::string url, std::vector<Runtime::HttpHea
   StartRoutine(Run(std::move(pending)));
 }
 
+void ContentRequestRunner::Awake() {
+  Runtime::BetweenFramesSource source;
+  source.poll = [this] { return client_.Poll(); };
+  source.busy = [this] { return client_.PendingCount() > 0; };
+  source.wait = [this](double seconds) { client_.WaitForActivity(seconds); };
+  betweenFramesSource_ = Runtime::BetweenFrames::Of(*GetWorld()).AddSource(std::move(source));
+}
+
 void ContentRequestRunner::Update() { client_.Poll(); }
+
+void ContentRequestRunner::OnDestroy() {
+  if (betweenFramesSource_ && GetWorld()) Runtime::BetweenFrames::Of(*GetWorld()).RemoveSource(betweenFramesSource_);
+  betweenFramesSource_ = 0;
+}
 
 Runtime::Routine ContentRequestRunner::Run(std::shared_ptr<Pending> pending) {
   const int limit = pending->limit;
@@ -125,7 +139,7 @@ Runtime::Routine ContentRequestRunner::Run(std::shared_ptr<Pending> pending) {
   });
   Pending* raw = pending.get();
   auto finished = [raw] { return raw->done; };
-  co_await Runtime::WaitUntil(finished);
+  co_await Runtime::WaitUntilArrived(finished);
 
   if (pending->ok) {
     if (pending->onLoaded) pending->onLoaded(std::move(pending->body), pending->replyHeaders, pending->md5Hex);

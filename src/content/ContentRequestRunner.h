@@ -10,7 +10,8 @@
 //      a transfer below the low speed for lowSpeedSeconds) onFail with an error text;
 //   4. count it out again (also when a callback throws).
 // The body is collected as it arrives, straight into the array onLoaded receives, and hashed on
-// the way when asked. The runner owns its HTTP client and polls it in its Update. Main thread only.
+// the way when asked. The runner owns its HTTP client and polls it in its Update, and between
+// frames as replies arrive (it is one of its world's BetweenFrames sources). Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,7 +68,9 @@ class ContentRequestRunner : public Runtime::Component {
   Runtime::HttpClient& Client() { return client_; }
 
  protected:
+  void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   struct Pending;
@@ -76,6 +79,7 @@ class ContentRequestRunner : public Runtime::Component {
   Runtime::HttpClient client_;
   int active_ = 0;
   int peakActive_ = 0;
+  int betweenFramesSource_ = 0;
 };
 
 // The runner of the manifest provider and the one shared by the URL providers: separate objects,

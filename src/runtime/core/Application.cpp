@@ -1,5 +1,7 @@
 #include "runtime/core/Application.h"
 
+#include "runtime/core/BetweenFrames.h"
+
 #include "runtime/core/Error.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MainThread.h"
@@ -24,6 +26,7 @@ Application::Application(std::unique_ptr<IHost> host) : host_(std::move(host)) {
 Application::~Application() {
   FinishQuit();
   if (renderer_ && rendererAttached_) renderer_->Detach();
+  if (tasksSource_) BetweenFrames::Of(*world_).RemoveSource(tasksSource_);
   tasks_.reset();
   MainThread::Drain();
   world_.reset();
@@ -39,7 +42,13 @@ Preferences& Application::GetPreferences() {
 }
 
 TaskPool& Application::Tasks() {
-  if (!tasks_) tasks_ = std::make_unique<TaskPool>();
+  if (!tasks_) {
+    tasks_ = std::make_unique<TaskPool>();
+    // Decoded results come back through the main-thread queue; until then the pool is in flight.
+    BetweenFramesSource source;
+    source.busy = [this] { return tasks_ && tasks_->BusyCount() > 0; };
+    tasksSource_ = BetweenFrames::Of(*world_).AddSource(std::move(source));
+  }
   return *tasks_;
 }
 
@@ -94,8 +103,20 @@ void Application::StepFrame() {
     if (renderer_) renderer_->Present();
     ++framesRun_;
   }
-  if (quitRequested_) FinishQuit();
-  else host_->WaitForNextFrame(target);
+  if (quitRequested_) {
+    FinishQuit();
+    return;
+  }
+  host_->WaitForNextFrame(target, [this](std::optional<double> deadline) {
+    BetweenFrames& gap = BetweenFrames::Of(*world_);
+    auto quitting = [this] { return quitRequested_; };
+    if (deadline) gap.RunUntil(*world_, *deadline, quitting);
+    else gap.RunUntilIdle(*world_, kMaxIdleWaitSeconds, quitting);
+  });
+}
+
+void Application::RunUntilIdle(double maxRealSeconds) {
+  BetweenFrames::Of(*world_).RunUntilIdle(*world_, maxRealSeconds);
 }
 
 int64_t Application::RunFrames(int64_t count) {

@@ -48,8 +48,14 @@ class Application {
   int Run();
   // Runs at most count frames (fewer if quit); returns the frames run. Tests use this.
   int64_t RunFrames(int64_t count);
-  // One frame: poll events, then (unless paused) begin, update, render, end, present.
+  // One frame: poll events, then (unless paused) begin, update, render, end, present; then the
+  // work that arrives before the next frame (BetweenFrames): until the host's next frame is due
+  // in a window, until nothing is in flight with a stepped clock (at most kMaxIdleWaitSeconds of
+  // real time). Posted work and replies therefore also run while the application is paused.
   void StepFrame();
+  // Takes the work in flight now, as between two frames (a quit that waits for an upload).
+  void RunUntilIdle(double maxRealSeconds);
+  static constexpr double kMaxIdleWaitSeconds = 120.0;
 
   // Ends the loop after the current frame; OnApplicationQuit goes to every active component.
   void Quit(int exitCode = 0);
@@ -77,6 +83,7 @@ class Application {
   int targetFrameRate_ = 30;
   int vsyncCount_ = 0;
   int64_t framesRun_ = 0;
+  int tasksSource_ = 0;
   int exitCode_ = 0;
   bool quitRequested_ = false;
   bool quitNotified_ = false;

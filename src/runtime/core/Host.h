@@ -2,7 +2,9 @@
 // A front end the Application runs on: it supplies the clock, turns platform events into the
 // frame's input, and paces frames. Two exist: SdlHost (a window) and HeadlessHost (a stepped
 // clock and scripted input). Main thread.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/core/Clock.h"
@@ -41,6 +43,14 @@ class IHost {
   virtual double NextDelta(double targetFrameSeconds) = 0;
   // Sleeps (or steps the clock) until the next frame is due.
   virtual void WaitForNextFrame(double targetFrameSeconds) = 0;
+  // The same, with the work that arrives meanwhile: between(deadline) takes it until the
+  // monotonic deadline of the host's pacing, or, with none (a stepped clock), until nothing is
+  // in flight any more. By default: between(none), then WaitForNextFrame.
+  using BetweenFramesWork = std::function<void(std::optional<double> deadline)>;
+  virtual void WaitForNextFrame(double targetFrameSeconds, const BetweenFramesWork& between) {
+    if (between) between(std::nullopt);
+    WaitForNextFrame(targetFrameSeconds);
+  }
   virtual void SetTitle(const std::string& /*title*/) {}
 };
 

@@ -1,5 +1,7 @@
 #include "runtime/core/MainThread.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -12,7 +14,9 @@ namespace {
 
 struct Queue {
   std::mutex mutex;
+  std::condition_variable posted;
   std::deque<std::function<void()>> items;
+  std::function<void()> waker;
 };
 
 Queue& TheQueue() {
@@ -27,6 +31,22 @@ void MainThread::Post(std::function<void()> fn) {
   Queue& q = TheQueue();
   std::lock_guard lock(q.mutex);
   q.items.push_back(std::move(fn));
+  q.posted.notify_one();
+  if (q.waker) q.waker();
+}
+
+bool MainThread::WaitForWork(double seconds) {
+  Queue& q = TheQueue();
+  std::unique_lock lock(q.mutex);
+  if (seconds > 0)
+    q.posted.wait_for(lock, std::chrono::duration<double>(seconds), [&q] { return !q.items.empty(); });
+  return !q.items.empty();
+}
+
+void MainThread::SetWaker(std::function<void()> waker) {
+  Queue& q = TheQueue();
+  std::lock_guard lock(q.mutex);
+  q.waker = std::move(waker);
 }
 
 size_t MainThread::Drain() {

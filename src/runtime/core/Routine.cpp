@@ -236,30 +236,11 @@ void RoutineScheduler::RunUpdatePhase() {
       case RoutineDetail::WaitKind::NextFrame: ready = true; break;
       case RoutineDetail::WaitKind::Seconds: ready = time_ + kTimeEpsilon >= e.target; break;
       case RoutineDetail::WaitKind::SecondsRealtime: ready = realtime_ + kTimeEpsilon >= e.target; break;
-      case RoutineDetail::WaitKind::Until: {
-        // The condition may stop this routine or every routine (it deactivates the owner, or a
-        // completion it polls does): its closure and the routine's frame must outlive the call,
-        // and no entry may be compacted away under this loop.
-        std::function<bool()> predicate = std::move(e.predicate);
-        std::string failure;
-        e.executing = true;
-        ++running_;
-        try {
-          ready = !predicate || predicate();
-        } catch (const std::exception& err) {
-          failure = std::string("a routine's wait condition threw: ") + err.what();
-        } catch (...) {
-          failure = "a routine's wait condition threw an unknown exception";
-        }
-        --running_;
-        e.executing = false;
-        if (!failure.empty()) {
-          Log::Error(failure);
-          Finish(e);
-          continue;
-        }
-        if (e.finished) continue;
-        e.predicate = std::move(predicate);
+      case RoutineDetail::WaitKind::Until:
+      case RoutineDetail::WaitKind::Arrival: {
+        const int r = CheckPredicate(e);
+        if (r < 0) continue;
+        ready = r > 0;
         break;
       }
       case RoutineDetail::WaitKind::EndOfFrame: break;
@@ -267,6 +248,60 @@ void RoutineScheduler::RunUpdatePhase() {
     if (ready && !e.finished) Resume(e);
   }
   if (running_ == 0) Compact();
+}
+
+int RoutineScheduler::CheckPredicate(Entry& e) {
+  // The condition may stop this routine or every routine (it deactivates the owner, or a
+  // completion it polls does): its closure and the routine's frame must outlive the call, and no
+  // entry may be compacted away under the caller's loop.
+  std::function<bool()> predicate = std::move(e.predicate);
+  std::string failure;
+  bool ready = false;
+  e.executing = true;
+  ++running_;
+  try {
+    ready = !predicate || predicate();
+  } catch (const std::exception& err) {
+    failure = std::string("a routine's wait condition threw: ") + err.what();
+  } catch (...) {
+    failure = "a routine's wait condition threw an unknown exception";
+  }
+  --running_;
+  e.executing = false;
+  if (!failure.empty()) {
+    Log::Error(failure);
+    Finish(e);
+    return -1;
+  }
+  if (e.finished) return -1;
+  e.predicate = std::move(predicate);
+  return ready ? 1 : 0;
+}
+
+size_t RoutineScheduler::RunArrivalPhase() {
+  if (running_ > 0) return 0;
+  size_t resumed = 0;
+  const size_t count = entries_.size();
+  for (size_t i = 0; i < count && i < entries_.size(); ++i) {
+    Entry& e = *entries_[i];
+    if (e.finished || e.executing || !e.waiting || e.kind != RoutineDetail::WaitKind::Arrival) continue;
+    if (e.state->stopRequested) {
+      Finish(e);
+      continue;
+    }
+    if (CheckPredicate(e) > 0 && !e.finished) {
+      Resume(e);
+      ++resumed;
+    }
+  }
+  if (running_ == 0) Compact();
+  return resumed;
+}
+
+size_t RoutineScheduler::ArrivalWaits() const {
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
+    return !e->finished && e->waiting && e->kind == RoutineDetail::WaitKind::Arrival && e->state->running;
+  }));
 }
 
 void RoutineScheduler::RunEndOfFramePhase() {

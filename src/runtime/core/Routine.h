@@ -9,8 +9,10 @@
 //
 // Awaitables: NextFrame (after the next frame's updates), EndOfFrame (after this frame was
 // drawn), WaitSeconds (game time, scaled), WaitSecondsRealtime (unscaled), WaitUntil/WaitWhile
-// (a predicate checked once per frame from the next frame on), and another Routine (runs nested,
-// its first step at once; the caller continues when it finishes). An exception escaping a routine
+// (a predicate checked once per frame from the next frame on), WaitUntilArrived (the same, and
+// also checked between frames each time work from outside the frame loop has arrived: a reply,
+// a posted load), and another Routine (runs nested, its first step at once; the caller
+// continues when it finishes). An exception escaping a routine
 // is logged as an error and ends that routine only.
 // A Routine object is lazy: nothing runs until a RoutineScheduler starts it. Main thread only.
 // Process-wide (tCurrent): the routine running on this thread right now, which awaitables register with.
@@ -70,7 +72,7 @@ class Routine {
 };
 
 namespace RoutineDetail {
-enum class WaitKind { NextFrame, EndOfFrame, Seconds, SecondsRealtime, Until };
+enum class WaitKind { NextFrame, EndOfFrame, Seconds, SecondsRealtime, Until, Arrival };
 // Registers what the running routine waits for; false (do not suspend) when no routine runs.
 bool Suspend(WaitKind kind, double seconds, std::function<bool()> predicate, std::coroutine_handle<> h);
 struct RoutineState;
@@ -138,6 +140,22 @@ struct WaitWhile {
   void await_resume() const noexcept {}
 };
 
+// A wait on something that arrives from outside the frame loop (an HTTP reply, work posted from
+// another thread): checked once per frame like WaitUntil, and besides between frames, after the
+// Application has taken what arrived (RoutineScheduler::RunArrivalPhase), so that a routine
+// waiting for a reply goes on as soon as it is in, not at the next frame; a chain of requests
+// then takes no frame per link. The predicate may poll what it waits for. (See WaitUntil on
+// naming the predicate.)
+struct WaitUntilArrived {
+  std::function<bool()> predicate;
+  explicit WaitUntilArrived(std::function<bool()> p) : predicate(std::move(p)) {}
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(std::coroutine_handle<> h) {
+    return RoutineDetail::Suspend(RoutineDetail::WaitKind::Arrival, 0, std::move(predicate), h);
+  }
+  void await_resume() const noexcept {}
+};
+
 // Watches a started routine. Empty handles and finished or stopped routines are not running.
 class RoutineHandle {
  public:
@@ -173,11 +191,19 @@ class RoutineScheduler {
   void BeginFrame(int64_t frame, double time, double realtime);
   void RunUpdatePhase();
   void RunEndOfFramePhase();
+  // Between frames: resumes the routines waiting in WaitUntilArrived whose predicate now holds
+  // (also ones that began to wait during the last frame); returns how many it resumed. Nothing
+  // happens while a routine is running (a routine's own call).
+  size_t RunArrivalPhase();
+  // Routines waiting in WaitUntilArrived.
+  size_t ArrivalWaits() const;
 
   struct Entry;  // opaque bookkeeping of one routine
 
  private:
   void Resume(Entry& entry);
+  // Asks a waiting entry's predicate: 1 ready, 0 not yet, -1 it threw or stopped the routine.
+  int CheckPredicate(Entry& entry);
   void Compact();
   void Finish(Entry& entry);
 

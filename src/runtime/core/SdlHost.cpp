@@ -177,12 +177,16 @@ double SdlHost::NextDelta(double targetFrameSeconds) {
   return dt;
 }
 
-void SdlHost::WaitForNextFrame(double targetFrameSeconds) {
+void SdlHost::WaitForNextFrame(double targetFrameSeconds) { WaitForNextFrame(targetFrameSeconds, nullptr); }
+
+void SdlHost::WaitForNextFrame(double targetFrameSeconds, const BetweenFramesWork& between) {
   // Paced by due times, not by frame starts, so that a paused loop (no frame runs) still sleeps.
   const double now = clock_->MonotonicSeconds();
   if (nextFrameDue_ < 0 || nextFrameDue_ < now - targetFrameSeconds) nextFrameDue_ = now;
   nextFrameDue_ += targetFrameSeconds;
-  if (nextFrameDue_ > now) SDL_Delay(static_cast<Uint32>((nextFrameDue_ - now) * 1000.0));
+  if (between) between(nextFrameDue_);
+  const double after = clock_->MonotonicSeconds();
+  if (nextFrameDue_ > after) SDL_Delay(static_cast<Uint32>((nextFrameDue_ - after) * 1000.0));
 }
 
 }  // namespace Scenara::Runtime

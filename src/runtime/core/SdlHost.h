@@ -35,6 +35,8 @@ class SdlHost : public IHost {
   HostEvents PollEvents(int64_t frameIndex, InputCollector& input) override;
   double NextDelta(double targetFrameSeconds) override;
   void WaitForNextFrame(double targetFrameSeconds) override;
+  // Takes the work that arrives until the next frame is due, then sleeps what is left.
+  void WaitForNextFrame(double targetFrameSeconds, const BetweenFramesWork& between) override;
   void SetTitle(const std::string& title) override;
 
  private:

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "runtime/core/BetweenFrames.h"
 #include "runtime/core/Hex.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/MainThread.h"
 #include "runtime/core/World.h"
 
 namespace Scenara::Runtime {
@@ -175,6 +177,20 @@ std::shared_ptr<HttpClient> HttpClient::Of(World& world) {
     world.AddUpdateHook([weak] {
       if (auto c = weak.lock()) c->Poll();
     });
+    // Replies are also taken between frames, as they arrive.
+    BetweenFramesSource source;
+    source.poll = [weak]() -> size_t {
+      auto c = weak.lock();
+      return c ? c->Poll() : 0;
+    };
+    source.busy = [weak] {
+      auto c = weak.lock();
+      return c && c->PendingCount() > 0;
+    };
+    source.wait = [weak](double seconds) {
+      if (auto c = weak.lock()) c->WaitForActivity(seconds);
+    };
+    BetweenFrames::Of(world).AddSource(std::move(source));
     return client;
   });
 }
@@ -411,8 +427,9 @@ bool HttpClient::IsPending(HttpRequestId id) const {
 
 size_t HttpClient::PendingCount() const { return transfers_.size() + ready_.size(); }
 
-void HttpClient::Poll() {
-  if (polling_) return;  // a callback polling again would re-enter curl
+size_t HttpClient::Poll() {
+  if (polling_) return 0;  // a callback polling again would re-enter curl
+  size_t delivered = 0;
   polling_ = true;
   if (multi_ && !transfers_.empty()) {
     CURLM* m = static_cast<CURLM*>(multi_);
@@ -479,12 +496,24 @@ void HttpClient::Poll() {
     Completed c = std::move(ready_.front());
     ready_.pop_front();
     if (!c.callback) continue;
+    ++delivered;
     try {
       c.callback(c.response);
     } catch (const std::exception& e) {
       Log::Error(std::string("an HTTP completion handler threw: ") + e.what());
     }
   }
+  return delivered;
+}
+
+void HttpClient::WaitForActivity(double seconds) {
+  if (!multi_ || transfers_.empty() || !ready_.empty()) return;
+  const int ms = std::clamp(static_cast<int>(seconds * 1000.0), 0, 1000);
+  CURLM* m = static_cast<CURLM*>(multi_);
+  // Work posted to the main thread meanwhile ends the wait (curl's wakeup is thread-safe).
+  MainThread::SetWaker([m] { curl_multi_wakeup(m); });
+  if (MainThread::PendingCount() == 0) curl_multi_poll(m, nullptr, 0, ms, nullptr);
+  MainThread::SetWaker(nullptr);
 }
 
 bool HttpClient::WaitFor(HttpRequestId id, double seconds) {

@@ -135,8 +135,13 @@ class HttpClient {
   bool IsPending(HttpRequestId id) const;
   size_t PendingCount() const;
 
-  // Advances transfers without blocking and delivers completions. Main thread, once per frame.
-  void Poll();
+  // Advances transfers without blocking and delivers completions; returns how many callbacks
+  // ran. Main thread: once per frame, and between frames as replies arrive (the shared client of
+  // a world signs in to its BetweenFrames).
+  size_t Poll();
+  // Waits up to seconds for a transfer to make progress or work to be posted to the main thread
+  // (nothing to wait for: returns at once). Main thread, between frames.
+  void WaitForActivity(double seconds);
   // Polls (waiting on the sockets up to the remaining time) until id completes or seconds pass;
   // for tools and tests, never inside a frame.
   bool WaitFor(HttpRequestId id, double seconds);

@@ -29,10 +29,13 @@ Runtime::Routine Download(std::shared_ptr<IHttpExchange> exchange, ContentEntry 
       *result = std::move(r);
       *done = true;
     });
-    while (!*done) {
-      co_await Runtime::NextFrame();
-      if (!*done) exchange->Poll();
-    }
+    IHttpExchange* polled = exchange.get();
+    bool* finished = done.get();
+    auto arrived = [polled, finished] {
+      if (!*finished) polled->Poll();
+      return *finished;
+    };
+    co_await Runtime::WaitUntilArrived(arrived);
     if (result->ok && result->status < 300 && result->body.size() <= UrlContentProvider::kMaxFileBytes) {
       auto check = result->headers.Get("x-amz-meta-customhash");
       if (!check || *check == ContentDigest::Md5Hex(std::span(reinterpret_cast<const uint8_t*>(result->body.data()), result->body.size()))) {

@@ -40,10 +40,14 @@ Runtime::Routine HttpRequestRunner::Send(std::shared_ptr<State> state, HttpExcha
     *result = std::move(r);
     *done = true;
   });
-  while (!*done) {
-    co_await Runtime::NextFrame();
-    if (!*done) state->exchange->Poll();
-  }
+  // Taken as soon as it arrives (also between frames), polling the exchange meanwhile.
+  IHttpExchange* exchange = state->exchange.get();
+  bool* finished = done.get();
+  auto arrived = [exchange, finished] {
+    if (!*finished) exchange->Poll();
+    return *finished;
+  };
+  co_await Runtime::WaitUntilArrived(arrived);
   try {
     if (result->ok) {
       if (onLoaded) onLoaded(std::move(result->body), result->headers);

@@ -48,6 +48,11 @@ double Time::UtcNowSeconds() {
   return SystemClock().UtcSeconds();
 }
 
+int64_t Time::UnixNowSeconds() {
+  if (World* w = World::Current()) return w->GetClock().UnixSeconds();
+  return SystemClock().UnixSeconds();
+}
+
 void Time::SetTargetFrameRate(int fps) {
   if (Application* app = Application::Current()) app->SetTargetFrameRate(fps);
 }

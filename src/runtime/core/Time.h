@@ -29,6 +29,8 @@ class Time {
   static void SetTimeScale(double scale);
   // Wall clock (the world's clock, so tests can set it).
   static double UtcNowSeconds();
+  // The same in whole Unix seconds, 64 bits.
+  static int64_t UnixNowSeconds();
   // Target frame rate and vsync of the running Application, which owns them; with none running
   // the setters do nothing and the getters give the defaults (30, 0).
   static void SetTargetFrameRate(int fps);

@@ -36,6 +36,7 @@
 #include "runtime/gfx/GraphicsDevice.h"
 #include "runtime/gfx/SceneRenderer.h"
 #include "scenara/Cli.h"
+#include "scenara/GameServerConnection.h"
 #include "server/client/GameServerClient.h"
 #include "server/local/LocalGameServer.h"
 #include "services/AdsManager.h"
@@ -62,7 +63,6 @@ using Player::DramaApp::MinigameResult;
 using Player::DramaApp::MinigameResultCallback;
 using Player::DramaApp::UserStatus;
 using Player::DramaApp::Local::LocalGameServer;
-using Player::DramaApp::Local::LocalServerOptions;
 
 constexpr const char* kUsage =
     "usage: scenara minigame [--server URL] [--seed N] [--plays N] [--ad wins|always|never]\n"
@@ -322,30 +322,20 @@ int RunMinigame(const std::vector<std::string>& args) {
     if (ec) return Fail("cannot create '" + screenshotDir + "': " + ec.message());
   }
 
-  // The game server: a running one, or our own on a free port.
-  std::unique_ptr<LocalGameServer> embedded;
+  // The game server: a running one, or our own on a free port. The embedded server keeps the
+  // program's clock, which a headless run moves on by frames (and past the wait for the next play).
   GameServerConfig config;
   const uint64_t runSeed = seed ? *seed : SecureRandom::UInt64();
-  // The embedded server keeps the program's clock, which a headless run moves on by frames (and
-  // past the wait for the next play).
-  auto serverNow = std::make_shared<std::atomic<int64_t>>(static_cast<int64_t>(SystemClock().UtcSeconds()));
-  if (serverUrl.empty()) {
-    LocalServerOptions o;
-    o.port = 0;
-    o.dataDir = Paths::DataDir() / "minigame-server";
-    o.seed = runSeed;
-    o.now = [serverNow] { return serverNow->load(); };
-    try {
-      embedded = std::make_unique<LocalGameServer>(o);
-      embedded->Start();
-    } catch (const std::exception& e) {
-      return Fail(std::string("cannot start the local game server: ") + e.what());
-    }
-    serverUrl = embedded->BaseUrl();
+  auto serverClock = std::make_shared<ServerClock>();
+  GameServerConnection server;
+  try {
+    server = GameServerConnection::Open(serverUrl, "minigame-server", runSeed, serverClock);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
   }
-  while (!serverUrl.empty() && serverUrl.back() == '/') serverUrl.pop_back();
-  config.apiUrl = serverUrl + "/api";
-  config.tokenUrl = serverUrl + "/oauth/token";
+  const LocalGameServer* embedded = server.embedded.get();
+  config.apiUrl = server.apiUrl;
+  config.tokenUrl = server.tokenUrl;
   config.minigameSymbolRandom = std::make_shared<Random>(runSeed + 1);
   Random idRandom(runSeed + 2);
   auto hexId = [&] {
@@ -416,9 +406,9 @@ int RunMinigame(const std::vector<std::string>& args) {
 
   // The client's retry waits run on the program's clock too (a headless run's frames).
   config.transport.clock = app.Host().Clock();
-  GameServerClient client(embedded ? embedded->Drama().packageName : std::string("com.scenara.demo"), uuid, guid,
-                          nullptr, config);
-  const std::string package = embedded ? embedded->Drama().packageName : std::string("com.scenara.demo");
+  const std::string package = server.packageName;
+  GameServerClient client(package, uuid, guid, nullptr, config);
+  serverClock->Set(app.Host().Clock());
   Controller controller(client, ads, *game,
                         adPolicy == "always" ? Controller::AdPolicy::Always
                         : adPolicy == "never" ? Controller::AdPolicy::Never
@@ -439,7 +429,6 @@ int RunMinigame(const std::vector<std::string>& args) {
   // Frames: the clock stands still while the server answers.
   auto frame = [&] {
     Time::SetTimeScale(controller.pending > 0 ? 0.0 : 1.0);
-    serverNow->store(static_cast<int64_t>(world.GetClock().UtcSeconds()));
     controller.Tick();
     app.RunFrames(1);
     if (controller.pending > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));

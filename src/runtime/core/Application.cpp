@@ -65,6 +65,11 @@ void Application::SetFrameRenderer(IFrameRenderer* renderer) {
 
 void Application::SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 30; }
 
+void Application::SetVSyncCount(int count) {
+  vsyncCount_ = count;
+  if (renderer_ && rendererAttached_) renderer_->SetVSyncCount(count);
+}
+
 void Application::Quit(int exitCode) {
   if (!quitRequested_) exitCode_ = exitCode;
   quitRequested_ = true;

@@ -65,7 +65,9 @@ class Application {
 
   void SetTargetFrameRate(int fps);  // <= 0 means 30
   int TargetFrameRate() const { return targetFrameRate_; }
-  void SetVSyncCount(int count) { vsyncCount_ = count; }
+  // 0 none, 1 every refresh, -1 adaptive where the driver offers it (else none); the renderer
+  // takes it at once.
+  void SetVSyncCount(int count);
   int VSyncCount() const { return vsyncCount_; }
 
   int64_t FramesRun() const { return framesRun_; }

@@ -17,6 +17,8 @@ class IFrameRenderer {
   virtual ~IFrameRenderer() = default;
   virtual void Attach(const HostSurface& /*surface*/) {}
   virtual void Resize(int /*width*/, int /*height*/) {}
+  // The vertical-sync count changed (0 none, 1 every refresh, -1 adaptive where offered).
+  virtual void SetVSyncCount(int /*count*/) {}
   virtual void Render(World& world) = 0;
   virtual void Present() {}
   virtual void Detach() {}

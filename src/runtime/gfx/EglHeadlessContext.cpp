@@ -28,7 +28,7 @@ class EglHeadlessContext final : public GraphicsContext {
   void MakeCurrent() override { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
   void Present() override {}
   void DrawableSize(int& width, int& height) const override { width = height = 0; }
-  void SetVSync(bool) override {}
+  void SetVSyncCount(int) override {}
   std::string Description() const override { return "EGL surfaceless"; }
 
  private:

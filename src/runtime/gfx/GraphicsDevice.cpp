@@ -357,7 +357,7 @@ void GraphicsDevice::SetScreenSize(int width, int height) {
   BindTarget(target_);
 }
 
-void GraphicsDevice::SetVSync(bool on) { context_->SetVSync(on); }
+void GraphicsDevice::SetVSyncCount(int count) { context_->SetVSyncCount(count); }
 
 void GraphicsDevice::BeginFrame() {
   if (!context_->IsHeadless()) {

@@ -60,7 +60,8 @@ class GraphicsDevice : public RenderBackend {
   int ScreenHeight() const { return screenHeight_; }
   // Headless: resizes the offscreen screen (contents lost). Window: ignored (follows the window).
   void SetScreenSize(int width, int height);
-  void SetVSync(bool on);
+  // 0 none, 1 every refresh, -1 adaptive where the driver offers it (else none). Window only.
+  void SetVSyncCount(int count);
 
   // Start of a frame: picks up a new window size, binds the screen. Present shows it (window).
   void BeginFrame();

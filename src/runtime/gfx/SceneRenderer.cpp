@@ -25,7 +25,11 @@ void SceneRenderer::Attach(const HostSurface& surface) {
     Log::Error("No graphics device, nothing will be drawn: " + failure_);
     return;
   }
-  if (auto* app = Application::Current()) device_->SetVSync(app->VSyncCount() > 0);
+  if (auto* app = Application::Current()) device_->SetVSyncCount(app->VSyncCount());
+}
+
+void SceneRenderer::SetVSyncCount(int count) {
+  if (device_) device_->SetVSyncCount(count);
 }
 
 void SceneRenderer::Resize(int width, int height) {

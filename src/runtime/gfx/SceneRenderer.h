@@ -22,6 +22,7 @@ class SceneRenderer : public IFrameRenderer {
 
   void Attach(const HostSurface& surface) override;
   void Resize(int width, int height) override;
+  void SetVSyncCount(int count) override;
   void Render(World& world) override;
   void Present() override;
   void Detach() override;

@@ -14,7 +14,10 @@ class SdlWindowContext final : public GraphicsContext {
   void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
   void Present() override { SDL_GL_SwapWindow(window_); }
   void DrawableSize(int& width, int& height) const override { SDL_GL_GetDrawableSize(window_, &width, &height); }
-  void SetVSync(bool on) override { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+  void SetVSyncCount(int count) override {
+    for (int interval : SwapIntervalsFor(count))
+      if (SDL_GL_SetSwapInterval(interval) == 0) return;
+  }
   std::string Description() const override { return "SDL2 window"; }
 
  private:
@@ -23,6 +26,12 @@ class SdlWindowContext final : public GraphicsContext {
 };
 
 }  // namespace
+
+std::vector<int> GraphicsContext::SwapIntervalsFor(int count) {
+  if (count < 0) return {-1, 0};
+  if (count == 0) return {0};
+  return {1};
+}
 
 std::unique_ptr<GraphicsContext> GraphicsContext::CreateForWindow(SDL_Window* window, std::string* whyNot) {
   if (!window) {

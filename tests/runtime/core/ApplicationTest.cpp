@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ class RecordingRenderer : public IFrameRenderer {
   void Render(World&) override { gLog->push_back("render"); }
   void Present() override { gLog->push_back("present"); }
   void Detach() override { gLog->push_back("detach"); }
+  void SetVSyncCount(int count) override { gLog->push_back("vsync" + std::to_string(count)); }
 };
 
 class ApplicationTest : public ::testing::Test {
@@ -63,6 +66,18 @@ TEST_F(ApplicationTest, HeadlessFramesStepTheClockAndFeedScriptedInput) {
   EXPECT_NEAR(app.GetWorld().GetTime().time, 4.0 / 30.0, 1e-9);
   EXPECT_NEAR(app.GetWorld().RealtimeSinceStartup(), 4.0 / 30.0, 1e-9);
   EXPECT_DOUBLE_EQ(Time::UtcNowSeconds(), options.utcStart + 4.0 / 30.0);
+}
+
+TEST_F(ApplicationTest, TheVSyncCountReachesTheAttachedRenderer) {
+  RecordingRenderer renderer;  // outlives the application, which detaches it
+  Application app(std::make_unique<HeadlessHost>());
+  app.SetFrameRenderer(&renderer);
+  app.SetVSyncCount(1);  // before the first frame: kept until the renderer is attached
+  app.RunFrames(1);
+  app.SetVSyncCount(-1);
+  EXPECT_EQ(app.VSyncCount(), -1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "vsync1"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "vsync-1"), 1);
 }
 
 TEST_F(ApplicationTest, RendererHookPauseAndQuit) {

@@ -12,6 +12,7 @@
 #include "runtime/gfx/Mesh.h"
 #include "runtime/gfx/Shader.h"
 #include "runtime/gfx/GfxTestDevice.h"
+#include "runtime/gfx/detail/GraphicsContext.h"
 
 namespace Scenara::Runtime {
 namespace {
@@ -215,6 +216,14 @@ TEST(GraphicsDeviceTest, ReadPixelsFromTheActiveTargetIntoATexture) {
   EXPECT_EQ(other->GetPixel32(1, 1), (Color32{10, 200, 30, 255}));
   EXPECT_EQ(other->GetPixel32(2, 2), Color32{});
   RenderTexture::ReleaseTemporary(small);
+}
+
+TEST(GraphicsContext, AVSyncCountTriesTheSwapIntervalsTheDriverMayRefuse) {
+  // -1 asks for adaptive sync; a driver without it gets no vsync rather than a full one.
+  EXPECT_EQ(GraphicsContext::SwapIntervalsFor(-1), (std::vector<int>{-1, 0}));
+  EXPECT_EQ(GraphicsContext::SwapIntervalsFor(0), (std::vector<int>{0}));
+  EXPECT_EQ(GraphicsContext::SwapIntervalsFor(1), (std::vector<int>{1}));
+  EXPECT_EQ(GraphicsContext::SwapIntervalsFor(2), (std::vector<int>{1}));
 }
 
 }  // namespace

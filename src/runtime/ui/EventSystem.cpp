@@ -115,6 +115,8 @@ void EventSystem::Down(int64_t id, Vector2 at) {
   st.data.hitObject = hit;
   st.data.hitCanvas = canvas;
   st.data.eligibleForClick = true;
+  st.data.clickTime = world_->GetTime().unscaledTime;
+  PointerEventData pressed0 = st.data;
   ObjectHandle hitHandle = hit ? hit->GetHandle() : ObjectHandle();
 
   Object* selectOwner = nullptr;
@@ -141,6 +143,29 @@ void EventSystem::Down(int64_t id, Vector2 at) {
     PointerEventData data = st.data;
     down->OnPointerDown(data);
   }
+  if (!downObservers_.empty()) {
+    // Over a copy: an observer may add or remove observers.
+    // The handlers may have destroyed what was hit: the hit object is looked up again, and
+    // nothing else that the press pointed at is handed on.
+    pressed0.hitObject = hitHandle.Lock().get();
+    pressed0.hitCanvas = nullptr;
+    pressed0.pressed = nullptr;
+    const auto observers = downObservers_;
+    for (const auto& [observerId, observer] : observers) {
+      (void)observerId;
+      if (observer) observer(pressed0);
+    }
+  }
+}
+
+int EventSystem::AddPointerDownObserver(PointerDownObserver observer) {
+  const int id = nextObserverId_++;
+  downObservers_.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void EventSystem::RemovePointerDownObserver(int id) {
+  std::erase_if(downObservers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void EventSystem::Move(int64_t id, Vector2 at) {

@@ -14,8 +14,11 @@
 //   enter/exit IPointerEnterHandler / IPointerExitHandler for the mouse's hover
 // Whether a screen point is over the UI (Input::IsPointerOverUi) is the same hit test. Main thread.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "runtime/core/Handle.h"
 #include "runtime/core/Object.h"
@@ -111,6 +114,14 @@ class EventSystem {
   // The state of a pointer that is down (none when it is up).
   const PointerEventData* Pointer(int64_t id) const;
 
+  // Watchers of every press (a tap effect): called once per pointer going down, after the
+  // raycast and the press's own handlers, with its pointer id, position, click time (the world's
+  // unscaled time of the press) and hit object (none: beside the UI, or destroyed by a handler).
+  // An observer may add or remove observers. Returns its id.
+  using PointerDownObserver = std::function<void(const PointerEventData&)>;
+  int AddPointerDownObserver(PointerDownObserver observer);
+  void RemovePointerDownObserver(int id);
+
  private:
   struct PointerState {
     PointerEventData data;
@@ -129,6 +140,8 @@ class EventSystem {
   float dragThreshold_ = kDefaultDragThreshold;
   bool enabled_ = true;
   int systemId_ = 0;
+  std::vector<std::pair<int, PointerDownObserver>> downObservers_;
+  int nextObserverId_ = 1;
 };
 
 }  // namespace Scenara::Runtime::UI

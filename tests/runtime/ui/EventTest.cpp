@@ -81,6 +81,34 @@ TEST(EventTest, PointerOverUiIsTrueExactlyOverUi) {
   EXPECT_FALSE(EventSystem::Of(s.world).IsPointerOverUi({150, 150}));
 }
 
+TEST(EventTest, PointerDownObserversSeeEveryPressAfterItsHandlers) {
+  ButtonScene s;
+  struct Seen {
+    Vector2 at;
+    bool hitButton;
+    double clickTime;
+  };
+  std::vector<Seen> seen;
+  const int id = EventSystem::Of(s.world).AddPointerDownObserver([&](const PointerEventData& e) {
+    const bool onButton = e.hitObject && (e.hitObject == s.button->GetObject() ||
+                                          e.hitObject->ParentRaw() == s.button->GetObject());
+    seen.push_back({e.position, onButton, e.clickTime});
+  });
+  s.script.Tap(2, {150, 150});  // on the button
+  s.script.Tap(5, {400, 700});  // beside the UI
+  s.Steps(7);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].at, Vector2(150, 150));
+  EXPECT_TRUE(seen[0].hitButton);
+  EXPECT_FALSE(seen[1].hitButton);
+  EXPECT_LT(seen[0].clickTime, seen[1].clickTime);  // each press has its own time
+  EXPECT_EQ(s.clicks, 1);                           // the button still took its click
+  EventSystem::Of(s.world).RemovePointerDownObserver(id);
+  s.script.Tap(9, {150, 150});
+  s.Steps(3);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(ToggleTest, ChangesReportOnlyRealChangesAndGroupsKeepOneOn) {
   UiScene s(540, 960);
   auto a = CreateToggle(s.Root(), "A", "a");

@@ -3,7 +3,9 @@
 #include "app/AdPlaceholderScreen.h"
 #include "app/BuildInfo.h"
 #include "app/GameServerAnalytics.h"
+#include "app/GraphicRaycasterFX.h"
 #include "app/Init.h"
+#include "app/PlatformServicesInit.h"
 #include "app/StoryStage.h"
 #include "app/minigame/Jackpot.h"
 #include "app/minigame/JackpotContent.h"
@@ -144,6 +146,8 @@ void AppRoot::BuildScenes() {
   world.Scenes().Register("Boot", [this, w, h](Runtime::Scene&) {
     loading_ = std::make_unique<UI::LoadingLayers>(
         UI::CreateLoadingLayers(app_->GetWorld(), w, h, std::string(SCENARA_APP_VERSION)));
+    tapEffects_ = GraphicRaycasterFX::Create(app_->GetWorld(), w, h);
+    app_->GetWorld().CreateObject("PlatformServices")->AddComponent<PlatformServicesInit>();
   });
   world.Scenes().Register("Menus", [this, w, h](Runtime::Scene&) {
     menus_ = std::make_unique<UI::MenuLayers>(UI::CreateMenuLayers(app_->GetWorld(), w, h));
@@ -188,6 +192,7 @@ AppRoot::~AppRoot() {
   Init::SetLaunchAction(nullptr);
   minigame_.reset();
   menus_.reset();
+  tapEffects_.reset();
   loading_.reset();
   gameServer_.reset();
   serverAnalytics_.reset();

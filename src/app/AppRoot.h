@@ -13,7 +13,7 @@
 //   6. the game-server client, whose content comes through the manifest resource provider and
 //      whose analytics go through the hub;
 //   7. the build list of scenes: the boot scene (the loading cover, HUD and dialogs, the tap
-//      effect, the platform services), the menus with the in-game UI and the story's scene, and
+//      effect, the platform services: none configured on the desktop), the menus with the in-game UI and the story's scene, and
 //      the slot machine. The boot scene loads with the first frame, and then the start-up hooks
 //      run (Init::Setup loads the others and launches);
 //   8. at launch, the app controller, through the launch function it is given (AppContext).
@@ -44,6 +44,7 @@ namespace Scenara::Player::DramaApp {
 
 class AdPlaceholderScreen;
 class GameServerAnalytics;
+class GraphicRaycasterFX;
 class Jackpot;
 
 struct AppRootOptions {
@@ -122,6 +123,7 @@ class AppRoot {
   std::shared_ptr<GameServerAnalytics> serverAnalytics_;
   std::unique_ptr<GameServerClient> gameServer_;
   std::unique_ptr<UI::LoadingLayers> loading_;
+  std::shared_ptr<GraphicRaycasterFX> tapEffects_;
   std::unique_ptr<UI::MenuLayers> menus_;
   std::shared_ptr<Jackpot> minigame_;
   std::unique_ptr<AppContext> context_;

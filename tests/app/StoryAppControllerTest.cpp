@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -344,6 +346,29 @@ TEST(StoryAppControllerTest, MaintenanceAndUpdateNoticesComeBackAfterEveryClose)
       EXPECT_EQ(rig.urls.back(), *c.opened);
     }
   }
+}
+
+TEST(StoryAppControllerTest, TheMaintenanceEndShowsHoursAndMinutesOfTheLocalTimeWithoutSeconds) {
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  struct Case {
+    const char* zone;
+    int64_t unixSeconds;
+    const char* shown;
+  };
+  // 1700000000 is 2023-11-14 22:13:20 UTC. POSIX zone texts need no time-zone database.
+  for (const Case& c : {Case{"UTC0", 1700000000, "22:13"}, Case{"JST-9", 1700000000, "07:13"},
+                        Case{"UTC0", 1699920000, "00:00"}}) {
+    SCOPED_TRACE(c.zone);
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(StoryAppController::LocaleShortTime(c.unixSeconds), c.shown);
+  }
+  if (previous)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST(StoryAppControllerTest, TheUpdateNoticeOpensTheStorePageOnlyWhenAStoreIsConfigured) {

@@ -20,6 +20,7 @@
 #include "content/UserDataFiles.h"
 #include "player/storage/LocalSaveStore.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/World.h"
 
 namespace Scenara::Player::DramaApp {
 namespace {
@@ -72,6 +73,9 @@ int64_t KillCount() {
 
 TEST(SaveUnderKill, EveryStartReadsAWholeSaveAtTheLastWrittenPositionOrLater) {
   Runtime::ScopedConsoleLog quiet(false);
+  // The data folder is a world's setting: without a world the store would write into the
+  // default user data folder, which other tests and runs share.
+  Runtime::World world;
   Player::Testing::TempFolder temp;
   AppDataFolder::Set(temp.String());
   std::mt19937_64 random(20261230);

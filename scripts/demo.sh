@@ -37,15 +37,15 @@ demo=assets/demo
 out=build/demo
 if [ "$mode" = app ]; then
   if [ -n "$window" ]; then
-    exec "$bin" app --data-dir "$out/window-data" --size 540x960
+    exec "$bin" app --data-dir "$out/window-data" --cache-dir "$out/window-cache" --size 540x960
   fi
   # The same seed and size as tests/app/golden, so the transcript equals the kept one.
   golden=tests/app/golden
-  rm -rf "${out:?}/app" "${out:?}/app-data"
+  rm -rf "${out:?}/app" "${out:?}/app-data" "${out:?}/app-cache"
   mkdir -p "$out/app"
   for run in session resume; do
     echo "demo: scenara app, $run.script" >&2
-    "$bin" app --headless --seed 7 --size 270x480 --data-dir "$out/app-data" \
+    "$bin" app --headless --seed 7 --size 270x480 --data-dir "$out/app-data" --cache-dir "$out/app-cache" \
       --script "$golden/$run.script" --screenshot "$out/app/$run" | tee "$out/app/$run.transcript"
     if cmp -s "$out/app/$run.transcript" "$golden/$run.transcript"; then
       echo "demo: $run: the transcript equals the golden one" >&2

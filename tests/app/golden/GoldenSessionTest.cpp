@@ -1,6 +1,6 @@
-// The golden session: the whole app (`scenara app --headless`) on empty data folders against the
-// local game server in its process, driven by session.script, then started again on the same
-// folders by resume.script. Each run's transcript must equal the kept one line by line, and each
+// The golden session: the whole app (`scenara app --headless`) on empty data and cache folders
+// against the local game server in its process, driven by session.script, then started again on
+// the same folders by resume.script. Each run's transcript must equal the kept one line by line, and each
 // `shot NAME` of its script must match pictures/NAME.png within a tolerance. The clock is stepped
 // and every random source seeded, so the kept files repeat exactly.
 // SCENARA_UPDATE_GOLDEN=1 writes them again, after checking that two runs in a row agree; look at
@@ -66,24 +66,25 @@ class GoldenSessionTest : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(work_);
   }
 
-  // Runs one script on the data folder `data`; the transcript goes to out/<name>.transcript and
-  // the shots to out/<name>/. Returns the exit status.
-  int RunScript(const std::string& name, const fs::path& data, const fs::path& out) {
+  // Runs one script on the data and cache folders out/data and out/cache; the transcript goes to
+  // out/<name>.transcript and the shots to out/<name>/. Returns the exit status.
+  int RunScript(const std::string& name, const fs::path& out) {
     fs::create_directories(out);
     const fs::path transcript = out / (name + ".transcript");
     const std::string command = std::string("'") + SCENARA_BIN + "' app --headless --seed " + kSeed + " --size " + kSize +
-                                " --data-dir '" + data.string() + "' --script '" + (kGolden / (name + ".script")).string() +
+                                " --data-dir '" + (out / "data").string() + "' --cache-dir '" +
+                                (out / "cache").string() + "' --script '" + (kGolden / (name + ".script")).string() +
                                 "' --screenshot '" + (out / name).string() + "' >'" + transcript.string() + "' 2>'" +
                                 (out / (name + ".log")).string() + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // Runs every script in order on one fresh data folder under `out`; false (with a failure) when
+  // Runs every script in order on fresh folders under `out`; false (with a failure) when
   // one does not end with status 0.
   bool RunAll(const fs::path& out) {
     for (const auto& run : kRuns) {
-      const int status = RunScript(run.name, out / "data", out);
+      const int status = RunScript(run.name, out);
       if (status != 0) {
         ADD_FAILURE() << run.name << ".script ended with status " << status << "\n"
                       << ReadText(out / (std::string(run.name) + ".log"));

@@ -6,6 +6,7 @@
 #include "app/minigame/MinigameRegistry.h"
 #include "player/engine/Engine.h"
 #include "player/storage/LocalSaveStore.h"
+#include "runtime/core/AppTranscript.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/RoutineRunner.h"
 #include "runtime/core/Time.h"
@@ -64,6 +65,7 @@ double AppAccountFlow::RefillWaitSeconds(int64_t remaining) {
 
 void AppAccountFlow::Login(const std::string& packageName, LoginFinished onFinished) {
   uploadsEnabled_ = false;
+  drama_ = packageName;
   std::weak_ptr<char> alive = alive_;
   auto afterSignIn = [this, alive, packageName, onFinished](std::optional<std::string> playerId) {
     if (alive.expired()) return;
@@ -102,6 +104,7 @@ void AppAccountFlow::ScheduleTicketNotification(int64_t seconds) {
 
 void AppAccountFlow::UpdateUserStatus(const std::optional<UserStatus>& status, std::function<void()> onDone) {
   if (!status) return;
+  Runtime::AppTranscript::Status(status->Points, status->Tickets, status->Rubies);
   if (Runtime::World::Current()) MinigameRegistry::Shared().SetPoints(status->Points);
   UpdateRefillTimers(*status);
   if (IAppFlowMenu* menu = Menu()) {
@@ -155,6 +158,8 @@ void AppAccountFlow::UploadSave(std::function<void()> onFinished, bool showNetwo
         // have moved on meanwhile.
         lastUploadTime_ = Runtime::Time::RealtimeSinceStartup();
         lastUploadedSave_ = sent;
+        Runtime::AppTranscript::Save("upload", drama_, sent->episodeId.value_or(""), sent->chapterId.value_or(""),
+                                     sent->commandId);
         if (onFinished) onFinished();
       },
       [this, alive, onFinished, showNetworkError](const std::string& error) {

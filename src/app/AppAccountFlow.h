@@ -90,6 +90,8 @@ class AppAccountFlow {
   void ShowNetworkError(const std::string& error, std::function<void()> onClosed) const;
 
   Dependencies deps_;
+  // The story package of the last login, named in the transcript's upload events.
+  std::string drama_;
   std::shared_ptr<SaveData> lastUploadedSave_;
   std::optional<double> lastUploadTime_;
   bool uploadsEnabled_ = false;

@@ -7,6 +7,7 @@
 #include "app/minigame/MinigameRegistry.h"
 #include "player/engine/Engine.h"
 #include "player/storage/LocalUserSettings.h"
+#include "runtime/core/AppTranscript.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/RoutineRunner.h"
 #include "runtime/core/Time.h"
@@ -168,10 +169,11 @@ void AppMenuHooks::OnVideoAd() {
   IAppFlowMenu* menu = Menu();
   if (!menu) return;
   if (kind == AdKind::None) {
-    menu->ShowNotice(std::nullopt, I18nText::GetText("NO_AD_ERROR"), nullptr);
+    Notice("NO_AD_ERROR", nullptr);
     return;
   }
   Engine::SetPaused(true);
+  Runtime::AppTranscript::Modal("GET_ADBONUS_POINT");
   const std::string text = UI::TextFormat::WithAmount(I18nText::GetText("GET_ADBONUS_POINT"), bonus_.VideoBonus);
   menu->AskConfirmation("", text, [this, alive = std::weak_ptr<char>(alive_), kind](bool confirmed) {
     if (!confirmed || alive.expired()) {
@@ -263,6 +265,7 @@ void AppMenuHooks::OnResult() {
     Finish(newStatus_);
     return;
   }
+  Runtime::AppTranscript::Modal("GET_ADBONUS_MULTIPLE_POINT");
   const std::string text =
       UI::TextFormat::WithAmount(I18nText::GetText("GET_ADBONUS_MULTIPLE_POINT"), adBonusMultiplier_);
   menu->AskConfirmation("", text, Guarded([this, kind](bool confirmed) {
@@ -300,6 +303,7 @@ void AppMenuHooks::OnMultiplierAdDone(double shownAt) {
 }
 
 void AppMenuHooks::Notice(const char* key, std::function<void()> onClosed) {
+  Runtime::AppTranscript::Modal(key);
   if (IAppFlowMenu* menu = Menu()) {
     menu->ShowNotice(std::nullopt, I18nText::GetText(key), std::move(onClosed));
   } else if (onClosed) {

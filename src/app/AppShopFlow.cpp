@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/AppAccountFlow.h"
+#include "runtime/core/AppTranscript.h"
 #include "runtime/core/Log.h"
 #include "ui/i18n/I18nText.h"
 #include "ui/menus/LoadingUI.h"
@@ -104,12 +105,14 @@ void AppShopFlow::Exchange(const ExchangeProduct& offer) {
         UI::LoadingUI::SetHudVisible(false);
         if (alive.expired()) return;
         account_.UpdateUserStatus(status, nullptr);
+        Runtime::AppTranscript::Modal("EXCHANGE_COMPLETE");
         if (IAppFlowMenu* m = Menu()) m->ShowNotice(std::nullopt, UI::I18nText::GetText("EXCHANGE_COMPLETE"), nullptr);
       },
       [this, alive, id = offer.Id](const std::string& error) {
         UI::LoadingUI::SetHudVisible(false);
         Runtime::Log::Warning("Exchange " + id + " failed: " + error);
         if (alive.expired()) return;
+        Runtime::AppTranscript::Modal("EXCHANGE_FAILED");
         if (IAppFlowMenu* m = Menu()) m->ShowNotice(std::nullopt, UI::I18nText::GetText("EXCHANGE_FAILED"), nullptr);
       });
 }

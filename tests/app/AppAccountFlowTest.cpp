@@ -10,6 +10,7 @@
 
 #include "app/AppFlowRig.h"
 #include "app/minigame/MinigameRegistry.h"
+#include "runtime/core/AppTranscript.h"
 #include "runtime/core/Time.h"
 #include "support/CaseName.h"
 
@@ -235,6 +236,34 @@ INSTANTIATE_TEST_SUITE_P(Gates, UploadGateTest,
                                            UploadGateCase{"UploadsDisabled", true, "Ann", false, false},
                                            UploadGateCase{"NoSaveStore", false, "Ann", true, false}),
                          Scenara::Testing::CaseName());
+
+TEST(AppAccountFlowTest, TranscriptHasEachStatusAndEachUpload) {
+  FlowRig rig;
+  std::vector<std::string> events;
+  Runtime::AppTranscript::SetSink([&](const Runtime::AppEvent& e) {
+    std::string line = e.kind;
+    if (const auto* v = std::get_if<std::string>(&e.value)) line += " " + *v;
+    for (const auto& [name, value] : e.fields) {
+      if (const auto* s = std::get_if<std::string>(&value)) line += " " + name + "=" + *s;
+      if (const auto* n = std::get_if<int64_t>(&value)) line += " " + name + "=" + std::to_string(*n);
+    }
+    events.push_back(line);
+  });
+  rig.server.answerAtOnce = true;
+  rig.server.status.Points = 3;
+  rig.server.status.Tickets = 2;
+  rig.server.status.Rubies = 1;
+  rig.account->Login("com.scenara.test", nullptr);
+  rig.account->UpdateUserStatus(rig.server.status, nullptr);
+  rig.OpenSave();
+  rig.account->SetUploadsEnabled(true);
+  rig.account->UploadSave(nullptr, false);
+  rig.account->UploadSave(nullptr, false);  // unchanged: not sent, not recorded
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "status points=3 tickets=2 rubies=1",
+                        "save upload drama=com.scenara.test episode=ep1 chapter=ep1-c1 command=c1"}));
+  Runtime::AppTranscript::SetSink(nullptr);
+}
 
 TEST(AppAccountFlowTest, FailedUploadShowsTheModalOnlyWhenAsked) {
   FlowRig rig;

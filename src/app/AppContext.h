@@ -49,7 +49,8 @@ struct AppContext {
   UI::LoadingLayers& loading;
   UI::MenuLayers& menus;
   // Ends the app the way every quit does (the menu's confirmed exit, the window closed, SIGINT or
-  // SIGTERM): the pause path runs, a deferred local save is written, then the run ends.
+  // SIGTERM): the pause path runs (the controller uploads what is due), what it started is taken
+  // for a while, a deferred local save is written, then the run ends.
   std::function<void()> quit;
 };
 

@@ -67,7 +67,9 @@ AppRoot::AppRoot(AppRootOptions options) : options_(std::move(options)) {
     o.width = options_.width;
     o.height = options_.height;
     o.resizable = false;
-    host = std::make_unique<Runtime::SdlHost>(o);  // throws when no window can be had
+    auto w = std::make_unique<Runtime::SdlHost>(o);  // throws when no window can be had
+    window_ = w.get();
+    host = std::move(w);
   } else {
     Runtime::HeadlessHostOptions o;
     o.screenWidth = options_.width;
@@ -225,11 +227,20 @@ void AppRoot::Quit(int exitCode) {
 
 void AppRoot::FinishQuit() {
   if (!app_) return;
-  // The pause path: the controller's relay uploads what is due, the preferences are saved.
+  // The pause path: the controller's relay uploads what is due, and the upload is let finish for
+  // a while; then the deferred save.
   if (!app_->IsPaused()) {
     app_->SetPaused(true);
+    app_->RunUntilIdle(kQuitWaitSeconds);
   }
   if (localSave_ && localSave_->IsPending()) localSave_->Save();
+}
+
+void AppRoot::SetLandscape(bool landscape) {
+  int w = options_.width, h = options_.height;
+  if ((w > h) != landscape) std::swap(w, h);
+  if (window_) window_->SetWindowSize(w, h);
+  else if (headless_) headless_->SetScreenSize(w, h);
 }
 
 void AppRoot::StepFrame() {

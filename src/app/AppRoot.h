@@ -20,7 +20,8 @@
 // The transcript sink, if given, records the run (runtime/core/AppTranscript.h).
 //
 // Quitting (Quit, the window closed, RequestQuit from a signal handler) runs the pause path
-// (every component hears OnApplicationPause(true)), writes a deferred local save, then ends the
+// (every component hears OnApplicationPause(true): the controller uploads what is due), takes
+// what that started for at most kQuitWaitSeconds, writes a deferred local save, then ends the
 // run. Owned by the program's command; main thread.
 // Process-wide (signalQuit_): set from a signal handler, which can reach no world.
 #include <atomic>
@@ -37,6 +38,7 @@
 
 namespace Scenara::Runtime {
 class HeadlessHost;
+class SdlHost;
 class SceneRenderer;
 }  // namespace Scenara::Runtime
 
@@ -89,6 +91,11 @@ class AppRoot {
   bool IsQuitting() const;
   // Safe from a signal handler: the next frame takes the quit path.
   static void RequestQuit();
+  static constexpr double kQuitWaitSeconds = 5.0;
+
+  // Gives the screen the story's shape: a portrait or landscape window (the options' size, turned
+  // when it does not match), or the headless frame.
+  void SetLandscape(bool landscape);
 
   // Writes the next drawn frame as a PNG (after the next StepFrame); false when it could not.
   bool Screenshot(const std::filesystem::path& file);
@@ -112,6 +119,7 @@ class AppRoot {
 
   AppRootOptions options_;
   Runtime::HeadlessHost* headless_ = nullptr;
+  Runtime::SdlHost* window_ = nullptr;
   std::unique_ptr<Runtime::SceneRenderer> renderer_;
   std::unique_ptr<Runtime::Application> app_;
   std::unique_ptr<StoryStage> stage_;

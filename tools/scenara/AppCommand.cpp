@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/AppRoot.h"
+#include "app/StoryAppLaunch.h"
+#include "platform/UrlOpener.h"
 #include "app/AppScript.h"
 #include "app/TranscriptWriter.h"
 #include "runtime/core/Application.h"
@@ -34,10 +36,7 @@ constexpr const char* kUsage =
     "\n"
     "Runs the app: the loading screen, the language choice, the login, the menus, the seasons, the\n"
     "downloads and the story, against the game server. In a window by default (Escape is the back\n"
-    "key, minimising pauses the app, closing the window quits).\n"
-    "In this build the app stops at the loading cover: the scenes load and the game server is\n"
-    "reachable, and the start sequence (language, login, menus, story) is not wired in yet.\n"
-    "What the user is shown goes to\n"
+    "key, minimising pauses the app, closing the window quits). What the user is shown goes to\n"
     "standard output as JSON lines, one event per line with the frame clock in ms and one of:\n"
     "  {\"ms\":0,\"screen\":\"SeasonSelection\"}               a screen opens\n"
     "  {\"ms\":0,\"modal\":\"CHOOSE_LANGUAGE\"}                a modal shows (its text key)\n"
@@ -155,6 +154,15 @@ int RunApp(const std::vector<std::string>& args) {
   options.server.tokenUrl = server.tokenUrl;
   options.server.minigameSymbolRandom = std::make_shared<Runtime::Random>(static_cast<uint64_t>(seed) + 1);
   options.transcript = transcript.Sink();
+  // The controller, once the scenes have loaded; the story's orientation shapes the screen.
+  AppRoot* launched = nullptr;
+  Player::DramaApp::StoryAppLaunchOptions launchOptions;
+  launchOptions.urlOpener = std::make_shared<Platform::DesktopUrlOpener>(
+      headless ? Platform::DesktopUrlOpener::Mode::Record : Platform::DesktopUrlOpener::DefaultMode());
+  launchOptions.setLandscape = [&launched](bool landscape) {
+    if (launched) launched->SetLandscape(landscape);
+  };
+  options.launch = Player::DramaApp::StoryAppLaunch(launchOptions);
   std::unique_ptr<AppRoot> root;
   try {
     root = std::make_unique<AppRoot>(std::move(options));
@@ -162,6 +170,7 @@ int RunApp(const std::vector<std::string>& args) {
     return Fail(std::string(headless ? "cannot start: " : "cannot open a window: ") + e.what() +
                 (headless ? "" : " (try --headless)"));
   }
+  launched = root.get();
   serverClock->Set(root->Application().Host().Clock());
   if (auto failure = root->GraphicsFailure(); !failure.empty()) return Fail("no graphics device: " + failure);
 

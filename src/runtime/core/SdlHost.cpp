@@ -88,6 +88,10 @@ HostSurface SdlHost::Surface() const {
 
 void SdlHost::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+void SdlHost::SetWindowSize(int width, int height) {
+  if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+}
+
 HostEvents SdlHost::PollEvents(int64_t /*frameIndex*/, InputCollector& input) {
   HostEvents ev;
   HostSurface surface = Surface();

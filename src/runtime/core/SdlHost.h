@@ -38,6 +38,8 @@ class SdlHost : public IHost {
   // Takes the work that arrives until the next frame is due, then sleeps what is left.
   void WaitForNextFrame(double targetFrameSeconds, const BetweenFramesWork& between) override;
   void SetTitle(const std::string& title) override;
+  // Resizes the window (the next frame reports it resized).
+  void SetWindowSize(int width, int height);
 
  private:
   SdlHostOptions options_;

@@ -23,6 +23,7 @@
 #include "runtime/gfx/SceneRenderer.h"
 #include "runtime/net/HttpClient.h"
 #include "scene2d/NodeKinds.h"
+#include "server/client/ContentSource.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsHub.h"
 #include "services/UserIdentity.h"
@@ -35,7 +36,8 @@ std::atomic<bool> AppRoot::signalQuit_{false};
 
 namespace {
 // The client's content files through the manifest provider: fetched from their URLs, kept in no
-// cache folder (each provider serves one load).
+// cache folder (each provider serves one load). A size the entry does not know is not a bound
+// of 1 KB: the client's own limit applies.
 ContentProviderFactory ManifestContent() {
   return [](std::vector<ContentEntry> entries) -> std::shared_ptr<ResourceProvider> {
     std::vector<ManifestEntry> manifest;
@@ -46,7 +48,8 @@ ContentProviderFactory ManifestContent() {
       m.hash = std::move(e.hash);
       m.url = std::move(e.url);
       m.key = std::move(e.key);
-      m.sizeKb = e.sizeKb;
+      // A file of unknown size (the manifest itself) is bounded as the client bounds its files.
+      m.sizeKb = e.sizeKb > 0 ? e.sizeKb : static_cast<int>(UrlContentProvider::kMaxFileBytes / 1024);
       manifest.push_back(std::move(m));
     }
     return std::make_shared<ManifestResourceProvider>(manifest, true);

@@ -61,6 +61,27 @@ TEST_F(AppCommand, AHeadlessRunWritesTheScriptsPicturesAndJsonLines) {
   EXPECT_TRUE(fs::exists(dir_ / "data" / "app-server"));
 }
 
+TEST_F(AppCommand, TheLanguageChoiceLeadsThroughTheLoginToTheSeasons) {
+  // The login downloads the story's manifest, whose size the client does not know beforehand.
+  const fs::path script = Script("wait 500\nchoose 0\nwait 1500\nquit\n");
+  std::string out, err;
+  ASSERT_EQ(Run("app --data-dir '" + (dir_ / "data").string() + "' --headless --size 180x320 --script '" +
+                    script.string() + "'",
+                &out, &err),
+            0)
+      << err;
+  std::vector<std::string> kinds;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto event = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(event.is_discarded()) << line;
+    if (event.contains("status")) kinds.push_back("status");
+    if (event.contains("modal")) kinds.push_back(event["modal"].get<std::string>());
+    if (event.contains("screen")) kinds.push_back(event["screen"].get<std::string>());
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"CHOOSE_LANGUAGE", "status", "seasons"})) << out << err;
+}
+
 struct BadScript {
   const char* name;
   const char* text;

@@ -92,11 +92,7 @@ int RunApp(const std::vector<std::string>& args) {
   long long width = 540, height = 960, seed = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+    auto value = [&](std::string& out) { return TakeValue(args, i, out); };
     std::string v;
     if (a == "--headless") {
       headless = true;

@@ -30,6 +30,9 @@ bool WantsHelp(const std::vector<std::string>& args);
 // A whole decimal number in [min, max] that is all of text; false (out untouched) otherwise.
 bool ParseInt(const std::string& text, long long min, long long max, long long& out);
 
+// The value that follows args[i]: stores it in out and moves i onto it; false when args end there.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& out);
+
 // The exit status of every usage error (an unknown option or action, a missing or bad value).
 constexpr int kUsageError = 2;
 

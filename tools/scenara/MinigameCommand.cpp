@@ -280,11 +280,7 @@ int RunMinigame(const std::vector<std::string>& args) {
   bool window = false, mute = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+    auto value = [&](std::string& out) { return TakeValue(args, i, out); };
     std::string v;
     long long n = 0;
     if (a == "--window") {

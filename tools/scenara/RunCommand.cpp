@@ -66,11 +66,7 @@ int RunScene(const std::vector<std::string>& args) {
   std::optional<std::filesystem::path> assets;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+    auto value = [&](std::string& out) { return Scenara::Tools::TakeValue(args, i, out); };
     std::string v;
     if (a == "--headless") {
       headless = true;

@@ -47,6 +47,12 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
   }
 }
 
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& out) {
+  if (i + 1 >= args.size()) return false;
+  out = args[++i];
+  return true;
+}
+
 int UsageError(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "scenara %s: %s\nRun 'scenara %s --help' for its options.\n", command.c_str(), message.c_str(),
                command.c_str());

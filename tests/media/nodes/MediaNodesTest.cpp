@@ -168,6 +168,26 @@ class MediaNodeScene : public ::testing::Test {
     return done();
   }
 
+  // The scene as an orthographic camera of size 2 over a red background draws it into a 64 x 64
+  // target, rows from the bottom; written to SCENARA_SCREENSHOT_DIR/<shot>.png when that is set.
+  std::vector<Runtime::Color32> DrawFrame(Runtime::GraphicsDevice* device, const std::string& shot) {
+    auto cameraObject = world_.CreateObject("Camera");
+    cameraObject->GetTransform().SetLocalPosition({0, 0, -10});
+    auto camera = cameraObject->AddComponent<Runtime::Camera>();
+    camera->SetOrthographicSize(2);
+    camera->SetBackgroundColor({1, 0, 0, 1});
+    auto target = Runtime::RenderTexture::GetTemporary(64, 64);
+    camera->SetTargetTexture(target);
+    Runtime::SceneRenderer::RenderCameras(world_);
+    Runtime::Graphics::ClearQueue(world_);
+    auto pixels = device->ReadPixels(target.get());
+    if (const char* out = std::getenv("SCENARA_SCREENSHOT_DIR")) {
+      device->SaveScreenshot((fs::path(out) / (shot + ".png")).string(), target.get());
+    }
+    Runtime::RenderTexture::ReleaseTemporary(target);
+    return pixels;
+  }
+
   Runtime::World world_;
   Assets assets_;
   std::shared_ptr<TransformNodeInstance> root_, group_;
@@ -210,26 +230,13 @@ TEST_F(MediaNodeScene, VideoWithAlphaBesideTheColourDrawsItsSquare) {
   EXPECT_FALSE(node->HitTest({3, 1}));
 
   // A frame: the blue square where the alpha picture is white, the background around it.
-  auto cameraObject = world_.CreateObject("Camera");
-  cameraObject->GetTransform().SetLocalPosition({0, 0, -10});
-  auto camera = cameraObject->AddComponent<Runtime::Camera>();
-  camera->SetOrthographicSize(2);
-  camera->SetBackgroundColor({1, 0, 0, 1});
-  auto target = Runtime::RenderTexture::GetTemporary(64, 64);
-  camera->SetTargetTexture(target);
-  Runtime::SceneRenderer::RenderCameras(world_);
-  Runtime::Graphics::ClearQueue(world_);
-  auto pixels = device->ReadPixels(target.get());
+  const auto pixels = DrawFrame(device, "video_node_alpha");
   ASSERT_EQ(pixels.size(), 64u * 64u);
-  if (const char* out = std::getenv("SCENARA_SCREENSHOT_DIR")) {
-    device->SaveScreenshot((fs::path(out) / "video_node_alpha.png").string(), target.get());
-  }
   const auto centre = pixels[32 * 64 + 32], corner = pixels[4 * 64 + 4];
   EXPECT_GT(centre.b, 180);
   EXPECT_LT(centre.r, 60);
   EXPECT_GT(corner.r, 200) << "transparent outside the square";
   EXPECT_LT(corner.b, 60);
-  Runtime::RenderTexture::ReleaseTemporary(target);
 
   // Hidden: paused and not drawn; destroyed: the object goes and the player closes.
   node->SetVisible(false);
@@ -271,19 +278,8 @@ TEST_P(VideoAlphaLayout, ColourFromTheColourPictureAlphaFromTheAlphaPicture) {
   ASSERT_TRUE(node);
   ASSERT_TRUE(RunUntil([&] { return node->SceneObject()->GetComponent<Runtime::MeshRenderer>() != nullptr; }));
 
-  auto cameraObject = world_.CreateObject("Camera");
-  cameraObject->GetTransform().SetLocalPosition({0, 0, -10});
-  auto camera = cameraObject->AddComponent<Runtime::Camera>();
-  camera->SetOrthographicSize(2);
-  camera->SetBackgroundColor({1, 0, 0, 1});
-  auto target = Runtime::RenderTexture::GetTemporary(64, 64);
-  camera->SetTargetTexture(target);
-  Runtime::SceneRenderer::RenderCameras(world_);
-  Runtime::Graphics::ClearQueue(world_);
-  auto pixels = device->ReadPixels(target.get());
+  const auto pixels = DrawFrame(device, std::string("video_alpha_") + c.name);
   ASSERT_EQ(pixels.size(), 64u * 64u);
-  if (const char* out = std::getenv("SCENARA_SCREENSHOT_DIR"))
-    device->SaveScreenshot((fs::path(out) / (std::string("video_alpha_") + c.name + ".png")).string(), target.get());
   // Rows from the bottom: the centre, a point inside the square near each edge, and the corners.
   for (auto [x, y] : {std::pair{32, 32}, std::pair{20, 32}, std::pair{44, 32}, std::pair{32, 20}, std::pair{32, 44}}) {
     const auto p = pixels[static_cast<size_t>(y) * 64 + x];
@@ -296,7 +292,6 @@ TEST_P(VideoAlphaLayout, ColourFromTheColourPictureAlphaFromTheAlphaPicture) {
     EXPECT_GT(p.r, 200) << c.name << " transparent outside the square at " << x << "," << y;
     EXPECT_LT(p.b, 60) << c.name << " transparent outside the square at " << x << "," << y;
   }
-  Runtime::RenderTexture::ReleaseTemporary(target);
   node->Destroy();
 }
 
